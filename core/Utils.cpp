@@ -1,0 +1,321 @@
+#include "Utils.h"
+
+#include "CommandLine.h"
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/platinfo.h>
+#include <wx/process.h>
+#include <wx/stream.h>
+#include <wx/textfile.h>
+#include <wx/utils.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <cwchar>
+#include <cstring>
+#include <locale.h>
+#include <string>
+
+wxString MyDocument;
+int TempFile::m_count = 0;
+
+AppVersion::AppVersion(int major_, int minor_, int build_)
+    : major(major_), minor(minor_), build(build_)
+{
+}
+
+wxString AppVersion::GetRegString() const
+{
+    return wxString::Format("%d_%d_%d", major, minor, build);
+}
+
+wxString AppVersion::GetString() const
+{
+    if (build == 0)
+        return wxString::Format("%d.%d", major, minor);
+    return wxString::Format("%d.%d.%d", major, minor, build);
+}
+
+void OS_INFO::GetVersion(long* major, long* minor, long* build)
+{
+    const wxPlatformInfo& info = wxPlatformInfo::Get();
+    *major = info.GetOSMajorVersion();
+    *minor = info.GetOSMinorVersion();
+    *build = -1;
+}
+
+wxString OS_INFO::GetDescription()
+{
+    return wxGetOsDescription();
+}
+
+namespace {
+
+std::string ReadAll(wxInputStream* stream)
+{
+    std::string bytes;
+    if (!stream)
+        return bytes;
+    char buf[65536];
+    while (!stream->Eof()) {
+        stream->Read(buf, sizeof buf);
+        const size_t got = stream->LastRead();
+        if (got == 0)
+            break;
+        bytes.append(buf, got);
+    }
+    return bytes;
+}
+
+// Lines end at LF, CR or CR LF; a last line without an end counts only when
+// it is not empty. Each line goes to the result followed by "\n".
+wxString NormaliseLines(const wxString& text)
+{
+    wxString out;
+    wxString line;
+    const size_t n = text.length();
+    for (size_t i = 0; i < n; ++i) {
+        const wxUniChar c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+                ++i;
+            out += line;
+            out += '\n';
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) {
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+bool IsRunnable(const wxString& program)
+{
+    return wxFileName::FileExists(program) && wxFileName::IsFileExecutable(program);
+}
+
+}  // namespace
+
+wxString DecodeToolOutput(const char* data, size_t size)
+{
+    std::wstring out;
+    out.reserve(size);
+    size_t i = 0;
+    while (i < size) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c < 0x80) {
+            out += static_cast<wchar_t>(c);
+            ++i;
+            continue;
+        }
+        size_t extra = 0;
+        unsigned long cp = 0;
+        unsigned long min = 0;
+        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
+        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
+        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
+        bool ok = extra > 0;
+        for (size_t k = 1; ok && k <= extra; ++k) {
+            if (i + k >= size) { ok = false; break; }
+            const unsigned char cc = static_cast<unsigned char>(data[i + k]);
+            if ((cc & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+            ok = false;
+        if (ok) {
+            out += static_cast<wchar_t>(cp);
+            i += extra + 1;
+        } else {
+            out += L'\xFFFD';
+            ++i;
+        }
+    }
+    return wxString(out);
+}
+
+long SyncExecute(wxString command, wxString* out, wxString* err, bool capture)
+{
+    out->clear();
+    err->clear();
+    const wxArrayString args = CommandLine::PrepareArgs(command);
+    if (args.empty() || !IsRunnable(args[0]))
+        return capture ? -1 : 0;
+
+    std::vector<const wchar_t*> argv;
+    for (const wxString& a : args)
+        argv.push_back(a.wc_str());
+    argv.push_back(nullptr);
+
+    if (!capture)
+        return wxExecute(argv.data(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER);
+
+    wxProcess process;
+    process.Redirect();
+    const long code = wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER, &process);
+    if (code == -1)
+        return -1;
+    const std::string outBytes = ReadAll(process.GetInputStream());
+    const std::string errBytes = ReadAll(process.GetErrorStream());
+    *out = NormaliseLines(DecodeToolOutput(outBytes.data(), outBytes.size()));
+    *err = NormaliseLines(DecodeToolOutput(errBytes.data(), errBytes.size()));
+    return code;
+}
+
+wxString AddSep(wxString path)
+{
+    const wxUniChar sep = wxFileName::GetPathSeparators()[0];
+    if (!path.empty() && path.Last() == sep)
+        return path;
+    return path + sep;
+}
+
+wxString RemoveSep(wxString path)
+{
+    const wxUniChar sep = wxFileName::GetPathSeparators()[0];
+    if (!path.empty() && path.Last() == sep)
+        path.RemoveLast();
+    return path;
+}
+
+wxString TempDir()
+{
+    return AddSep(MyDocument) + "temp/";
+}
+
+wxString MP4Box() { return "cores/mp4box"; }
+wxString MEncoder() { return "cores/mencoder"; }
+wxString FFMpegZr() { return "cores/ffmpegzr"; }
+wxString iConvCommon() { return "cores/iconv "; }
+
+wxString get_time_string()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local))
+        return "0000_00_00_00_00_00";
+    return wxString::Format("%04d_%02d_%02d_%02d_%02d_%02d", local.tm_year + 1900, local.tm_mon + 1,
+                            local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+void dp(wxString text, bool separatorFirst)
+{
+    const wxString folder = AddSep(wxGetHomeDir()) + wxString::FromUTF8("デスクトップ");
+    if (!wxFileName::DirExists(folder))
+        return;
+    const wxString path = AddSep(folder) + "qf_debug.txt";
+    wxString content;
+    if (wxFileName::FileExists(path)) {
+        wxFFile in(path, "rb");
+        if (in.IsOpened()) {
+            std::string bytes;
+            char buf[4096];
+            size_t got;
+            while ((got = in.Read(buf, sizeof buf)) > 0)
+                bytes.append(buf, got);
+            if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                bytes.erase(0, 3);
+            content = DecodeToolOutput(bytes.data(), bytes.size());
+        }
+    }
+    if (separatorFirst)
+        content += "-----\r\n";
+    content += text + "\r\n";
+    wxFFile outFile(path, "wb");
+    if (outFile.IsOpened()) {
+        const wxScopedCharBuffer utf8 = content.utf8_str();
+        outFile.Write(utf8.data(), utf8.length());
+    }
+}
+
+wxString URLEncode(wxString text)
+{
+    static const char* const kKeep = "-_.!~*'()";
+    wxString out;
+    for (wxUniChar c : text) {
+        const unsigned long v = c.GetValue();
+        if ((v >= 'A' && v <= 'Z') || (v >= 'a' && v <= 'z') || (v >= '0' && v <= '9') ||
+            (v != 0 && v < 128 && std::strchr(kKeep, static_cast<int>(v)))) {
+            out += c;
+            continue;
+        }
+        if (v == ' ') {
+            out += '+';
+            continue;
+        }
+        unsigned char bytes[4];
+        int n;
+        if (v < 0x80) { bytes[0] = v; n = 1; }
+        else if (v < 0x800) { bytes[0] = 0xC0 | (v >> 6); bytes[1] = 0x80 | (v & 0x3F); n = 2; }
+        else if (v < 0x10000) { bytes[0] = 0xE0 | (v >> 12); bytes[1] = 0x80 | ((v >> 6) & 0x3F); bytes[2] = 0x80 | (v & 0x3F); n = 3; }
+        else { bytes[0] = 0xF0 | (v >> 18); bytes[1] = 0x80 | ((v >> 12) & 0x3F); bytes[2] = 0x80 | ((v >> 6) & 0x3F); bytes[3] = 0x80 | (v & 0x3F); n = 4; }
+        for (int k = 0; k < n; ++k)
+            out += wxString::Format("%%%02X", static_cast<unsigned int>(bytes[k]));
+    }
+    return out;
+}
+
+wxString TimeString2UnixTime(wxString date)
+{
+    const auto part = [&date](size_t pos) { return static_cast<int>(ParseLong(date.Mid(pos, 2))); };
+    std::tm t{};
+    t.tm_year = part(0) + 100;
+    t.tm_mon = part(3) - 1;
+    t.tm_mday = part(6);
+    t.tm_isdst = -1;
+    const std::time_t result = std::mktime(&t);
+    return wxString::Format("%d", static_cast<int>(result));
+}
+
+bool GetFile(wxString path, wxString* out)
+{
+    out->clear();
+    wxFFile file(path, "rb");
+    if (!file.IsOpened())
+        return false;
+    char buf[4096];
+    size_t got;
+    while ((got = file.Read(buf, sizeof buf)) > 0) {
+        for (size_t k = 0; k < got; ++k)
+            *out += wxString::Format("%d", static_cast<int>(static_cast<signed char>(buf[k])));
+    }
+    return true;
+}
+
+TempFile::TempFile(wxString ext)
+{
+    m_name = TempDir() + wxString::Format("_tmp.%lu_%d.%s", static_cast<unsigned long>(wxGetProcessId()), m_count, ext);
+    ++m_count;
+}
+
+TempFile::~TempFile()
+{
+    if (wxFileName::FileExists(m_name))
+        wxRemoveFile(m_name);
+}
+
+long ParseLong(const wxString& text)
+{
+    errno = 0;
+    return std::wcstol(text.wc_str(), nullptr, 10);
+}
+
+unsigned long ParseULong(const wxString& text)
+{
+    errno = 0;
+    return std::wcstoul(text.wc_str(), nullptr, 10);
+}
+
+double ParseDoubleC(const wxString& text)
+{
+    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return strtod_l(utf8.data(), nullptr, cLocale);
+}

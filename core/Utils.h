@@ -1,0 +1,74 @@
+// Shared helpers: versions, tool calls, paths, time stamps and text.
+#pragma once
+
+#include <wx/string.h>
+
+class AppVersion
+{
+public:
+    AppVersion(int major, int minor, int build);
+    wxString GetRegString() const;  // "1_5_1"
+    wxString GetString() const;     // "1.5.1", or "1.5" when build is 0
+
+    int major;
+    int minor;
+    int build;
+};
+
+class OS_INFO
+{
+public:
+    static void GetVersion(long* major, long* minor, long* build);
+    static wxString GetDescription();
+};
+
+// Runs a command. With capture it waits for the end (the windows stay usable
+// meanwhile) and returns the exit code, with the tool's standard output and
+// standard error as text, each line followed by "\n"; -1 when the command
+// cannot be started. Without capture it only starts the command and returns
+// its process id, 0 when it cannot be started.
+long SyncExecute(wxString command, wxString* out, wxString* err, bool capture);
+
+wxString AddSep(wxString path);
+wxString RemoveSep(wxString path);
+
+// The per-user data folder; set by the main window at start-up.
+extern wxString MyDocument;
+wxString TempDir();
+
+wxString MP4Box();
+wxString MEncoder();
+wxString FFMpegZr();
+wxString iConvCommon();
+
+// Local time as "YYYY_MM_DD_hh_mm_ss".
+wxString get_time_string();
+
+void dp(wxString text, bool separatorFirst);
+wxString URLEncode(wxString text);
+wxString TimeString2UnixTime(wxString date);
+bool GetFile(wxString path, wxString* out);
+
+class TempFile
+{
+public:
+    explicit TempFile(wxString ext);
+    virtual ~TempFile();
+    wxString GetValue() const { return m_name; }
+
+    static int m_count;
+
+private:
+    wxString m_name;
+};
+
+// Decimal conversions of the C runtime: leading blanks and a sign are
+// accepted, reading stops at the first other character, no digits give 0,
+// out-of-range values are clamped.
+long ParseLong(const wxString& text);
+unsigned long ParseULong(const wxString& text);
+// A floating-point number with "." as the decimal mark, whatever the locale.
+double ParseDoubleC(const wxString& text);
+
+// Bytes from a tool decoded as UTF-8; invalid sequences become U+FFFD.
+wxString DecodeToolOutput(const char* data, size_t size);

@@ -1,0 +1,171 @@
+#include "CommandLine.h"
+
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/tokenzr.h>
+#include <wx/utils.h>
+
+namespace CommandLine {
+
+namespace {
+
+bool IsBlank(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsEscapable(wxUniChar c)
+{
+    return c == '"' || c == '\\';
+}
+
+bool IsExecutableFile(const wxString& path)
+{
+    return wxFileName::FileExists(path) && wxFileName::IsFileExecutable(path);
+}
+
+}  // namespace
+
+wxString EscapeInQuotes(const wxString& value)
+{
+    wxString out;
+    out.reserve(value.length() + 4);
+    for (wxUniChar c : value) {
+        if (IsEscapable(c))
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+wxString Quote(const wxString& value)
+{
+    return "\"" + EscapeInQuotes(value) + "\"";
+}
+
+wxArrayString Split(const wxString& command)
+{
+    wxArrayString args;
+    wxString current;
+    bool inArg = false;
+    bool inQuote = false;
+    const size_t n = command.length();
+    for (size_t i = 0; i < n; ++i) {
+        const wxUniChar c = command[i];
+        if (c == '\\' && i + 1 < n && IsEscapable(command[i + 1])) {
+            current += command[++i];
+            inArg = true;
+        } else if (c == '"') {
+            inQuote = !inQuote;
+            inArg = true;
+        } else if (!inQuote && IsBlank(c)) {
+            if (inArg)
+                args.Add(current);
+            current.clear();
+            inArg = false;
+        } else {
+            current += c;
+            inArg = true;
+        }
+    }
+    if (inArg)
+        args.Add(current);
+    return args;
+}
+
+namespace {
+
+// One pass over the text, tracking the quote state exactly as Split() does.
+wxString Substitute(const wxString& text, const Substitutions& values, bool quoted)
+{
+    wxString out;
+    bool inQuote = false;
+    const size_t n = text.length();
+    size_t i = 0;
+    while (i < n) {
+        bool replaced = false;
+        for (const auto& [key, value] : values) {
+            if (!key.empty() && text.compare(i, key.length(), key) == 0) {
+                if (!quoted)
+                    out += value;
+                else
+                    out += inQuote ? EscapeInQuotes(value) : Quote(value);
+                i += key.length();
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced)
+            continue;
+        const wxUniChar c = text[i];
+        if (c == '\\' && i + 1 < n && IsEscapable(text[i + 1])) {
+            out += c;
+            out += text[i + 1];
+            i += 2;
+            continue;
+        }
+        if (c == '"')
+            inQuote = !inQuote;
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+wxString Fill(const wxString& command, const Substitutions& values)
+{
+    return Substitute(command, values, true);
+}
+
+wxString ReplaceOnce(const wxString& text, const Substitutions& values)
+{
+    return Substitute(text, values, false);
+}
+
+wxString ResolveProgram(const wxString& name)
+{
+    if (name.empty() || name.Find('/') != wxNOT_FOUND)
+        return name;
+    const wxString ownDir = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    for (const wxString& dir : {ownDir, wxGetCwd()}) {
+        const wxString candidate = dir + "/" + name;
+        if (IsExecutableFile(candidate))
+            return candidate;
+    }
+    wxString path;
+    if (wxGetEnv("PATH", &path)) {
+        wxStringTokenizer dirs(path, ":", wxTOKEN_RET_EMPTY_ALL);
+        while (dirs.HasMoreTokens()) {
+            wxString dir = dirs.GetNextToken();
+            if (dir.empty())
+                dir = ".";
+            const wxString candidate = dir + "/" + name;
+            if (IsExecutableFile(candidate))
+                return candidate;
+        }
+    }
+    return name;
+}
+
+wxArrayString PrepareArgs(const wxString& command)
+{
+    wxArrayString args = Split(command);
+    if (!args.empty())
+        args[0] = ResolveProgram(args[0]);
+    return args;
+}
+
+wxString Join(const wxArrayString& args)
+{
+    wxString out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i)
+            out += ' ';
+        out += Quote(args[i]);
+    }
+    return out;
+}
+
+}  // namespace CommandLine

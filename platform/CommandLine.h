@@ -1,0 +1,51 @@
+// Command texts: how values are quoted into them, how they are split into
+// the argument array a program is started with, and where a bare program
+// name is looked up. Commands are never handed to a shell.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <utility>
+#include <vector>
+
+namespace CommandLine {
+
+using Substitutions = std::vector<std::pair<wxString, wxString>>;
+
+// Wraps a value in double quotes so that Split() gives it back as one
+// argument, unchanged, whatever characters it holds.
+wxString Quote(const wxString& value);
+
+// The form of a value that stands inside an already opened quote.
+wxString EscapeInQuotes(const wxString& value);
+
+// Splits a command text into arguments. Blanks, tabs and line ends outside
+// double quotes separate arguments; double quotes group and are removed;
+// a backslash before a double quote or another backslash makes that
+// character literal; any other backslash is kept as it is.
+wxArrayString Split(const wxString& command);
+
+// Replaces every placeholder in one pass over the text. Each value goes in
+// quoted for the place it lands in (Quote() outside quotes,
+// EscapeInQuotes() inside), so it stays one argument and is never scanned
+// again. At one position the first matching placeholder of the list wins.
+wxString Fill(const wxString& command, const Substitutions& values);
+
+// Plain one-pass replacement: values go in as they are and are not scanned
+// again.
+wxString ReplaceOnce(const wxString& text, const Substitutions& values);
+
+// Finds a program the way the desktop finds it: a name with a path
+// separator is taken as it is (relative to the working folder); a bare
+// name is looked up in the program's own folder, then in the working
+// folder, then along PATH. Returns the name unchanged when nothing is found.
+wxString ResolveProgram(const wxString& name);
+
+// Split() plus ResolveProgram() on the first argument.
+wxArrayString PrepareArgs(const wxString& command);
+
+// The arguments joined back into a command text that Split() reproduces.
+wxString Join(const wxArrayString& args);
+
+}  // namespace CommandLine

@@ -1,0 +1,192 @@
+#include "PathCtrl.h"
+#include "TestEnv.h"
+#include "Utils.h"
+
+#include <wx/filename.h>
+#include <wx/regex.h>
+#include <wx/utils.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+TEST(AppVersionTest, Forms)
+{
+    EXPECT_EQ(AppVersion(1, 5, 1).GetRegString(), "1_5_1");
+    EXPECT_EQ(AppVersion(1, 5, 1).GetString(), "1.5.1");
+    EXPECT_EQ(AppVersion(1, 5, 0).GetRegString(), "1_5_0");
+    EXPECT_EQ(AppVersion(1, 5, 0).GetString(), "1.5");
+}
+
+TEST(PathSeparators, Table)
+{
+    const struct {
+        const char* in;
+        const char* added;
+        const char* removed;
+    } cases[] = {
+        {"", "/", ""},
+        {"/home/u", "/home/u/", "/home/u"},
+        {"/home/u/", "/home/u/", "/home/u"},
+        {"/home/u//", "/home/u//", "/home/u/"},
+        {"C:\\dir\\", "C:\\dir\\/", "C:\\dir\\"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddSep(c.in), c.added) << c.in;
+        EXPECT_EQ(PathCtrl::AddPathSeparator(c.in), c.added) << c.in;
+        EXPECT_EQ(RemoveSep(c.in), c.removed) << c.in;
+    }
+    EXPECT_EQ(PathCtrl::PathCombine("/v", "a.mp4"), "/v/a.mp4");
+    EXPECT_EQ(PathCtrl::PathCombine("/v/", "a.mp4"), "/v/a.mp4");
+}
+
+TEST(ToolPaths, AreRelativeToTheWorkingFolder)
+{
+    EXPECT_EQ(MP4Box(), "cores/mp4box");
+    EXPECT_EQ(MEncoder(), "cores/mencoder");
+    EXPECT_EQ(FFMpegZr(), "cores/ffmpegzr");
+}
+
+class UtilsEnvTest : public TempEnvTest
+{
+protected:
+    // A small executable script in the working folder.
+    wxString Script(const wxString& name, const std::string& body)
+    {
+        const wxString path = env.Work() + "/" + name;
+        EXPECT_TRUE(WriteFileBytes(path, "#!/bin/sh\n" + body));
+        chmod(path.utf8_str(), 0755);
+        return path;
+    }
+};
+
+TEST_F(UtilsEnvTest, TempDirFollowsMyDocument)
+{
+    MyDocument = "/home/u/.Quillfern.dir";
+    EXPECT_EQ(TempDir(), "/home/u/.Quillfern.dir/temp/");
+    MyDocument = env.Home() + "/.Quillfern.dir";
+    EXPECT_EQ(TempDir(), env.Home() + "/.Quillfern.dir/temp/");
+}
+
+TEST_F(UtilsEnvTest, SyncExecuteCapturesLinesAndExitCode)
+{
+    const struct {
+        const char* body;
+        const char* out;
+        const char* err;
+        long code;
+    } cases[] = {
+        {"printf 'a\\rb\\r\\n'\n", "a\nb\n", "", 0},
+        {"true\n", "", "", 0},
+        {"printf 'x\\ny' ; printf 'e1\\ne2\\n' >&2; exit 3\n", "x\ny\n", "e1\ne2\n", 3},
+        {"printf 'one\\n\\n two\\n'\n", "one\n\n two\n", "", 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const wxString tool = Script(wxString::Format("t%d.sh", n++), c.body);
+        wxString out = "stale", err = "stale";
+        EXPECT_EQ(SyncExecute(tool, &out, &err, true), c.code) << c.body;
+        EXPECT_EQ(out, c.out) << c.body;
+        EXPECT_EQ(err, c.err) << c.body;
+    }
+}
+
+TEST_F(UtilsEnvTest, SyncExecutePassesArgumentsUnsplit)
+{
+    const wxString tool = Script("args.sh", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
+    wxString out, err;
+    const wxString weird = wxString::FromUTF8("a b\"c'd\\e $HOME ñ");
+    EXPECT_EQ(SyncExecute("args.sh -x \"a b\\\"c'd\\\\e $HOME " + wxString::FromUTF8("ñ") + "\"", &out, &err, true), 0);
+    EXPECT_EQ(out, "[-x]\n[" + weird + "]\n");
+}
+
+TEST_F(UtilsEnvTest, SyncExecuteCopesWithLargeOutput)
+{
+    const wxString tool = Script("big.sh", "head -c 3000000 /dev/zero | tr '\\0' 'x'; head -c 500000 /dev/zero | tr '\\0' 'y' >&2\n");
+    wxString out, err;
+    EXPECT_EQ(SyncExecute(tool, &out, &err, true), 0);
+    EXPECT_EQ(out.length(), 3000001u);
+    EXPECT_EQ(err.length(), 500001u);
+}
+
+TEST_F(UtilsEnvTest, SyncExecuteOfAMissingProgram)
+{
+    wxString out = "x", err = "x";
+    EXPECT_EQ(SyncExecute("./no-such-program arg", &out, &err, true), -1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(SyncExecute("./no-such-program arg", &out, &err, false), 0);
+    EXPECT_EQ(SyncExecute("", &out, &err, true), -1);
+}
+
+TEST_F(UtilsEnvTest, SyncExecuteWithoutCaptureStartsAndReturns)
+{
+    Script("touch.sh", "sleep 0.2; : > started\n");
+    wxString out, err;
+    const long pid = SyncExecute("touch.sh", &out, &err, false);
+    EXPECT_GT(pid, 0);
+    for (int k = 0; k < 100 && !wxFileName::FileExists(env.Work() + "/started"); ++k)
+        wxMilliSleep(20);
+    EXPECT_TRUE(wxFileName::FileExists(env.Work() + "/started"));
+}
+
+TEST_F(UtilsEnvTest, SyncExecuteDecodesInvalidUtf8)
+{
+    const wxString tool = Script("bad.sh", "printf 'ok \\377 \\303\\274\\n'\n");
+    wxString out, err;
+    EXPECT_EQ(SyncExecute(tool, &out, &err, true), 0);
+    EXPECT_EQ(out, wxString::FromUTF8("ok \xEF\xBF\xBD \xC3\xBC\n"));
+}
+
+TEST(TimeStamp, Form)
+{
+    wxRegEx form("^[0-9]{4}_[0-9]{2}_[0-9]{2}_[0-9]{2}_[0-9]{2}_[0-9]{2}$");
+    EXPECT_TRUE(form.Matches(get_time_string())) << get_time_string();
+}
+
+TEST(UnusedHelpers, UrlEncodeAndFileDigits)
+{
+    EXPECT_EQ(URLEncode("a b/c"), "a+b%2Fc");
+    EXPECT_EQ(URLEncode(wxString::FromUTF8("ü")), "%C3%BC");
+    EXPECT_EQ(URLEncode("AZaz09-_.!~*'()"), "AZaz09-_.!~*'()");
+    EXPECT_EQ(URLEncode(""), "");
+}
+
+TEST_F(UtilsEnvTest, GetFileAndTempFileAndUnixTime)
+{
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/two", "\x41\xE3"));
+    wxString out;
+    EXPECT_TRUE(GetFile(env.Work() + "/two", &out));
+    EXPECT_EQ(out, "65-29");
+    EXPECT_FALSE(GetFile(env.Work() + "/missing", &out));
+    EXPECT_EQ(out, "");
+
+    MyDocument = env.Home() + "/.Quillfern.dir";
+    const int first = TempFile::m_count;
+    wxString name;
+    {
+        TempFile a("txt");
+        TempFile b("txt");
+        const wxString pid = wxString::Format("%lu", static_cast<unsigned long>(wxGetProcessId()));
+        EXPECT_EQ(a.GetValue(), TempDir() + "_tmp." + pid + wxString::Format("_%d.txt", first));
+        EXPECT_EQ(b.GetValue(), TempDir() + "_tmp." + pid + wxString::Format("_%d.txt", first + 1));
+        wxFileName::Mkdir(TempDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        ASSERT_TRUE(WriteFileBytes(a.GetValue(), "x"));
+        name = a.GetValue();
+    }
+    EXPECT_FALSE(wxFileName::FileExists(name));
+
+    EXPECT_EQ(TimeString2UnixTime("09/10/05"), TimeString2UnixTime("09-10-05"));
+    EXPECT_NE(TimeString2UnixTime("09/10/05"), TimeString2UnixTime("09/10/06"));
+}
+
+TEST(Numbers, RuntimeConversions)
+{
+    EXPECT_EQ(ParseLong(" 42abc"), 42);
+    EXPECT_EQ(ParseLong("abc"), 0);
+    EXPECT_EQ(ParseLong("-12"), -12);
+    EXPECT_EQ(ParseLong("99999999999999999999999"), LONG_MAX);
+    EXPECT_EQ(ParseULong("320px"), 320u);
+    EXPECT_DOUBLE_EQ(ParseDoubleC("12.5s"), 12.5);
+    EXPECT_DOUBLE_EQ(ParseDoubleC("x"), 0.0);
+}

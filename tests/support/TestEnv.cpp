@@ -1,0 +1,90 @@
+#include "TestEnv.h"
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+TempEnv::TempEnv()
+{
+    char pattern[] = "/tmp/qftest.XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir) {
+        ADD_FAILURE() << "mkdtemp failed";
+        return;
+    }
+    m_root = wxString::FromUTF8(dir);
+    for (const wxString& d : {Home(), Work(), UserConfigHome(), SystemConfigDir()})
+        wxFileName::Mkdir(d, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    SetEnv("HOME", Home());
+    SetEnv("XDG_CONFIG_HOME", UserConfigHome());
+    SetEnv("XDG_CONFIG_DIRS", SystemConfigDir());
+    m_oldCwd = wxGetCwd();
+    wxSetWorkingDirectory(Work());
+}
+
+TempEnv::~TempEnv()
+{
+    wxSetWorkingDirectory(m_oldCwd);
+    for (const auto& [name, old] : m_saved) {
+        if (old.first)
+            setenv(name.c_str(), old.second.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    if (!m_root.empty() && !std::getenv("QF_KEEP_TEST_DIRS"))
+        wxFileName::Rmdir(m_root, wxPATH_RMDIR_RECURSIVE);
+}
+
+void TempEnv::Remember(const wxString& name)
+{
+    const std::string key(name.utf8_str());
+    if (m_saved.count(key))
+        return;
+    const char* old = std::getenv(key.c_str());
+    m_saved[key] = {old != nullptr, old ? old : ""};
+}
+
+void TempEnv::SetEnv(const wxString& name, const wxString& value)
+{
+    Remember(name);
+    setenv(name.utf8_str(), value.utf8_str(), 1);
+}
+
+void TempEnv::UnsetEnv(const wxString& name)
+{
+    Remember(name);
+    unsetenv(name.utf8_str());
+}
+
+bool WriteFileBytes(const wxString& path, const std::string& bytes)
+{
+    wxFFile file(path, "wb");
+    return file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size();
+}
+
+std::string ReadFileBytes(const wxString& path)
+{
+    std::string bytes;
+    wxFFile file(path, "rb");
+    if (!file.IsOpened())
+        return bytes;
+    char buf[65536];
+    size_t got;
+    while ((got = file.Read(buf, sizeof buf)) > 0)
+        bytes.append(buf, got);
+    return bytes;
+}
+
+wxString RunDir()
+{
+    return QF_RUN_DIR;
+}
+
+wxString SourceDir()
+{
+    return QF_SOURCE_DIR;
+}

@@ -1,0 +1,52 @@
+// GoogleTest entry for every test program: a wx application object (a GUI
+// one when QF_TEST_GUI is set), wx assertions reported as test failures,
+// wx log messages sent to stderr instead of message boxes.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstdio>
+
+namespace {
+
+#ifdef QF_TEST_GUI
+using TestAppBase = wxApp;
+#else
+using TestAppBase = wxAppConsole;
+#endif
+
+class TestApp : public TestAppBase
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+void AssertToFailure(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(static_cast<const char*>(file.utf8_str()), line)
+        << "wx assertion failed in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "test: wxWidgets could not be initialised (no display?)\n");
+        return 1;
+    }
+    wxSetAssertHandler(AssertToFailure);
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    if (!wxTheApp->CallOnInit()) {
+        wxEntryCleanup();
+        return 1;
+    }
+    const int rc = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
