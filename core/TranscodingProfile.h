@@ -1,0 +1,36 @@
+// The list of conversion profiles read from the profile file
+// ("Transcoding_default.xml"), one ProfileItem per "item" element, in file
+// order, addressed by position.
+#pragma once
+
+#include "ProfileItem.h"
+
+#include <wx/list.h>
+#include <wx/string.h>
+
+WX_DECLARE_LIST(ProfileItem, ProfileItemList);
+
+// A wx list of ProfileItem pointers. The list owns its records: they are
+// deleted with the list (and by Clear()). Use GetCount() and the
+// GetFirst()/GetNext() walk of the wx list, or GetProfileItem().
+class TranscodingProfile : public ProfileItemList
+{
+public:
+    // An empty list.
+    TranscodingProfile();
+    ~TranscodingProfile();
+    TranscodingProfile(const TranscodingProfile&) = delete;
+    TranscodingProfile& operator=(const TranscodingProfile&) = delete;
+
+    // Reads the profile file and appends one new record per "item" element
+    // of the root "QuillfernProfile", in document order. True when the file
+    // was read and its root has the right name (also when it holds no item).
+    // A missing, unreadable or malformed file, or one with another root,
+    // gives false and leaves the list as it was. The list is not emptied
+    // first. `type` is not used.
+    bool LoadProfile(ProfileItem::ProfileType type, const wxString& file);
+
+    // The record at position index, counted from 0; nullptr when index is
+    // negative or not below GetCount() (an empty list always gives nullptr).
+    ProfileItem* GetProfileItem(int index) const;
+};
