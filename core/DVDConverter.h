@@ -1,0 +1,62 @@
+// The DVD window's launcher: runs one DVD conversion command at a time,
+// always asynchronously, and turns mencoder's status line into progress.
+#pragma once
+
+#include "ExecProcBase.h"
+#include "ProcLauncherBase.h"
+
+#include <wx/string.h>
+
+class DVDConvertParam
+{
+public:
+    wxString command;  // full command line, tool path first
+};
+
+class DVDConverter;
+
+class DVDProcess : public ExecProcBase
+{
+public:
+    using Callback = void (DVDConverter::*)();
+
+    DVDProcess(DVDConverter* launcher, const wxString& command, Callback callback);
+    void OnTerminate(int pid, int status) override;
+    void Stop();
+    // The launcher is going away: no callback, no tick from now on.
+    void Detach();
+
+private:
+    DVDConverter* m_launcher;
+    Callback m_callback;
+};
+
+class DVDConverter : public ProcLauncherBase
+{
+public:
+    explicit DVDConverter(wxEvtHandler* owner);
+    ~DVDConverter() override;
+
+    void Cancel() override;
+    // Posts ID_DVD_CONVERT_START, then starts the command asynchronously.
+    virtual void Execute(DVDConvertParam* param);
+
+    // Termination callback: posts ID_DVD_CONVERT_COMPLETE with the exit
+    // status as extra long.
+    void OnCommandTerminate();
+
+    static wxString GetCommandNameFromPath(const wxString& command);
+
+    // "mencoder %2.1f %% Converted" from the standard output that arrived
+    // since the last call; empty between runs.
+    wxString GetConvertProgress(int totalSeconds);
+
+    // The same computation on a given text (used by GetConvertProgress).
+    static wxString ParseProgress(const wxString& text, int totalSeconds);
+
+    bool IsRunning() const;
+
+private:
+    wxString progressText;
+    long exitStatus = 0;
+};

@@ -1,0 +1,83 @@
+// One command line run as an asynchronous child process: its own process
+// group, redirected standard streams drained continuously, and a repeating
+// one-second progress timer whose ticks go to the owner.
+#pragma once
+
+#include <wx/process.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include <memory>
+#include <string>
+
+class wxEventLoopSource;
+
+class ExecProcBase : public wxProcess
+{
+public:
+    // What happens to the bytes a stream delivers: kept until taken, or
+    // read and dropped.
+    enum StreamUse {
+        STREAM_KEEP,
+        STREAM_DROP
+    };
+
+    // Starts the run: creates and starts the timer (owner, timerId, 1000 ms),
+    // then launches the command. A command whose program cannot be started
+    // gives pid 0; the run then ends by itself from the event loop (its
+    // OnTerminate comes with EXIT_STATUS_LAUNCH_FAILED).
+    ExecProcBase(wxEvtHandler* owner, const wxString& command, int timerId,
+                 StreamUse outputUse = STREAM_KEEP, StreamUse errorUse = STREAM_KEEP);
+    ~ExecProcBase() override;
+
+    // The child has ended: stops the timer, sets pid to -1, records status.
+    void OnTerminate(int pid, int status) override;
+
+    // Ends the child's whole process group: SIGTERM, then SIGKILL when
+    // anything of it is still alive after a short grace. Nothing when the
+    // child has ended or never started. The end then arrives as usual.
+    void Stop();
+
+    wxInputStream* getChildOutputStream() const;
+    wxInputStream* getChildErrorStream() const;
+
+    // True when bytes of standard output (or error) have arrived and not
+    // yet been taken.
+    bool isChildOutputReady();
+    bool isChildErrorReady();
+
+    // Everything that has arrived on the stream since the last call (read
+    // from the pipe first, so nothing that is waiting there is missed).
+    // Bytes come as the child wrote them. When more than a few MB arrive
+    // between two calls, the start and the end of that text are kept.
+    std::string TakeChildOutput();
+    std::string TakeChildError();
+
+    long GetPid() const { return pid; }
+    bool IsRunning() const { return pid > 0; }
+    // The status of the ended child (see ProcLauncherBase.h); 0 before.
+    int GetExitStatus() const { return exitStatus; }
+
+protected:
+    // Stops the ticks for good (the owner is going away or no longer
+    // wants them).
+    void StopTimer();
+
+    long pid = 0;
+    wxTimer* timer = nullptr;
+
+private:
+    class Drain;
+
+    void OnTimer(wxTimerEvent& event);
+    void EndFailedLaunch();
+    void DrainAll();
+
+    wxWeakRef<wxEvtHandler> m_owner;
+    wxInputStream* m_out = nullptr;
+    wxInputStream* m_err = nullptr;
+    std::unique_ptr<Drain> m_outDrain;
+    std::unique_ptr<Drain> m_errDrain;
+    int exitStatus = 0;
+};

@@ -1,0 +1,69 @@
+// The main window's launcher: runs one batch step at a time, reports start,
+// completion and exit, and turns the tool's standard error into progress.
+#pragma once
+
+#include "ExecProcBase.h"
+#include "ProcLauncherBase.h"
+
+#include <wx/string.h>
+
+class ConvertParam
+{
+public:
+    wxString command;  // full command line, tool path first
+    int index = 0;     // position of the step in the step list
+};
+
+class FFmpegConverter;
+
+class FFmpegProcess : public ExecProcBase
+{
+public:
+    using Callback = void (FFmpegConverter::*)();
+
+    FFmpegProcess(FFmpegConverter* launcher, const wxString& command, Callback callback);
+    void OnTerminate(int pid, int status) override;
+    void Stop();
+    // The launcher is going away: no callback, no tick from now on.
+    void Detach();
+
+private:
+    FFmpegConverter* m_launcher;
+    Callback m_callback;
+};
+
+class FFmpegConverter : public ProcLauncherBase
+{
+public:
+    explicit FFmpegConverter(wxEvtHandler* owner);
+    ~FFmpegConverter() override;
+
+    void Cancel() override;
+    // Posts ID_FFMPEG_CONVERT_START, then runs the command: asynchronously,
+    // or synchronously (returning after the tool's end) when the tool is
+    // named exactly "mencoder" or "mp4box".
+    virtual void Execute(ConvertParam* param);
+
+    // Termination callback of the run process: posts
+    // ID_FFMPEG_CONVERT_COMPLETE (int: step index) and ID_FFMPEG_CONVERT_EXIT,
+    // both with the exit status as extra long.
+    void OnCommandTerminate();
+
+    static wxString GetCommandNameFromPath(const wxString& command);
+
+    // Progress of the current run from the standard error that arrived
+    // since the last call. percent and seconds are -1 when not set.
+    wxString GetConvertProgress(double* percent, int* seconds);
+
+    // The same computation on a given text (used by GetConvertProgress).
+    wxString ParseProgress(const wxString& text, double* percent, int* seconds);
+
+    // True while an asynchronous run is under way.
+    bool IsRunning() const;
+
+private:
+    int index = 0;
+    wxString progressText;
+    long durationSeconds = 0;
+    long exitStatus = 0;
+};
