@@ -1,0 +1,59 @@
+// cores/ffmpegzr and cores/ffmpegwt: take the command line of the older
+// ffmpeg builds, run today's ffmpeg with its equivalent, and pass ffmpeg's
+// console output through with progress in the older form. The exit status
+// is ffmpeg's; ending this program ends ffmpeg, and the other way round.
+#include "LegacyArgs.h"
+#include "ProgressFilter.h"
+#include "ToolProcess.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#ifndef QF_EXTENDED_FILTERS
+#error "QF_EXTENDED_FILTERS must be 0 or 1"
+#endif
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> legacy(argv + 1, argv + argc);
+    const tools::Translation t = tools::TranslateLegacyArgs(legacy, QF_EXTENDED_FILTERS != 0);
+    if (!t.ok) {
+        std::fprintf(stderr, "%s\n", t.error.c_str());
+        return 1;
+    }
+
+    std::vector<std::string> command{tools::FfmpegPath()};
+    command.insert(command.end(), t.args.begin(), t.args.end());
+
+    tools::ForwardSignals();
+    int errFd = -1;
+    const pid_t pid = tools::Spawn(command, nullptr, &errFd);
+    if (pid < 0) {
+        std::fprintf(stderr, "%s: cannot run %s\n", argv[0], command[0].c_str());
+        return 127;
+    }
+
+    tools::ProgressFilter filter;
+    bool writable = true;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(errFd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        const std::string text = filter.Feed(buf, static_cast<size_t>(n));
+        // Once nobody reads us, keep draining so that ffmpeg never blocks.
+        if (writable && !text.empty())
+            writable = tools::WriteAll(STDERR_FILENO, text.data(), text.size());
+    }
+    const std::string rest = filter.Finish();
+    if (writable && !rest.empty())
+        tools::WriteAll(STDERR_FILENO, rest.data(), rest.size());
+    close(errFd);
+    tools::ExitLike(tools::Wait(pid));
+}

@@ -1,0 +1,476 @@
+// Glim.exe: the thumbnail-sheet tool. Makes one picture of rows x columns
+// frames taken evenly over a video, optionally with a head of information
+// and the time of each frame, and writes it beside the video without
+// replacing any file.
+//
+//   Glim.exe [-i] [-t] -app=A -vid=V -post=TEXT -f=jpg|bmp -w=W -h=H
+//            -r=ROWS -c=COLS -o=SHEET VIDEO
+//
+// The program passes fixed texts for TEXT, SHEET and VIDEO ("PostfixDummy",
+// "imgfileDummy", "flvfileDummy"); the real values then come from the
+// information file "_info.Quillfern.utf8.txt" in its temporary folder.
+#include "ToolProcess.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kInfoFile[] = "_info.Quillfern.utf8.txt";
+const char kFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Options
+{
+    bool info = false;
+    bool times = false;
+    std::string post = "PostfixDummy";
+    std::string format = "jpg";
+    long width = 160, height = 120, rows = 5, cols = 5;
+    std::string sheet = "imgfileDummy";
+    std::string video = "flvfileDummy";
+};
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "Glim: %s\n", message.c_str());
+    return 1;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string Dir(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string Name(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Stem(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string Join(const std::string& dir, const std::string& name)
+{
+    return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string HomeDir()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    const passwd* pw = getpwuid(getuid());
+    return pw ? pw->pw_dir : "";
+}
+
+// The six lines: base name, time stamp, input, output folder, temporary
+// folder, comment.
+std::vector<std::string> ReadInfo()
+{
+    std::vector<std::string> lines;
+    std::ifstream in(Join(Join(HomeDir(), ".Quillfern.dir/temp"), kInfoFile), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    lines.resize(6);
+    return lines;
+}
+
+// The converted file of the row: in the output folder, or in the input's
+// folder, named base name, an optional "[n]" and an extension; the newest
+// one wins. Pictures and texts beside it are not videos.
+std::string FindConverted(const std::vector<std::string>& info)
+{
+    const std::string& base = info[0];
+    const std::string& input = info[2];
+    struct stat inSt;
+    const bool haveInput = !input.empty() && stat(input.c_str(), &inSt) == 0;
+    std::string best;
+    time_t bestTime = 0;
+    for (const std::string& dir : {info[3], Dir(input)}) {
+        if (base.empty() || dir.empty())
+            continue;
+        DIR* d = opendir(dir.c_str());
+        if (!d)
+            continue;
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.compare(0, base.size(), base) != 0)
+                continue;
+            std::string rest = name.substr(base.size());
+            if (!rest.empty() && rest[0] == '[') {
+                const size_t close = rest.find(']');
+                if (close == std::string::npos || close == 1 ||
+                    rest.find_first_not_of("0123456789", 1) != close)
+                    continue;
+                rest.erase(0, close + 1);
+            }
+            if (rest.size() < 2 || rest[0] != '.' || rest.find('.', 1) != std::string::npos)
+                continue;
+            const std::string ext = Lower(rest.substr(1));
+            if (ext == "jpg" || ext == "jpeg" || ext == "bmp" || ext == "png" || ext == "txt" ||
+                ext == "log")
+                continue;
+            const std::string path = Join(dir, name);
+            struct stat st;
+            if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+                continue;
+            if (haveInput && st.st_dev == inSt.st_dev && st.st_ino == inSt.st_ino)
+                continue;
+            if (best.empty() || st.st_mtime > bestTime) {
+                best = path;
+                bestTime = st.st_mtime;
+            }
+        }
+        closedir(d);
+    }
+    if (best.empty() && haveInput)
+        return input;
+    return best;
+}
+
+// A name that no file has yet: NAME.ext, then NAME[0].ext, NAME[1].ext ...
+std::string FreeName(const std::string& path)
+{
+    if (!FileExists(path))
+        return path;
+    const std::string dir = Dir(path);
+    const std::string name = Name(path);
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+    for (int n = 0;; ++n) {
+        const std::string candidate = Join(dir, stem + "[" + std::to_string(n) + "]" + ext);
+        if (!FileExists(candidate))
+            return candidate;
+    }
+}
+
+std::string Clock(double seconds)
+{
+    const long s = static_cast<long>(seconds);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    return buf;
+}
+
+// Escapes a value for a filter option inside a filter graph.
+std::string GraphValue(const std::string& value)
+{
+    std::string level1;
+    for (char c : value) {
+        if (c == '\\' || c == '\'' || c == ':')
+            level1 += '\\';
+        level1 += c;
+    }
+    std::string level2;
+    for (char c : level1) {
+        if (c == '\\' || c == '\'' || c == '[' || c == ']' || c == ',' || c == ';')
+            level2 += '\\';
+        level2 += c;
+    }
+    return level2;
+}
+
+struct Probe
+{
+    double duration = 0;
+    long long size = 0;
+    std::string video, audio;
+};
+
+Probe ProbeVideo(const std::string& path)
+{
+    Probe p;
+    std::string out;
+    tools::RunCapture({tools::FfprobePath(), "-v", "error", "-show_entries",
+                       "format=duration,size:stream=codec_type,codec_name,width,height", "-of",
+                       "compact=p=0", "file:" + path},
+                      &out, nullptr);
+    // One line per stream and one for the file: key=value|key=value...
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::map<std::string, std::string> f;
+        std::istringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, '|')) {
+            const size_t eq = field.find('=');
+            if (eq != std::string::npos)
+                f[field.substr(0, eq)] = field.substr(eq + 1);
+        }
+        if (f["codec_type"] == "video" && p.video.empty())
+            p.video = f["codec_name"] + " " + f["width"] + "x" + f["height"];
+        else if (f["codec_type"] == "audio" && p.audio.empty())
+            p.audio = f["codec_name"];
+        else if (f.count("duration")) {
+            p.duration = std::atof(f["duration"].c_str());
+            p.size = std::atoll(f["size"].c_str());
+        }
+    }
+    if (!std::isfinite(p.duration) || p.duration < 0)
+        p.duration = 0;
+    return p;
+}
+
+// The time of cell k of count: the middle of its share of the video.
+double Cell(double duration, long k, long count)
+{
+    return duration * (static_cast<double>(k) + 0.5) / static_cast<double>(count);
+}
+
+std::string CellPath(const std::string& dir, long k)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/cell%04ld.bmp", k);
+    return dir + name;
+}
+
+bool WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+bool ParseOptions(int argc, char** argv, Options* o, std::string* error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const size_t eq = a.find('=');
+        const std::string key = eq == std::string::npos ? a : a.substr(0, eq + 1);
+        const std::string value = eq == std::string::npos ? "" : a.substr(eq + 1);
+        long* number = key == "-w=" ? &o->width : key == "-h=" ? &o->height
+                     : key == "-r=" ? &o->rows : key == "-c=" ? &o->cols : nullptr;
+        if (a == "-i")
+            o->info = true;
+        else if (a == "-t")
+            o->times = true;
+        else if (key == "-app=" || key == "-vid=")
+            ;  // the product's names: nothing to do with them here
+        else if (key == "-post=")
+            o->post = value;
+        else if (key == "-f=")
+            o->format = Lower(value);
+        else if (key == "-o=")
+            o->sheet = value;
+        else if (number) {
+            if (!tools::ParseInt(value, number) || *number < 1) {
+                *error = "bad value in '" + a + "'";
+                return false;
+            }
+        } else if (a.size() > 1 && a[0] == '-' && eq != std::string::npos) {
+            *error = "unknown option '" + a + "'";
+            return false;
+        } else {
+            o->video = a;
+        }
+    }
+    if (o->format != "jpg" && o->format != "bmp") {
+        *error = "unknown picture format '" + o->format + "'";
+        return false;
+    }
+    if (o->width < 8 || o->height < 8 || o->width > 4096 || o->height > 4096 || o->rows > 50 ||
+        o->cols > 50 || o->width * o->cols > 16384 || o->height * o->rows > 16384) {
+        *error = "sheet size out of range";
+        return false;
+    }
+    return true;
+}
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        const char* t = std::getenv("TMPDIR");
+        std::string base = t && *t ? t : "/tmp";
+        // The folder's name goes into a picture pattern and filter options.
+        if (base.find_first_of("%'\\:,;[]") != std::string::npos)
+            base = "/tmp";
+        std::string pattern = base + "/glim-XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data()))
+            m_path = buf.data();
+    }
+    ~TempDir()
+    {
+        if (m_path.empty())
+            return;
+        if (DIR* d = opendir(m_path.c_str())) {
+            while (const dirent* e = readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    unlink((m_path + "/" + e->d_name).c_str());
+            closedir(d);
+        }
+        rmdir(m_path.c_str());
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, &o, &error))
+        return Fail(error);
+
+    const bool needInfo = o.video == "flvfileDummy" || o.sheet == "imgfileDummy" || o.post == "PostfixDummy";
+    const std::vector<std::string> info = needInfo ? ReadInfo() : std::vector<std::string>(6);
+    if (o.post == "PostfixDummy")
+        o.post = info[5];
+    if (o.video == "flvfileDummy") {
+        o.video = FindConverted(info);
+        if (o.video.empty())
+            return Fail("no video to take pictures from (information file: " + std::string(kInfoFile) + ")");
+    }
+    if (!FileExists(o.video))
+        return Fail("cannot read '" + o.video + "'");
+    if (o.sheet == "imgfileDummy")
+        o.sheet = Join(Dir(o.video), Stem(Name(o.video)) + "_digest." + o.format);
+    o.sheet = FreeName(o.sheet);
+
+    TempDir tmp;
+    if (tmp.Path().empty())
+        return Fail("cannot make a temporary folder");
+    tools::ForwardSignals();
+
+    const bool font = access(kFont, R_OK) == 0;
+    const std::string fontOpt = "fontfile=" + GraphValue(kFont) + ":expansion=none";
+    const Probe probe = ProbeVideo(o.video);
+    const long count = o.rows * o.cols;
+    const long fontSize = std::max(10L, std::min(24L, o.height / 8));
+
+    // One frame per cell, each taken by seeking straight to its time; a
+    // few cells per ffmpeg run, each input feeding its own picture file.
+    const long batch = 16;
+    std::vector<std::string> blanks;
+    for (long first = 0; first < count; first += batch) {
+        std::vector<std::string> grab{tools::FfmpegPath(), "-nostdin", "-v", "error", "-y"};
+        std::vector<std::string> outputs;
+        const long last = std::min(count, first + batch);
+        for (long k = first; k < last; ++k) {
+            char seek[32];
+            std::snprintf(seek, sizeof seek, "%.3f", Cell(probe.duration, k, count));
+            grab.insert(grab.end(), {"-ss", seek, "-i", "file:" + o.video});
+        }
+        for (long k = first; k < last; ++k) {
+            std::string filter = "scale=" + std::to_string(o.width) + ":" + std::to_string(o.height) +
+                                 ",setsar=1,format=bgr24";
+            if (o.times && font) {
+                const std::string textFile = tmp.Path() + "/time" + std::to_string(k) + ".txt";
+                WriteText(textFile, Clock(Cell(probe.duration, k, count)));
+                filter += ",drawtext=" + fontOpt + ":textfile=" + GraphValue(textFile) +
+                          ":fontsize=" + std::to_string(fontSize) +
+                          ":fontcolor=white:box=1:boxcolor=black@0.6:x=w-tw-4:y=h-th-4";
+            }
+            grab.insert(grab.end(), {"-map", std::to_string(k - first) + ":v:0", "-frames:v", "1",
+                                     "-vf", filter, "-update", "1", CellPath(tmp.Path(), k)});
+        }
+        tools::RunCapture(grab, nullptr, nullptr);
+        if (tools::CaughtSignal())
+            return 1;
+        for (long k = first; k < last; ++k)
+            if (!FileExists(CellPath(tmp.Path(), k)))
+                blanks.push_back(CellPath(tmp.Path(), k));
+    }
+    // Past the last frame, or a broken spot: a blank cell.
+    for (const std::string& blank : blanks) {
+        const std::vector<std::string> make{
+            tools::FfmpegPath(), "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+            "color=black:s=" + std::to_string(o.width) + "x" + std::to_string(o.height),
+            "-frames:v", "1", "-pix_fmt", "bgr24", "-update", "1", blank};
+        if (tools::RunCapture(make, nullptr, nullptr) != 0)
+            return Fail("cannot take a picture from '" + o.video + "'");
+    }
+
+    // The sheet: the cells tiled, under a head of text lines.
+    std::vector<std::string> head;
+    if (o.info && font) {
+        head.push_back(Name(o.video));
+        char line[256];
+        if (probe.size >= 1024 * 1024)
+            std::snprintf(line, sizeof line, "Duration %s   Size %.1f MB", Clock(probe.duration).c_str(),
+                          static_cast<double>(probe.size) / (1024.0 * 1024.0));
+        else
+            std::snprintf(line, sizeof line, "Duration %s   Size %lld KB", Clock(probe.duration).c_str(),
+                          (probe.size + 1023) / 1024);
+        head.push_back(line);
+        if (!probe.video.empty() || !probe.audio.empty())
+            head.push_back("Video " + (probe.video.empty() ? "-" : probe.video) + "   Audio " +
+                           (probe.audio.empty() ? "-" : probe.audio));
+    }
+    if (!o.post.empty() && font)
+        head.push_back(o.post);
+
+    std::string filter = "tile=" + std::to_string(o.cols) + "x" + std::to_string(o.rows);
+    if (!head.empty()) {
+        const long lineHeight = 18;
+        const long headHeight = 8 + lineHeight * static_cast<long>(head.size());
+        filter += ",pad=iw:ih+" + std::to_string(headHeight) + ":0:" + std::to_string(headHeight) +
+                  ":color=white";
+        for (size_t n = 0; n < head.size(); ++n) {
+            const std::string textFile = tmp.Path() + "/head" + std::to_string(n) + ".txt";
+            WriteText(textFile, head[n]);
+            filter += ",drawtext=" + fontOpt + ":textfile=" + GraphValue(textFile) +
+                      ":fontsize=13:fontcolor=black:x=6:y=" + std::to_string(5 + lineHeight * static_cast<long>(n));
+        }
+    }
+    std::vector<std::string> sheet{tools::FfmpegPath(), "-nostdin", "-v", "error", "-n",
+                                   "-framerate", "25", "-i", tmp.Path() + "/cell%04d.bmp",
+                                   "-vf", filter, "-frames:v", "1", "-update", "1"};
+    if (o.format == "jpg") {
+        sheet.insert(sheet.end(), {"-c:v", "mjpeg", "-q:v", "2", "-pix_fmt", "yuvj444p"});
+    } else {
+        sheet.insert(sheet.end(), {"-c:v", "bmp", "-pix_fmt", "bgr24"});
+    }
+    sheet.insert(sheet.end(), {"-f", "image2", "file:" + o.sheet});
+    std::string err;
+    if (tools::RunCapture(sheet, nullptr, &err) != 0 || !FileExists(o.sheet))
+        return Fail("cannot write '" + o.sheet + "': " + err);
+    std::printf("%s\n", o.sheet.c_str());
+    return 0;
+}

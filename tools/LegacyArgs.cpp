@@ -1,0 +1,438 @@
+#include "LegacyArgs.h"
+
+#include "ToolProcess.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace tools {
+namespace {
+
+// Options that take a value, by their name without stream specifier.
+const std::set<std::string> kValued = {
+    "i", "f", "t", "ss", "to", "sseof", "itsoffset", "target", "vtag", "atag", "tag", "r", "s",
+    "aspect", "croptop", "cropbottom", "cropleft", "cropright", "padtop", "padbottom", "padleft",
+    "padright", "padcolor", "rotate", "sharp", "contrast", "gamma", "acodec", "vcodec", "scodec",
+    "c", "codec", "ab", "b", "ar", "ac", "level", "pass", "passlogfile", "vpre", "fpre", "apre",
+    "spre", "vframes", "aframes", "frames", "q", "qscale", "vf", "af", "filter", "filter_complex",
+    "lavfi", "map", "map_metadata", "metadata", "threads", "loglevel", "v", "pix_fmt", "g", "bf",
+    "maxrate", "minrate", "bufsize", "crf", "preset", "profile", "tune", "async", "vsync",
+    "movflags", "strict", "x264opts", "x264-params", "fs", "qmin", "qmax", "bsf", "disposition",
+    "framerate", "video_size", "pixel_format", "sample_rate", "channels", "coder", "refs",
+    "me_method", "subq", "trellis", "flags", "flags2", "acodec_tag", "vol", "timestamp"};
+
+const std::set<std::string> kFlags = {
+    "y", "n", "an", "vn", "sn", "dn", "mirror", "deinterlace", "sameq", "re", "nostdin",
+    "hide_banner", "stats", "nostats", "shortest", "copyts", "intra"};
+
+// Output options that ffmpeg refuses in front of an input.
+const std::set<std::string> kOutputOnly = {"vframes", "target", "vtag", "aspect", "sameq"};
+
+const std::map<std::string, std::string> kCodecs = {
+    {"libfaac", "aac"},        {"libamr_nb", "aac"},  {"libamr_wb", "aac"},
+    {"libopencore_amrnb", "aac"}, {"vorbis", "libvorbis"}, {"msmpeg4v1", "msmpeg4v2"},
+    {"xvid", "libxvid"},
+};
+
+const std::map<std::string, std::string> kFormats = {
+    {"mpegtsraw", "mpegts"},
+    {"mpegvideo", "mpeg1video"},
+};
+
+std::string BaseName(const std::string& option)
+{
+    std::string name = option.substr(1);
+    const size_t colon = name.find(':');
+    return colon == std::string::npos ? name : name.substr(0, colon);
+}
+
+bool IsOptionToken(const std::string& token)
+{
+    return token.size() > 1 && token[0] == '-';
+}
+
+bool IsKnownOption(const std::string& token)
+{
+    if (!IsOptionToken(token))
+        return false;
+    const std::string base = BaseName(token);
+    return kValued.count(base) || kFlags.count(base);
+}
+
+bool TakesValue(const std::vector<std::string>& args, size_t i)
+{
+    const std::string base = BaseName(args[i]);
+    if (kValued.count(base))
+        return true;
+    if (kFlags.count(base))
+        return false;
+    // Unknown option: it takes the next token unless that is an option.
+    return i + 1 < args.size() && !IsOptionToken(args[i + 1]);
+}
+
+bool ExistsAsPath(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string Extension(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    return Lower(path.substr(dot + 1));
+}
+
+std::string Fixed(double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", value);
+    return buf;
+}
+
+// A pad colour as the old builds took it (RRGGBB in hex), or a colour name.
+bool ColourValue(const std::string& text, std::string* colour)
+{
+    if (text.empty())
+        return false;
+    bool hex = text.size() == 6;
+    for (char c : text) {
+        const bool isHex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        const bool isName = isHex || (c >= 'g' && c <= 'z') || (c >= 'G' && c <= 'Z') || c == '#' ||
+                            c == '@' || c == '.';
+        if (!isName)
+            return false;
+        hex = hex && isHex;
+    }
+    *colour = hex ? "0x" + text : text;
+    return true;
+}
+
+bool SizeValue(const std::string& text, long* w, long* h)
+{
+    const size_t x = text.find('x');
+    return x != std::string::npos && ParseInt(text.substr(0, x), w) &&
+           ParseInt(text.substr(x + 1), h) && *w > 0 && *h > 0;
+}
+
+// Settings of the picture that end up in the filter chain.
+struct Picture
+{
+    bool deinterlace = false;
+    long crop[4] = {0, 0, 0, 0};  // top, bottom, left, right
+    long pad[4] = {0, 0, 0, 0};
+    std::string padColour = "black";
+    bool haveSize = false;
+    long width = 0, height = 0;
+    std::string rawSize;  // a -s value that is not WxH: passed on as it is
+    bool mirror = false;
+    long rotate = 0;
+    long sharp = 0;
+    long contrast = 128;
+    long gamma = 128;
+    std::string userFilters;
+};
+
+// Reads a preset file (key=value per line, '#' comments) into options that
+// apply to the streams of one kind only.
+bool ExpandPreset(const std::string& path, const std::string& specifier,
+                  std::vector<std::string>* out, std::string* error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        *error = "File for preset '" + path + "' not found";
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == line.size()) {
+            *error = path + ": Invalid syntax: '" + line + "'";
+            return false;
+        }
+        const std::string key = line.substr(0, eq);
+        std::string value = line.substr(eq + 1);
+        if (key == "vcodec" || key == "acodec" || key == "scodec") {
+            const auto mapped = kCodecs.find(value);
+            if (mapped != kCodecs.end())
+                value = mapped->second;
+            out->push_back(std::string("-c:") + key[0]);
+        } else {
+            out->push_back("-" + key + ":" + specifier);
+        }
+        out->push_back(value);
+    }
+    return true;
+}
+
+std::string FilterChain(const Picture& p)
+{
+    std::vector<std::string> f;
+    if (p.deinterlace)
+        f.push_back("yadif");
+    const long* c = p.crop;
+    if (c[0] || c[1] || c[2] || c[3])
+        f.push_back("crop=w=iw-" + std::to_string(c[2] + c[3]) + ":h=ih-" + std::to_string(c[0] + c[1]) +
+                    ":x=" + std::to_string(c[2]) + ":y=" + std::to_string(c[0]));
+    if (p.haveSize)
+        f.push_back("scale=" + std::to_string(p.width) + ":" + std::to_string(p.height));
+    const long* d = p.pad;
+    if (d[0] || d[1] || d[2] || d[3])
+        f.push_back("pad=w=iw+" + std::to_string(d[2] + d[3]) + ":h=ih+" + std::to_string(d[0] + d[1]) +
+                    ":x=" + std::to_string(d[2]) + ":y=" + std::to_string(d[0]) + ":color=" + p.padColour);
+    if (p.mirror)
+        f.push_back("hflip");
+    if (p.rotate == 1)
+        f.push_back("transpose=clock");
+    else if (p.rotate == 2)
+        f.push_back("hflip,vflip");
+    else if (p.rotate == 3)
+        f.push_back("transpose=cclock");
+    if (p.sharp > 0)
+        f.push_back("unsharp=5:5:" + Fixed(std::min(p.sharp, 255L) / 128.0));
+    if (p.contrast != 128 || p.gamma != 128) {
+        const double contrast = std::max(0L, std::min(p.contrast, 255L)) / 128.0;
+        const double gamma = std::pow(2.0, (std::max(0L, std::min(p.gamma, 255L)) - 128) / 64.0);
+        f.push_back("eq=contrast=" + Fixed(contrast) + ":gamma=" + Fixed(gamma));
+    }
+    if (!p.userFilters.empty())
+        f.push_back(p.userFilters);
+    std::string chain;
+    for (const std::string& part : f)
+        chain += (chain.empty() ? "" : ",") + part;
+    return chain;
+}
+
+}  // namespace
+
+Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool extendedFilters)
+{
+    Translation result;
+    std::vector<std::string> args = legacy;
+
+    // -pass and -passlogfile after the output file belong in front of it.
+    std::vector<std::string> trailing;
+    while (args.size() >= 3) {
+        const std::string& opt = args[args.size() - 2];
+        if (opt != "-pass" && opt != "-passlogfile")
+            break;
+        trailing.insert(trailing.begin(), args.end() - 2, args.end());
+        args.resize(args.size() - 2);
+    }
+
+    // The output is the last argument, unless that is an option or the
+    // value of one (a media probe "-i FILE" has no output).
+    std::string output;
+    bool haveOutput = false;
+    if (!args.empty()) {
+        const std::string& last = args.back();
+        const bool valueOfOption = args.size() >= 2 && IsOptionToken(args[args.size() - 2]) &&
+                                   kValued.count(BaseName(args[args.size() - 2]));
+        if (!valueOfOption && !IsKnownOption(last)) {
+            output = last;
+            haveOutput = true;
+            args.pop_back();
+        }
+    }
+
+    Picture picture;
+    std::vector<std::string> front;   // global options and inputs, in order
+    std::vector<std::string> opts;    // output options, in order
+    std::vector<std::string> moved;   // output options found in front of the inputs
+    bool seenInput = false;
+    bool sameq = false;
+    bool target = false;
+    std::string videoCodec;
+    std::string format;
+
+    auto fail = [&](const std::string& message) {
+        result.ok = false;
+        result.error = message;
+        return result;
+    };
+    auto number = [&](const std::string& opt, const std::string& value, long lo, long hi, long* out) {
+        return ParseInt(value, out) && *out >= lo && *out <= hi;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& tok = args[i];
+        std::vector<std::string>& dest = seenInput ? opts : front;
+        if (!IsOptionToken(tok)) {
+            dest.push_back(tok);
+            continue;
+        }
+        const std::string base = BaseName(tok);
+        const bool valued = TakesValue(args, i);
+        if (valued && i + 1 >= args.size())
+            return fail("Missing argument for option '" + tok.substr(1) + "'.");
+        const std::string value = valued ? args[i + 1] : std::string();
+        if (valued)
+            ++i;
+
+        const bool extended = base == "sharp" || base == "contrast" || base == "gamma" ||
+                              base == "mirror" || base == "rotate";
+        if (extended && !extendedFilters)
+            return fail("Unrecognized option '" + tok.substr(1) + "'.\n"
+                        "Error splitting the argument list: Option not found");
+
+        if (tok == "-i") {
+            front.insert(front.end(), opts.begin(), opts.end());
+            opts.clear();
+            front.push_back("-i");
+            front.push_back(ExistsAsPath(value) ? "file:" + value : value);
+            seenInput = true;
+            continue;
+        }
+
+        static const char* const kCrops[] = {"croptop", "cropbottom", "cropleft", "cropright"};
+        static const char* const kPads[] = {"padtop", "padbottom", "padleft", "padright"};
+        bool handled = false;
+        for (int k = 0; k < 4; ++k) {
+            if (base == kCrops[k] || base == kPads[k]) {
+                long v;
+                if (!number(tok, value, 0, 100000, &v))
+                    return fail("Invalid value '" + value + "' for option '" + tok.substr(1) + "'.");
+                (base == kCrops[k] ? picture.crop : picture.pad)[k] = v;
+                handled = true;
+            }
+        }
+        if (handled)
+            continue;
+
+        if (base == "padcolor") {
+            if (!ColourValue(value, &picture.padColour))
+                return fail("Invalid value '" + value + "' for option 'padcolor'.");
+        } else if (base == "deinterlace") {
+            picture.deinterlace = true;
+        } else if (base == "sameq") {
+            sameq = true;
+        } else if (base == "mirror") {
+            picture.mirror = true;
+        } else if (base == "rotate") {
+            if (!number(tok, value, 0, 3, &picture.rotate))
+                return fail("Invalid value '" + value + "' for option 'rotate'.");
+        } else if (base == "sharp" || base == "contrast" || base == "gamma") {
+            long v;
+            if (!number(tok, value, -100000, 100000, &v))
+                return fail("Invalid value '" + value + "' for option '" + base + "'.");
+            (base == "sharp" ? picture.sharp : base == "contrast" ? picture.contrast : picture.gamma) = v;
+        } else if (!seenInput && kOutputOnly.count(base)) {
+            moved.push_back(tok);
+            if (valued)
+                moved.push_back(value);
+            if (base == "target")
+                target = true;
+        } else if (seenInput && tok == "-s") {
+            long w, h;
+            if (SizeValue(value, &w, &h)) {
+                picture.haveSize = true;
+                picture.width = w;
+                picture.height = h;
+                picture.rawSize.clear();
+            } else {
+                picture.haveSize = false;
+                picture.rawSize = value;
+            }
+        } else if (seenInput && (tok == "-vf" || tok == "-filter:v")) {
+            picture.userFilters += (picture.userFilters.empty() ? "" : ",") + value;
+        } else if (seenInput && (base == "vpre" || base == "apre") && ExistsAsPath(value)) {
+            std::vector<std::string> expanded;
+            std::string error;
+            if (!ExpandPreset(value, base == "vpre" ? "v" : "a", &expanded, &error))
+                return fail(error);
+            opts.insert(opts.end(), expanded.begin(), expanded.end());
+        } else if (seenInput && (base == "acodec" || base == "vcodec" || base == "c" || base == "codec")) {
+            const auto mapped = kCodecs.find(value);
+            const std::string codec = mapped == kCodecs.end() ? value : mapped->second;
+            if (base == "vcodec" || tok == "-c:v" || tok == "-codec:v")
+                videoCodec = codec;
+            opts.push_back(tok);
+            opts.push_back(codec);
+        } else if (seenInput && tok == "-f") {
+            const auto mapped = kFormats.find(value);
+            format = mapped == kFormats.end() ? value : mapped->second;
+            opts.push_back(tok);
+            opts.push_back(format);
+        } else {
+            if (base == "target")
+                target = true;
+            dest.push_back(tok);
+            if (valued)
+                dest.push_back(value);
+        }
+    }
+
+    std::vector<std::string>& out = result.args;
+    out.push_back("-nostdin");
+    out.insert(out.end(), front.begin(), front.end());
+    out.insert(out.end(), moved.begin(), moved.end());
+    out.insert(out.end(), opts.begin(), opts.end());
+
+    const std::string chain = FilterChain(picture);
+    if (!chain.empty()) {
+        out.push_back("-vf");
+        out.push_back(chain);
+    }
+    if (!picture.rawSize.empty()) {
+        out.push_back("-s");
+        out.push_back(picture.rawSize);
+    } else if (picture.haveSize && picture.userFilters.empty()) {
+        // The encoder's size, so that a -target cannot scale the picture
+        // back to its own size; the filter chain already made it.
+        long w = picture.width + picture.pad[2] + picture.pad[3];
+        long h = picture.height + picture.pad[0] + picture.pad[1];
+        if (picture.rotate == 1 || picture.rotate == 3)
+            std::swap(w, h);
+        out.push_back("-s");
+        out.push_back(std::to_string(w) + "x" + std::to_string(h));
+    }
+    if (sameq) {
+        // As good as the source allows: the finest quantiser, and for x264,
+        // which ignores the quantiser scale, a high constant quality.
+        out.push_back("-q:v");
+        out.push_back("2");
+        if (videoCodec == "libx264" || videoCodec == "h264" || videoCodec == "libx264rgb") {
+            out.push_back("-crf");
+            out.push_back("18");
+        }
+    }
+    if (haveOutput) {
+        const std::string ext = Extension(output);
+        const bool imageFile = ext == "jpg" || ext == "jpeg" || ext == "bmp" || ext == "png";
+        if (format == "image2" || (format.empty() && imageFile)) {
+            // One picture file, whatever its name holds ('%' included).
+            out.push_back("-update");
+            out.push_back("1");
+            if (target) {
+                out.push_back("-c:v");
+                out.push_back(ext == "bmp" ? "bmp" : ext == "png" ? "png" : "mjpeg");
+            }
+        }
+    }
+    out.insert(out.end(), trailing.begin(), trailing.end());
+    if (haveOutput)
+        out.push_back(output == "-" ? output : "file:" + output);
+    result.ok = true;
+    return result;
+}
+
+}  // namespace tools
