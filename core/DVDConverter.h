@@ -24,7 +24,8 @@ public:
     void OnTerminate(int pid, int status) override;
     void Stop();
     // The launcher is going away: no callback, no tick from now on.
-    void Detach();
+    void ForgetLauncher();
+    DVDConverter* GetLauncher() const { return m_launcher; }
 
 private:
     DVDConverter* m_launcher;
@@ -57,6 +58,8 @@ public:
     bool IsRunning() const;
 
 private:
+    friend class DVDProcess;
+
     wxString progressText;
     long exitStatus = 0;
 };

@@ -3,6 +3,7 @@
 // one-second progress timer whose ticks go to the owner.
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/process.h>
 #include <wx/string.h>
 #include <wx/timer.h>
@@ -54,6 +55,10 @@ public:
     std::string TakeChildOutput();
     std::string TakeChildError();
 
+    // Whether the program of a prepared argument list can be started (an
+    // existing executable file).
+    static bool CanStart(const wxArrayString& args);
+
     long GetPid() const { return pid; }
     bool IsRunning() const { return pid > 0; }
     // The status of the ended child (see ProcLauncherBase.h); 0 before.
@@ -75,6 +80,7 @@ private:
     void DrainAll();
 
     wxWeakRef<wxEvtHandler> m_owner;
+    wxTimer* m_pollTimer = nullptr;
     wxInputStream* m_out = nullptr;
     wxInputStream* m_err = nullptr;
     std::unique_ptr<Drain> m_outDrain;

@@ -25,7 +25,8 @@ public:
     void OnTerminate(int pid, int status) override;
     void Stop();
     // The launcher is going away: no callback, no tick from now on.
-    void Detach();
+    void ForgetLauncher();
+    FFmpegConverter* GetLauncher() const { return m_launcher; }
 
 private:
     FFmpegConverter* m_launcher;
@@ -62,6 +63,8 @@ public:
     bool IsRunning() const;
 
 private:
+    friend class FFmpegProcess;
+
     int index = 0;
     wxString progressText;
     long durationSeconds = 0;

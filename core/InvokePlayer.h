@@ -16,6 +16,9 @@ public:
     // The command text that was started.
     const wxString& GetCommand() const { return m_command; }
 
+    // -1 until the launch returns, then its result: the player's process
+    // id, 0 when it could not be started. Nothing refers to the object after
+    // the constructor; the caller may delete it at once.
     long pid;
 
 private:

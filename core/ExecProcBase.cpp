@@ -1,0 +1,334 @@
+#include "ExecProcBase.h"
+
+#include "CommandLine.h"
+#include "ProcLauncherBase.h"
+
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+#include <wx/wfstream.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Between two takes a kept stream holds at most this much of its start and
+// this much of its end.
+constexpr size_t kKeepLimit = 1024 * 1024;
+
+// ID of the fallback poll timer; it never leaves this object.
+constexpr int kPollTimerId = 1;
+
+// True while any process of the group is alive (zombies do not count).
+bool GroupAlive(long pgid)
+{
+    DIR* dir = opendir("/proc");
+    if (!dir)
+        return false;
+    bool alive = false;
+    while (!alive) {
+        const dirent* entry = readdir(dir);
+        if (!entry)
+            break;
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+            continue;
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        FILE* f = std::fopen(path, "r");
+        if (!f)
+            continue;
+        char buf[512];
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        buf[n] = '\0';
+        const char* close = std::strrchr(buf, ')');
+        if (!close)
+            continue;
+        char state = 0;
+        long ppid = 0, pgrp = 0;
+        if (std::sscanf(close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == pgid &&
+            state != 'Z' && state != 'X')
+            alive = true;
+    }
+    closedir(dir);
+    return alive;
+}
+
+// Waits up to timeoutMs for the group to be gone; true when it is.
+bool WaitGroupGone(long pgid, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (!GroupAlive(pgid))
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        wxMilliSleep(5);
+    }
+}
+
+}  // namespace
+
+// Reads one of the child's pipes whenever it has data, so the child never
+// blocks on a full pipe. Kept bytes wait in a buffer until taken.
+class ExecProcBase::Drain : public wxEventLoopSourceHandler
+{
+public:
+    Drain(wxInputStream* stream, bool keep) : m_stream(stream), m_keep(keep)
+    {
+        if (auto* file = dynamic_cast<wxFileInputStream*>(stream))
+            m_fd = file->GetFile()->fd();
+        if (m_fd >= 0) {
+            const int flags = fcntl(m_fd, F_GETFL, 0);
+            if (flags != -1)
+                fcntl(m_fd, F_SETFL, flags | O_NONBLOCK);
+            m_source = wxEventLoopBase::AddSourceForFD(m_fd, this, wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+        }
+    }
+
+    ~Drain() override { delete m_source; }
+
+    // True when the pipe is watched by the event loop; otherwise it must be
+    // polled.
+    bool Watched() const { return m_source != nullptr || m_eof; }
+
+    void OnReadWaiting() override { Pump(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override { Pump(); }
+
+    void Pump()
+    {
+        if (m_eof)
+            return;
+        char buf[65536];
+        if (m_fd < 0) {
+            while (m_stream->CanRead()) {
+                m_stream->Read(buf, sizeof buf);
+                const size_t got = m_stream->LastRead();
+                if (got == 0)
+                    break;
+                Append(buf, got);
+            }
+            return;
+        }
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buf, sizeof buf);
+            if (got > 0) {
+                Append(buf, static_cast<size_t>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            // End of the stream or a broken pipe: stop watching it.
+            m_eof = true;
+            delete m_source;
+            m_source = nullptr;
+            return;
+        }
+    }
+
+    bool HasData() const { return !m_head.empty() || !m_tail.empty(); }
+
+    std::string Take()
+    {
+        Pump();
+        std::string all;
+        all.swap(m_head);
+        if (m_tail.size() > kKeepLimit)
+            m_tail.erase(0, m_tail.size() - kKeepLimit);
+        all += m_tail;
+        m_tail.clear();
+        return all;
+    }
+
+private:
+    void Append(const char* data, size_t size)
+    {
+        if (!m_keep)
+            return;
+        if (m_head.size() < kKeepLimit) {
+            const size_t room = kKeepLimit - m_head.size();
+            const size_t part = size < room ? size : room;
+            m_head.append(data, part);
+            data += part;
+            size -= part;
+        }
+        if (size == 0)
+            return;
+        m_tail.append(data, size);
+        if (m_tail.size() > 2 * kKeepLimit)
+            m_tail.erase(0, m_tail.size() - kKeepLimit);
+    }
+
+    wxInputStream* m_stream;
+    bool m_keep;
+    int m_fd = -1;
+    bool m_eof = false;
+    wxEventLoopSource* m_source = nullptr;
+    std::string m_head;
+    std::string m_tail;
+};
+
+bool ExecProcBase::CanStart(const wxArrayString& args)
+{
+    return !args.empty() && wxFileName::FileExists(args[0]) && wxFileName::IsFileExecutable(args[0]) &&
+           !wxFileName::DirExists(args[0]);
+}
+
+ExecProcBase::ExecProcBase(wxEvtHandler* owner, const wxString& command, int timerId, StreamUse outputUse,
+                           StreamUse errorUse)
+    : wxProcess(nullptr, -1), m_owner(owner)
+{
+    const wxArrayString args = CommandLine::PrepareArgs(command);
+
+    // The progress timer runs from just before the launch; its ticks are
+    // handed on to the owner as long as the owner exists.
+    timer = new wxTimer(this, timerId);
+    Bind(wxEVT_TIMER, &ExecProcBase::OnTimer, this, timerId);
+    timer->Start(1000);
+
+    Redirect();
+    if (CanStart(args)) {
+        std::vector<const wchar_t*> argv;
+        for (const wxString& a : args)
+            argv.push_back(a.wc_str());
+        argv.push_back(nullptr);
+        pid = wxExecute(argv.data(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, this);
+    }
+
+    if (pid == 0) {
+        // No child: end the run from the event loop like any other run.
+        StopTimer();
+        CallAfter(&ExecProcBase::EndFailedLaunch);
+        return;
+    }
+
+    m_out = GetInputStream();
+    m_err = GetErrorStream();
+    if (m_out)
+        m_outDrain.reset(new Drain(m_out, outputUse == STREAM_KEEP));
+    if (m_err)
+        m_errDrain.reset(new Drain(m_err, errorUse == STREAM_KEEP));
+    const bool polled = (m_outDrain && !m_outDrain->Watched()) || (m_errDrain && !m_errDrain->Watched());
+    if (polled) {
+        // Pipes the event loop cannot watch are read every 20 ms.
+        wxTimer* poll = new wxTimer(this, kPollTimerId);
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { DrainAll(); }, kPollTimerId);
+        poll->Start(20);
+        m_pollTimer = poll;
+    }
+}
+
+ExecProcBase::~ExecProcBase()
+{
+    StopTimer();
+    delete m_pollTimer;
+    m_pollTimer = nullptr;
+    // The pipe watches go before the base class closes the streams.
+    m_outDrain.reset();
+    m_errDrain.reset();
+}
+
+void ExecProcBase::StopTimer()
+{
+    if (timer) {
+        timer->Stop();
+        delete timer;
+        timer = nullptr;
+    }
+}
+
+void ExecProcBase::OnTimer(wxTimerEvent&)
+{
+    DrainAll();
+    wxEvtHandler* owner = m_owner.get();
+    if (!owner || !timer)
+        return;
+    wxTimerEvent tick(*timer);
+    // The owner's handler may end this run (and delete this object): touch
+    // nothing of it afterwards.
+    owner->ProcessEvent(tick);
+}
+
+void ExecProcBase::DrainAll()
+{
+    if (m_outDrain)
+        m_outDrain->Pump();
+    if (m_errDrain)
+        m_errDrain->Pump();
+}
+
+void ExecProcBase::EndFailedLaunch()
+{
+    OnTerminate(0, static_cast<int>(EXIT_STATUS_LAUNCH_FAILED));
+}
+
+void ExecProcBase::OnTerminate(int, int status)
+{
+    StopTimer();
+    if (m_pollTimer)
+        m_pollTimer->Stop();
+    DrainAll();
+    pid = -1;
+    exitStatus = status;
+}
+
+void ExecProcBase::Stop()
+{
+    if (pid <= 0)
+        return;
+    wxKillError rc;
+    wxKill(pid, wxSIGTERM, &rc, wxKILL_CHILDREN);
+    if (!WaitGroupGone(pid, 100)) {
+        wxKill(pid, wxSIGKILL, &rc, wxKILL_CHILDREN);
+        WaitGroupGone(pid, 100);
+    }
+}
+
+wxInputStream* ExecProcBase::getChildOutputStream() const
+{
+    return m_out;
+}
+
+wxInputStream* ExecProcBase::getChildErrorStream() const
+{
+    return m_err;
+}
+
+bool ExecProcBase::isChildOutputReady()
+{
+    if (!m_outDrain)
+        return false;
+    m_outDrain->Pump();
+    return m_outDrain->HasData();
+}
+
+bool ExecProcBase::isChildErrorReady()
+{
+    if (!m_errDrain)
+        return false;
+    m_errDrain->Pump();
+    return m_errDrain->HasData();
+}
+
+std::string ExecProcBase::TakeChildOutput()
+{
+    return m_outDrain ? m_outDrain->Take() : std::string();
+}
+
+std::string ExecProcBase::TakeChildError()
+{
+    return m_errDrain ? m_errDrain->Take() : std::string();
+}

@@ -1,0 +1,161 @@
+#include "FFmpegConverter.h"
+
+#include "CommandLine.h"
+#include "Prompts.h"
+#include "Utils.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/regex.h>
+#include <wx/utils.h>
+
+#include <cstdint>
+
+namespace {
+
+// The run process of the current run; null between runs.
+FFmpegProcess* g_ffmpegProcess = nullptr;
+
+}  // namespace
+
+FFmpegProcess::FFmpegProcess(FFmpegConverter* launcher, const wxString& command, Callback callback)
+    : ExecProcBase(launcher->GetOwner(), command, ID_FFMPEG_CONVERT_TIMER, STREAM_DROP, STREAM_KEEP),
+      m_launcher(launcher), m_callback(callback)
+{
+}
+
+void FFmpegProcess::OnTerminate(int pid, int status)
+{
+    ExecProcBase::OnTerminate(pid, status);
+    if (g_ffmpegProcess == this)
+        g_ffmpegProcess = nullptr;
+    if (m_launcher) {
+        m_launcher->exitStatus = GetExitStatus();
+        (m_launcher->*m_callback)();
+    }
+    wxMilliSleep(100);
+    delete this;
+}
+
+void FFmpegProcess::Stop()
+{
+    ExecProcBase::Stop();
+}
+
+void FFmpegProcess::ForgetLauncher()
+{
+    m_launcher = nullptr;
+    StopTimer();
+}
+
+FFmpegConverter::FFmpegConverter(wxEvtHandler* owner_) : ProcLauncherBase(owner_)
+{
+}
+
+FFmpegConverter::~FFmpegConverter()
+{
+    Cancel();
+    // The killed child's end comes later, from the event loop: by then it
+    // must find no launcher to call and no owner to tick.
+    if (g_ffmpegProcess && g_ffmpegProcess->GetLauncher() == this) {
+        g_ffmpegProcess->ForgetLauncher();
+        g_ffmpegProcess = nullptr;
+    }
+}
+
+void FFmpegConverter::Cancel()
+{
+    if (g_ffmpegProcess)
+        g_ffmpegProcess->Stop();
+}
+
+bool FFmpegConverter::IsRunning() const
+{
+    return g_ffmpegProcess != nullptr;
+}
+
+wxString FFmpegConverter::GetCommandNameFromPath(const wxString& command)
+{
+    // The tool path is the text before the first blank; a quoted tool path
+    // is taken whole, without its quotes.
+    wxString path = command.BeforeFirst(' ');
+    if (command.StartsWith("\"")) {
+        const wxArrayString args = CommandLine::Split(command);
+        path = args.empty() ? wxString() : args[0];
+    }
+    wxString name;
+    wxFileName::SplitPath(path, nullptr, &name, nullptr);
+    return name;
+}
+
+void FFmpegConverter::Execute(ConvertParam* param)
+{
+    const wxString tool = GetCommandNameFromPath(param->command);
+    postEvent(ID_FFMPEG_CONVERT_START, tool, MESSAGE_DEFAULT);
+    index = param->index;
+    durationSeconds = 0;
+
+    if (tool != "mencoder" && tool != "mp4box") {
+        g_ffmpegProcess = new FFmpegProcess(this, param->command, &FFmpegConverter::OnCommandTerminate);
+        return;
+    }
+
+    // Joining steps run to their end here.
+    long status = EXIT_STATUS_LAUNCH_FAILED;
+    if (ExecProcBase::CanStart(CommandLine::PrepareArgs(param->command))) {
+        wxString out;
+        wxString err;
+        status = SyncExecute(param->command, &out, &err, true);
+    }
+    if (status != 0)
+        Prompts::Message(_("The uniting file making error occurred."), _("Error"), wxOK | wxICON_EXCLAMATION);
+    exitStatus = status;
+    OnCommandTerminate();
+}
+
+void FFmpegConverter::OnCommandTerminate()
+{
+    postEvent(ID_FFMPEG_CONVERT_COMPLETE, "Not Used", index, exitStatus);
+    postEvent(ID_FFMPEG_CONVERT_EXIT, MESSAGE_DEFAULT, exitStatus);
+}
+
+wxString FFmpegConverter::GetConvertProgress(double* percent, int* seconds)
+{
+    *seconds = -1;
+    *percent = -1.0;
+    progressText.clear();
+    if (!g_ffmpegProcess || !g_ffmpegProcess->getChildErrorStream())
+        return wxString();
+    const std::string bytes = g_ffmpegProcess->TakeChildError();
+    // Bytes are taken as Latin-1: one character per byte.
+    progressText = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    return ParseProgress(progressText, percent, seconds);
+}
+
+wxString FFmpegConverter::ParseProgress(const wxString& text, double* percent, int* seconds)
+{
+    *seconds = -1;
+    *percent = -1.0;
+    static wxRegEx durationRe("Duration: (..):(..):(..)", wxRE_EXTENDED);
+    static wxRegEx timeRe("time=([0-9]+)", wxRE_EXTENDED);
+
+    if (durationRe.Matches(text)) {
+        durationSeconds = ParseLong(durationRe.GetMatch(text, 1)) * 3600 +
+                          ParseLong(durationRe.GetMatch(text, 2)) * 60 + ParseLong(durationRe.GetMatch(text, 3));
+    }
+    long elapsed = 0;
+    if (timeRe.Matches(text))
+        elapsed = ParseLong(timeRe.GetMatch(text, 1));
+
+    if (durationSeconds != 0) {
+        // elapsed x 100 as a 32-bit signed product, as the tool's counters are.
+        const int32_t scaled = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(elapsed) * 100u));
+        double value = static_cast<double>(scaled) / static_cast<double>(durationSeconds);
+        if (value < 0 || value >= 100)
+            value = 0;
+        *percent = value;
+        return wxString::Format(_("ffmpeg %2.1f %% Converted"), value);
+    }
+    *seconds = static_cast<int>(elapsed);
+    return wxString::Format(_("ffmpeg %lds Processing..."), elapsed);
+}

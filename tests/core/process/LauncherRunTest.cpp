@@ -1,0 +1,435 @@
+// Real runs of small scripts (and of ffmpeg) through both launchers: the
+// events and their order, ticks, progress, failures, cancelling, and
+// destruction of owner or launcher while a child runs.
+#include "ProcessTestSupport.h"
+#include "ScriptedPrompts.h"
+
+#include "CommandLine.h"
+#include "DVDConverter.h"
+#include "FFmpegConverter.h"
+#include "InvokePlayer.h"
+#include "Utils.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+#include <wx/frame.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int kStart = ID_FFMPEG_CONVERT_START;
+constexpr int kComplete = ID_FFMPEG_CONVERT_COMPLETE;
+constexpr int kExit = ID_FFMPEG_CONVERT_EXIT;
+
+class LauncherTest : public TempEnvTest
+{
+protected:
+    Recorder owner;
+
+    void Execute(FFmpegConverter& converter, const wxString& command, int index)
+    {
+        ConvertParam param;
+        param.command = command;
+        param.index = index;
+        converter.Execute(&param);
+    }
+
+    bool WaitFor(int id, int count = 1, int timeoutMs = 10000)
+    {
+        return RunUntil([&] { return owner.Count(id) >= count; }, timeoutMs);
+    }
+};
+
+TEST_F(LauncherTest, SilentRunTicksEverySecondThenCompletesAndExits)
+{
+    const wxString tool = WriteScript("quiet", "sleep 2.4");
+    FFmpegConverter converter(&owner);
+    Execute(converter, CommandLine::Quote(tool), 7);
+    EXPECT_TRUE(converter.IsRunning());
+    ASSERT_TRUE(WaitFor(kExit));
+    const long long endedAt = owner.Now();
+    RunFor(1300);  // no tick of the ended run may follow
+
+    ASSERT_EQ((std::vector<int>{kStart, kComplete, kExit}), owner.CommandIds());
+    const Received* start = owner.First(kStart);
+    EXPECT_EQ("quiet", start->text);
+    EXPECT_EQ(ProcLauncherBase::MESSAGE_DEFAULT, start->value);
+    const Received* complete = owner.First(kComplete);
+    EXPECT_EQ("Not Used", complete->text);
+    EXPECT_EQ(7, complete->value);
+    EXPECT_EQ(0, complete->extra);
+    const Received* exitEvent = owner.First(kExit);
+    EXPECT_EQ("", exitEvent->text);
+    EXPECT_EQ(ProcLauncherBase::MESSAGE_DEFAULT, exitEvent->value);
+    EXPECT_EQ(0, exitEvent->extra);
+
+    EXPECT_EQ(2, owner.Ticks());
+    long long firstTick = -1;
+    for (const Received& r : owner.events) {
+        if (!r.tick)
+            continue;
+        EXPECT_EQ(ID_FFMPEG_CONVERT_TIMER, r.id);
+        EXPECT_LT(r.ms, endedAt);
+        if (firstTick < 0)
+            firstTick = r.ms;
+    }
+    EXPECT_GE(firstTick, 900);
+    EXPECT_LE(firstTick, 1600);
+    EXPECT_FALSE(converter.IsRunning());
+    converter.Cancel();  // between runs: nothing happens
+    RunFor(100);
+    EXPECT_EQ(3u, owner.CommandIds().size());
+}
+
+TEST_F(LauncherTest, ExitStatusTravelsWithTheCompletionEvents)
+{
+    struct Case {
+        const char* body;
+        long status;
+    } const table[] = {{"exit 0", 0}, {"exit 1", 1}, {"exit 42", 42}, {"kill -9 $$", -9}};
+    FFmpegConverter converter(&owner);
+    int n = 0;
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.body);
+        Execute(converter, CommandLine::Quote(WriteScript("status", c.body)), n);
+        ASSERT_TRUE(WaitFor(kExit, ++n));
+        EXPECT_EQ(c.status, owner.events.back().extra);
+        EXPECT_EQ(c.status, owner.events[owner.events.size() - 2].extra);
+        EXPECT_EQ(n - 1, owner.events[owner.events.size() - 2].value);
+    }
+}
+
+TEST_F(LauncherTest, ProgramThatCannotStartEndsTheRunAtOnce)
+{
+    WriteFileBytes(env.Work() + "/not-executable", "#!/bin/sh\n");
+    const wxString commands[] = {"./does-not-exist -i x", "./not-executable", "", "\"" + env.Work() + "\""};
+    FFmpegConverter converter(&owner);
+    int n = 0;
+    for (const wxString& command : commands) {
+        SCOPED_TRACE(command);
+        Execute(converter, command, 3);
+        ASSERT_TRUE(WaitFor(kExit, ++n, 2000));
+        EXPECT_EQ(EXIT_STATUS_LAUNCH_FAILED, owner.events.back().extra);
+        EXPECT_EQ(3, owner.events[owner.events.size() - 2].value);
+        EXPECT_FALSE(converter.IsRunning());
+    }
+    RunFor(1200);
+    EXPECT_EQ(0, owner.Ticks());
+    EXPECT_EQ(3u * n, owner.CommandIds().size());
+
+    DVDConverter dvd(&owner);
+    DVDConvertParam param;
+    param.command = "cores/mencoder-missing dvd://1";
+    dvd.Execute(&param);
+    ASSERT_TRUE(WaitFor(ID_DVD_CONVERT_COMPLETE, 1, 2000));
+    EXPECT_EQ(EXIT_STATUS_LAUNCH_FAILED, owner.First(ID_DVD_CONVERT_COMPLETE)->extra);
+    EXPECT_EQ("mencoder-missing", owner.First(ID_DVD_CONVERT_START)->text);
+}
+
+TEST_F(LauncherTest, ChattyToolNeverStallsOnAFullPipe)
+{
+    // 5 MB on each stream, far beyond what a pipe holds.
+    const wxString tool = WriteScript("chatty",
+        "printf 'Duration: 00:00:10.00, start\\n' >&2\n"
+        "head -c 5000000 /dev/zero | tr '\\0' 'o'\n"
+        "head -c 5000000 /dev/zero | tr '\\0' 'e' >&2\n"
+        "printf 'time=3 bitrate\\r' >&2\n"
+        "sleep 1.3");
+    FFmpegConverter converter(&owner);
+    std::vector<wxString> texts;
+    owner.onTick = [&](const wxTimerEvent&) {
+        double percent;
+        int seconds;
+        texts.push_back(converter.GetConvertProgress(&percent, &seconds));
+    };
+    Execute(converter, CommandLine::Quote(tool), 0);
+    ASSERT_TRUE(WaitFor(kExit, 1, 15000));
+    EXPECT_EQ(0, owner.First(kComplete)->extra);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ("ffmpeg 30.0 % Converted", texts[0]);
+}
+
+TEST_F(LauncherTest, ProgressTextsOfARealRunFollowTheToolOutput)
+{
+    const wxString tool = WriteScript("paced",
+        "printf '  Duration: 00:00:10.00, start: 0.0\\n' >&2\n"
+        "printf 'frame= 1 time=4 bitrate\\r' >&2\n"
+        "echo 'Pos: 9.0s 10f (90%) 1.00fps' \n"
+        "sleep 2.5\n"
+        "printf 'frame= 2 time=7 bitrate\\r' >&2\n"
+        "sleep 1.6");
+    FFmpegConverter converter(&owner);
+    std::vector<wxString> texts;
+    std::vector<double> percents;
+    owner.onTick = [&](const wxTimerEvent&) {
+        double percent;
+        int seconds;
+        texts.push_back(converter.GetConvertProgress(&percent, &seconds));
+        percents.push_back(percent);
+        EXPECT_EQ(-1, seconds);
+    };
+    Execute(converter, CommandLine::Quote(tool), 0);
+    ASSERT_TRUE(WaitFor(kExit));
+    ASSERT_EQ(4u, texts.size());
+    EXPECT_EQ("ffmpeg 40.0 % Converted", texts[0]);
+    EXPECT_EQ("ffmpeg 0.0 % Converted", texts[1]);
+    EXPECT_EQ("ffmpeg 70.0 % Converted", texts[2]);
+    EXPECT_EQ("ffmpeg 0.0 % Converted", texts[3]);
+    EXPECT_DOUBLE_EQ(40, percents[0]);
+    EXPECT_DOUBLE_EQ(0, percents[1]);
+}
+
+TEST_F(LauncherTest, DVDRunReadsStatusLinesFromStandardOutputOnly)
+{
+    const wxString tool = WriteScript("mencoder",
+        "printf 'Pos:   9.0s    225f (90%%) 25.00fps Trem: 0min\\r' >&2\n"
+        "printf 'Pos:   2.0s     50f (20%%) 25.00fps Trem: 0min\\rPos:   3.0s' \n"
+        "head -c 3000000 /dev/zero >&2\n"
+        "sleep 1.4\n"
+        "exit 3");
+    DVDConverter converter(&owner);
+    std::vector<wxString> texts;
+    owner.onTick = [&](const wxTimerEvent& tick) {
+        EXPECT_EQ(ID_DVD_CONVERT_TIMER, tick.GetId());
+        texts.push_back(converter.GetConvertProgress(10));
+    };
+    DVDConvertParam param;
+    param.command = CommandLine::Quote(tool) + " dvd://1";
+    converter.Execute(&param);
+    ASSERT_TRUE(WaitFor(ID_DVD_CONVERT_COMPLETE));
+    RunFor(200);
+    ASSERT_EQ((std::vector<int>{ID_DVD_CONVERT_START, ID_DVD_CONVERT_COMPLETE}), owner.CommandIds());
+    EXPECT_EQ("mencoder", owner.First(ID_DVD_CONVERT_START)->text);
+    EXPECT_EQ(0, owner.First(ID_DVD_CONVERT_START)->value);
+    EXPECT_EQ("", owner.First(ID_DVD_CONVERT_COMPLETE)->text);
+    EXPECT_EQ(0, owner.First(ID_DVD_CONVERT_COMPLETE)->value);
+    EXPECT_EQ(3, owner.First(ID_DVD_CONVERT_COMPLETE)->extra);
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ("mencoder 20.0 % Converted", texts[0]);
+    EXPECT_EQ("", converter.GetConvertProgress(10));
+}
+
+struct HangCase {
+    const char* name;
+    const char* body;  // writes its own pid to pid.txt and a helper's to child.txt
+};
+
+class CancelTest : public LauncherTest, public ::testing::WithParamInterface<HangCase>
+{
+};
+
+TEST_P(CancelTest, CancelEndsTheWholeProcessGroup)
+{
+    const wxString tool = WriteScript("hang", GetParam().body);
+    FFmpegConverter converter(&owner);
+    Execute(converter, CommandLine::Quote(tool), 5);
+    const long pid = ReadPidFile(env.Work() + "/pid.txt");
+    const long child = ReadPidFile(env.Work() + "/child.txt");
+    ASSERT_GT(pid, 0);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitFor(-1, 1, 3000));  // one tick
+    ASSERT_FALSE(ProcessGone(pid));
+    converter.Cancel();
+    EXPECT_TRUE(ProcessGone(child));
+    ASSERT_TRUE(WaitFor(kExit, 1, 3000));
+    EXPECT_TRUE(ProcessGone(pid));
+    ASSERT_EQ((std::vector<int>{kStart, kComplete, kExit}), owner.CommandIds());
+    EXPECT_EQ(5, owner.First(kComplete)->value);
+    EXPECT_LT(owner.First(kComplete)->extra, 0);  // ended by a signal
+    const int ticks = owner.Ticks();
+    RunFor(1200);
+    EXPECT_EQ(ticks, owner.Ticks());
+    converter.Cancel();  // the run has ended: nothing happens
+}
+
+INSTANTIATE_TEST_SUITE_P(Hangs, CancelTest, ::testing::Values(
+    HangCase{"ForegroundChild", "echo $$ > pid.txt\nsh -c 'echo $$ > child.txt; exec sleep 1000'"},
+    HangCase{"Grandchild", "echo $$ > pid.txt\nsleep 1000 &\necho $! > child.txt\nwait"},
+    HangCase{"IgnoresTerm", "trap '' TERM\necho $$ > pid.txt\nsleep 1000 &\necho $! > child.txt\n"
+                            "while :; do sleep 0.1; done"}),
+    [](const ::testing::TestParamInfo<HangCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LauncherTest, EachRunStartsFromTheCompletionOfTheLast)
+{
+    const wxString tool = WriteScript("step", "sleep 0.2");
+    FFmpegConverter converter(&owner);
+    owner.onCommand = [&](const wxCommandEvent& event) {
+        if (event.GetId() == kComplete && event.GetInt() < 2)
+            Execute(converter, CommandLine::Quote(tool), event.GetInt() + 1);
+    };
+    Execute(converter, CommandLine::Quote(tool), 0);
+    ASSERT_TRUE(WaitFor(kExit, 3));
+    RunFor(300);
+    EXPECT_EQ((std::vector<int>{kStart, kComplete, kExit, kStart, kComplete, kExit, kStart, kComplete, kExit}),
+              owner.CommandIds());
+    int index = 0;
+    for (const Received& r : owner.events)
+        if (!r.tick && r.id == kComplete) {
+            EXPECT_EQ(index++, r.value);
+        }
+}
+
+TEST_F(LauncherTest, OwnerDestroyedWhileAChildRunsGetsNothingMore)
+{
+    const wxString tool = WriteScript("slow", "echo $$ > pid.txt\nsleep 1.8");
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
+    int ticks = 0;
+    frame->Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    FFmpegConverter converter(frame);
+    DVDConverter dvd(frame);
+    Execute(converter, CommandLine::Quote(tool), 0);
+    DVDConvertParam param;
+    param.command = CommandLine::Quote(tool);
+    dvd.Execute(&param);
+    ASSERT_TRUE(RunUntil([&] { return ticks >= 2; }, 3000));
+    delete frame;
+    EXPECT_EQ(nullptr, converter.GetOwner());
+    EXPECT_EQ(nullptr, dvd.GetOwner());
+    EXPECT_TRUE(RunUntil([&] { return !converter.IsRunning() && !dvd.IsRunning(); }, 4000));
+    RunFor(300);
+}
+
+TEST_F(LauncherTest, LauncherDestroyedWhileAChildRunsLeavesNothingBehind)
+{
+    const wxString tool = WriteScript("hang", "echo $$ > pid.txt\nsleep 1000 &\necho $! > child.txt\nwait");
+    auto converter = std::make_unique<FFmpegConverter>(&owner);
+    Execute(*converter, CommandLine::Quote(tool), 0);
+    const long pid = ReadPidFile(env.Work() + "/pid.txt");
+    const long child = ReadPidFile(env.Work() + "/child.txt");
+    ASSERT_TRUE(WaitFor(-1, 1, 3000));
+    converter.reset();
+    EXPECT_TRUE(ProcessGone(child));
+    RunFor(1500);
+    EXPECT_TRUE(ProcessGone(pid));
+    EXPECT_EQ((std::vector<int>{kStart}), owner.CommandIds());
+    EXPECT_EQ(1, owner.Ticks());
+
+    // The next launcher starts cleanly.
+    FFmpegConverter next(&owner);
+    Execute(next, CommandLine::Quote(WriteScript("quick", "exit 0")), 1);
+    ASSERT_TRUE(WaitFor(kExit));
+    EXPECT_EQ(1, owner.First(kComplete)->value);
+}
+
+TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
+{
+    wxMkdir(env.Work() + "/cores");
+    struct Case {
+        const char* tool;
+        const char* body;  // null: no such program
+        long status;
+        bool message;
+    } const table[] = {
+        {"mp4box", "echo joined; echo note >&2; sleep 0.5; exit 0", 0, false},
+        {"mp4box", "exit 1", 1, true},
+        {"mencoder", "exit 2", 2, true},
+        {"mencoder", nullptr, EXIT_STATUS_LAUNCH_FAILED, true},
+    };
+    int n = 0;
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.body ? c.body : "missing");
+        if (wxFileName::FileExists(env.Work() + "/cores/" + c.tool))
+            wxRemoveFile(env.Work() + "/cores/" + c.tool);
+        if (c.body)
+            WriteScript(wxString("cores/") + c.tool, c.body);
+        ScriptedPrompts prompts;
+        FFmpegConverter converter(&owner);
+        bool inside = true;
+        bool startSeenInside = false;
+        owner.onCommand = [&](const wxCommandEvent& e) {
+            if (e.GetId() == kStart)
+                startSeenInside = inside;
+        };
+        Execute(converter, wxString("cores/") + c.tool + " -add \"a b.mp4\"", 9);
+        inside = false;
+        EXPECT_FALSE(converter.IsRunning());
+        if (c.body) {
+            EXPECT_TRUE(startSeenInside);  // handled while the tool ran
+        }
+        ASSERT_TRUE(WaitFor(kExit, ++n, 2000));
+        EXPECT_EQ(c.status, owner.events.back().extra);
+        const Received& complete = owner.events[owner.events.size() - 2];
+        EXPECT_EQ(kComplete, complete.id);
+        EXPECT_EQ(9, complete.value);
+        EXPECT_EQ("Not Used", complete.text);
+        EXPECT_EQ(c.status, complete.extra);
+        if (c.message) {
+            ASSERT_EQ(1u, prompts.Calls().size());
+            EXPECT_EQ(ScriptedPrompts::MESSAGE, prompts.Calls()[0].kind);
+            EXPECT_EQ("The uniting file making error occurred.", prompts.Calls()[0].message);
+            EXPECT_EQ("Error", prompts.Calls()[0].caption);
+            EXPECT_EQ(wxOK | wxICON_EXCLAMATION, prompts.Calls()[0].style);
+        } else {
+            EXPECT_TRUE(prompts.Calls().empty());
+        }
+    }
+    EXPECT_EQ(0, owner.Ticks());
+}
+
+TEST_F(LauncherTest, ToolNamedOtherwiseThanExactlyMp4boxRunsAsynchronously)
+{
+    const wxString tool = WriteScript("MP4Box", "sleep 1.3");
+    FFmpegConverter converter(&owner);
+    Execute(converter, CommandLine::Quote(tool), 0);
+    EXPECT_TRUE(converter.IsRunning());
+    EXPECT_EQ(0u, owner.events.size());
+    ASSERT_TRUE(WaitFor(kExit));
+    EXPECT_EQ(1, owner.Ticks());
+}
+
+TEST_F(LauncherTest, RealFFmpegConversionOfALavfiClip)
+{
+    const wxString ffmpeg = CommandLine::ResolveProgram("ffmpeg");
+    if (!wxFileName::FileExists(ffmpeg))
+        GTEST_SKIP() << "ffmpeg not installed";
+    wxString out, err;
+    const wxString make = CommandLine::Quote(ffmpeg) +
+        " -nostdin -v error -f lavfi -i testsrc=duration=2:size=64x48:rate=10 -y clip.mp4";
+    ASSERT_EQ(0, SyncExecute(make, &out, &err, true)) << err;
+    FFmpegConverter converter(&owner);
+    std::vector<wxString> texts;
+    owner.onTick = [&](const wxTimerEvent&) {
+        double percent;
+        int seconds;
+        texts.push_back(converter.GetConvertProgress(&percent, &seconds));
+    };
+    const wxString name = "out put.avi";
+    Execute(converter, CommandLine::Quote(ffmpeg) + " -re -i clip.mp4 -y " + CommandLine::Quote(name), 0);
+    ASSERT_TRUE(WaitFor(kExit, 1, 15000));
+    EXPECT_EQ("ffmpeg", owner.First(kStart)->text);
+    EXPECT_EQ(0, owner.First(kComplete)->extra);
+    EXPECT_TRUE(wxFileName::FileExists(name));
+    ASSERT_FALSE(texts.empty());
+    // The length line arrives first; Debian's time= form reads as 0 hours.
+    EXPECT_EQ("ffmpeg 0.0 % Converted", texts[0]);
+}
+
+TEST_F(LauncherTest, PlayerGetsTheFileAsOneArgumentUnlessVerbatim)
+{
+    const wxString player = WriteScript("my player", "for a in \"$@\"; do echo \"[$a]\"; done > args.tmp\n"
+                                                   "mv args.tmp args.txt");
+    struct Case {
+        const char* file;
+        bool verbatim;
+        const char* args;
+    } const table[] = {
+        {"a clip \"quoted\" $HOME.avi", false, "[a clip \"quoted\" $HOME.avi]\n"},
+        {"-fs \"my clip.avi\"", true, "[-fs]\n[my clip.avi]\n"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.file);
+        if (wxFileName::FileExists(env.Work() + "/args.txt"))
+            wxRemoveFile(env.Work() + "/args.txt");
+        std::unique_ptr<InvokePlayer> launch(new InvokePlayer(player, wxString::FromUTF8(c.file), c.verbatim));
+        EXPECT_GT(launch->pid, 0);
+        ASSERT_TRUE(RunUntil([&] { return wxFileName::FileExists(env.Work() + "/args.txt"); }, 3000));
+        EXPECT_EQ(c.args, ReadFileBytes(env.Work() + "/args.txt"));
+    }
+    InvokePlayer missing("./no-such-player", "x.avi", false);
+    EXPECT_EQ(0, missing.pid);
+}
+
+}  // namespace

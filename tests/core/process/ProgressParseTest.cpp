@@ -1,0 +1,140 @@
+// Progress texts of both launchers computed from tool output, and the tool
+// name of a command line.
+#include "DVDConverter.h"
+#include "FFmpegConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct FFmpegCase {
+    const char* output;   // what the tool wrote during one query
+    const char* text;     // the progress text
+    double percent;
+    int seconds;
+};
+
+// Each table runs in order on one converter: the length, once reported,
+// holds for the rest of the table.
+void RunFFmpegTable(const std::vector<FFmpegCase>& table)
+{
+    FFmpegConverter converter(nullptr);
+    for (const FFmpegCase& c : table) {
+        SCOPED_TRACE(c.output);
+        double percent = 99;
+        int seconds = 99;
+        EXPECT_EQ(wxString(c.text), converter.ParseProgress(wxString::FromUTF8(c.output), &percent, &seconds));
+        EXPECT_DOUBLE_EQ(c.percent, percent);
+        EXPECT_EQ(c.seconds, seconds);
+    }
+}
+
+TEST(FFmpegProgress, ElapsedSecondsBeforeTheLengthIsKnown)
+{
+    RunFFmpegTable({
+        {"", "ffmpeg 0s Processing...", -1, 0},
+        {"frame=  10 fps=0.0 q=2.0 size= 1kB time=12.87 bitrate=", "ffmpeg 12s Processing...", -1, 12},
+        {"time=5 bitrate=1\rtime=9 bitrate=1\r", "ffmpeg 5s Processing...", -1, 5},
+        // The form of Debian's own ffmpeg: only the hours are read.
+        {"size= 1kB time=00:00:10.03 bitrate=", "ffmpeg 0s Processing...", -1, 0},
+        {"Duration: N/A, start: 0.000000, bitrate: N/A\ntime=3", "ffmpeg 3s Processing...", -1, 3},
+        // A length line split across two queries is not recognised.
+        {"Durat", "ffmpeg 0s Processing...", -1, 0},
+        {"ion: 00:00:10.00, start", "ffmpeg 0s Processing...", -1, 0},
+    });
+}
+
+TEST(FFmpegProgress, PercentOnceTheLengthIsKnown)
+{
+    RunFFmpegTable({
+        {"  Duration: 00:01:40.45, start: 0.000000\n", "ffmpeg 0.0 % Converted", 0, -1},
+        {"time=45 bitrate=", "ffmpeg 45.0 % Converted", 45, -1},
+        {"", "ffmpeg 0.0 % Converted", 0, -1},
+        {"time=99.9", "ffmpeg 99.0 % Converted", 99, -1},
+        {"time=100", "ffmpeg 0.0 % Converted", 0, -1},
+        {"time=250", "ffmpeg 0.0 % Converted", 0, -1},
+        // A later length line replaces the earlier one.
+        {"Duration: 00:00:08.00\ntime=2", "ffmpeg 25.0 % Converted", 25, -1},
+        {"time=1", "ffmpeg 12.5 % Converted", 12.5, -1},
+    });
+}
+
+TEST(FFmpegProgress, LengthFieldsAreReadAsTheyStand)
+{
+    RunFFmpegTable({
+        {"Duration: 00:01:23.45", "ffmpeg 0.0 % Converted", 0, -1},
+        {"time=83", "ffmpeg 0.0 % Converted", 0, -1},      // 83 of 83 s
+        {"time=40", "ffmpeg 48.2 % Converted", 4000.0 / 83, -1},
+        {"Duration: 01:00:00.00 time=1800", "ffmpeg 50.0 % Converted", 50, -1},
+    });
+}
+
+TEST(FFmpegProgress, NoRunGivesNothing)
+{
+    FFmpegConverter converter(nullptr);
+    double percent = 5;
+    int seconds = 5;
+    EXPECT_EQ("", converter.GetConvertProgress(&percent, &seconds));
+    EXPECT_EQ(-1, percent);
+    EXPECT_EQ(-1, seconds);
+}
+
+TEST(DVDProgress, StatusLineTable)
+{
+    struct Case {
+        const char* output;
+        int total;
+        const char* text;
+    } const table[] = {
+        // mencoder's records, each ended by CR: the last complete one counts.
+        {"Pos:   2.1s     50f (35%)  0.00fps Trem:   0min   0mb  A-V:0.000 [0:0]\r"
+         "Pos:   4.5s    100f (45%) 20.00fps Trem:   0min   0mb  A-V:0.000 [0:0]\r"
+         "Pos:   9.0s    225f (9",
+         10, "mencoder 40.0 % Converted"},
+        {"Pos:  12.9s   300f (10%) 25.00fps Trem: 1min\r", 50, "mencoder 24.0 % Converted"},
+        {"Pos:  12.9s   300f (10%) 25.00fps Trem: 1min", 50, "mencoder 0.0 % Converted"},
+        {"", 50, "mencoder 0.0 % Converted"},
+        {"Pos:  52.0s  1300f (99%) 25.00fps Trem: 0min\r", 50, "mencoder 104.0 % Converted"},
+        {"Pos:  20.0s   500f (40%) 25.00fps Trem: 0min\r", 0, "mencoder 0.0 % Converted"},
+        {"Pos:   0.5s    12f ( 1%) 25.00fps Trem: 0min\r", 50, "mencoder 0.0 % Converted"},
+        {"Skipping frame!\rPos:  25.0s   625f (50%) 25.00fps Trem: 0min\r", 100, "mencoder 25.0 % Converted"},
+        {"no status here\r", 100, "mencoder 0.0 % Converted"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(wxString(c.text), DVDConverter::ParseProgress(wxString::FromUTF8(c.output), c.total));
+    }
+}
+
+TEST(DVDProgress, NoRunGivesNothing)
+{
+    DVDConverter converter(nullptr);
+    EXPECT_EQ("", converter.GetConvertProgress(100));
+}
+
+TEST(CommandName, ToolNameOfACommandLine)
+{
+    struct Case {
+        const char* command;
+        const char* name;
+    } const table[] = {
+        {"cores/ffmpegzr -i \"in file.avi\" out.mp4", "ffmpegzr"},
+        {"cores/mp4box -add a.mp4", "mp4box"},
+        {"cores/mencoder", "mencoder"},
+        {"Glim.exe -sheet", "Glim"},
+        {"cores/MP4Box.exe -cat x", "MP4Box"},
+        {"/opt/my tools/ffmpeg -i x", "my"},
+        {"/usr/bin/ffmpeg", "ffmpeg"},
+        {"\"/opt/my tools/mp4box\" -add x", "mp4box"},
+        {"\"cores/ffmpegzr\" -i x", "ffmpegzr"},
+        {"", ""},
+    };
+    for (const Case& c : table) {
+        EXPECT_EQ(wxString(c.name), FFmpegConverter::GetCommandNameFromPath(c.command)) << c.command;
+        EXPECT_EQ(wxString(c.name), DVDConverter::GetCommandNameFromPath(c.command)) << c.command;
+    }
+}
+
+}  // namespace
