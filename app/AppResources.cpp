@@ -1,0 +1,74 @@
+#include "AppResources.h"
+
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/imagbmp.h>
+#include <wx/log.h>
+#include <wx/filename.h>
+#include <wx/toplevel.h>
+#include <wx/wfstream.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+// Each file is reported once per run, however many controls ask for it.
+void ReportOnce(const wxString& name, const char* what)
+{
+    static std::set<std::string> reported;
+    const std::string key(name.utf8_str());
+    if (!reported.insert(key).second)
+        return;
+    std::fprintf(stderr, "Quillfern: picture \"%s\" %s\n", key.c_str(), what);
+}
+
+}  // namespace
+
+wxBitmap LoadPngPicture(const wxString& name)
+{
+    if (name.empty() || !wxFileName::FileExists(name)) {
+        ReportOnce(name, "not found in the working folder");
+        return wxNullBitmap;
+    }
+    wxImage image;
+    {
+        wxLogNull quiet;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        if (!image.LoadFile(name, wxBITMAP_TYPE_PNG) || !image.IsOk()) {
+            ReportOnce(name, "could not be read as PNG");
+            return wxNullBitmap;
+        }
+    }
+    return wxBitmap(image);
+}
+
+bool SetWindowIconFromFile(wxTopLevelWindow* window, const wxString& name)
+{
+    if (!wxFileName::FileExists(name)) {
+        ReportOnce(name, "not found in the working folder");
+        return false;
+    }
+    wxLogNull quiet;
+    wxFileInputStream stream(name);
+    if (!stream.IsOk()) {
+        ReportOnce(name, "could not be opened");
+        return false;
+    }
+    // The ICO reader is used directly: icon files are read only here.
+    wxICOHandler handler;
+    wxImage image;
+    if (!handler.LoadFile(&image, stream, false, -1) || !image.IsOk()) {
+        ReportOnce(name, "could not be read as an icon");
+        return false;
+    }
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(image));
+    if (!icon.IsOk())
+        return false;
+    window->SetIcon(icon);
+    return true;
+}

@@ -1,0 +1,1032 @@
+#include "frmmain.h"
+
+#include "AppResources.h"
+#include "DndFile.h"
+#include "framepreview.h"
+#include "frmabout.h"
+#include "frmconfig.h"
+#include "frmdvd.h"
+
+#include "AspectFixResizeParam.h"
+#include "DigestPhotoParam.h"
+#include "ExtSettingParam.h"
+#include "FFmpegConverter.h"
+#include "FFmpegZrParam.h"
+#include "FileNameParam.h"
+#include "OsServices.h"
+#include "ProfileItem.h"
+#include "Prompts.h"
+#include "QualityParam.h"
+#include "SettingsStore.h"
+#include "TranscodingProfile.h"
+#include "Utils.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/mediactrl.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
+
+const char* const kDefaultWebHost = "https://www.quillfern.example";
+wxString SUPPORT_URL = wxString(kDefaultWebHost) + "/support/product.htm?k=pemo_01&app=windows";
+wxString UPDATE_URL = wxString(kDefaultWebHost) + "/quillfern/quillfern-update/";
+
+namespace {
+
+int g_screenHeightForTesting = 0;
+
+const char* const kProfileFile = "Transcoding_default.xml";
+
+// A stored selection that is not an entry of the list leaves the choice
+// without a selection.
+void SelectStored(wxChoice* choice, long index)
+{
+    if (index >= 0 && index < static_cast<long>(choice->GetCount()))
+        choice->SetSelection(static_cast<int>(index));
+    else
+        choice->SetSelection(wxNOT_FOUND);
+}
+
+bool ReadFlag(wxConfigBase* store, const wxString& key, bool fallback)
+{
+    bool value = fallback;
+    store->Read(key, &value, fallback);
+    return value;
+}
+
+// Removes every file below folder, at any depth; folders stay. A symbolic
+// link is removed itself and never followed, so nothing outside the folder
+// is touched.
+void RemoveFilesBelow(const wxString& folder)
+{
+    wxDir dir;
+    {
+        wxLogNull quiet;
+        if (!wxDirExists(folder) || !dir.Open(folder))
+            return;
+    }
+    wxArrayString names;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name))
+        names.Add(name);
+    dir.Close();
+    for (const wxString& entry : names) {
+        const wxString full = AddSep(folder) + entry;
+        struct stat st;
+        if (lstat(full.fn_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            RemoveFilesBelow(full);
+        } else {
+            wxLogNull quiet;
+            wxRemoveFile(full);
+        }
+    }
+}
+
+}  // namespace
+
+wxIMPLEMENT_CLASS(frmMain, wxFrame);
+
+wxBEGIN_EVENT_TABLE(frmMain, wxFrame)
+    EVT_GRID_CELL_LEFT_DCLICK(frmMain::OnLeftDClick)
+    EVT_GRID_RANGE_SELECT(frmMain::OnRangeSelect)
+    EVT_BUTTON(ID_BUTTON_INPUT_VIDEO_PLAY, frmMain::OnButtonInputVideoPlayClick)
+    EVT_BUTTON(ID_BUTTON_INPUT_VIDEO_PLAYER, frmMain::OnButtonInputVideoPlayerClick)
+    EVT_BUTTON(ID_BUTTON_ADD_DIRECTORY, frmMain::OnButtonAddDirectoryClick)
+    EVT_BUTTON(ID_BUTTON_ADD_FILE, frmMain::OnButtonAddFileClick)
+    EVT_BUTTON(ID_BUTTON_DELETE_FILE, frmMain::OnButtonDeleteFileClick)
+    EVT_BUTTON(ID_BUTTON_DELETE_ALL, frmMain::OnButtonDeleteAllClick)
+    EVT_BUTTON(ID_BUTTON_STOP, frmMain::OnButtonStopClick)
+    EVT_BUTTON(ID_BUTTON_CONVERT, frmMain::OnButtonConvertClick)
+    EVT_RADIOBUTTON(ID_RADIOBUTTON_SAVE_INPUT_DIRECTORY, frmMain::OnRadiobuttonSaveDirectorySelected)
+    EVT_RADIOBUTTON(ID_RADIOBUTTON_SAVE_OUTPUT_DIRECTORY, frmMain::OnRadiobuttonSaveDirectorySelected)
+    EVT_BUTTON(ID_BUTTON_SELECT_OUTPUT_DIRECTORY, frmMain::OnButtonSelectOutputDirectoryClick)
+    EVT_BUTTON(ID_BITMAPBUTTON_OUTPUT_FOLDER, frmMain::OnBitmapbuttonOutputFolderClick)
+    EVT_BUTTON(ID_BUTTON_OPEN_OUTPUT_DIR, frmMain::OnButtonOpenOutputDirClick)
+    EVT_BUTTON(ID_BUTTON_DVD_TOOLS, frmMain::OnButtonDvdToolsClick)
+    EVT_BUTTON(ID_BITMAPBUTTON_PELORIN, frmMain::OnBitmapbuttonPelorinClick)
+    EVT_CHOICE(ID_CHOICE_TRANSFORM_PROFILE, frmMain::OnChoiceTransformProfileSelected)
+    EVT_CHOICE(ID_CHOICE_VIDEO_SIZE, frmMain::OnChoiceVideoSizeSelected)
+    EVT_CHOICE(ID_CHOICE_VIDEO_QUALITY, frmMain::OnChoiceVideoQualitySelected)
+    EVT_CHOICE(ID_CHOICE_AUDIO_QUALITY, frmMain::OnChoiceAudioQualitySelected)
+    EVT_BUTTON(ID_BUTTON_CONFIG, frmMain::OnButtonConfigClick)
+    EVT_BUTTON(ID_BUTTON_PREVIEW, frmMain::OnButtonPreviewClick)
+    EVT_BUTTON(ID_BUTTON_PREVIEW_LITE, frmMain::OnButtonPreviewLiteClick)
+    EVT_MENU(ID_MENUITEM_INITIALIZE_SETTING, frmMain::OnMenuitemInitializeSettingClick)
+    EVT_MENU(wxID_EXIT, frmMain::OnExitClick)
+    EVT_MENU(ID_MENUITEM_SETTING, frmMain::OnMenuitemSettingClick)
+    EVT_MENU(ID_MENUITEM_PARAMS_ZR, frmMain::OnMenuitemParamsZrClick)
+    EVT_MENU(ID_MENUITEM_ZR_SHARP, frmMain::OnMenuitemZrSharpClick)
+    EVT_MENU(ID_MENUITEM_DIGEST_PHOTO, frmMain::OnMenuitemDigestPhotoClick)
+    EVT_MENU(ID_MENUITEM_INPUT_FILE_EXT_FILTER, frmMain::OnMenuitemInputFileExtFilterClick)
+    EVT_MENU(ID_MENUITEM_OUTPUT_FILENAME, frmMain::OnMenuitemOutputFilenameClick)
+    EVT_MENU(ID_MENUITEM_MANUAL, frmMain::OnMenuitemManualClick)
+    EVT_MENU(ID_MENUITEM_SUPPORT, frmMain::OnMenuitemSupportClick)
+    EVT_MENU(ID_MENUITEM_UPDATE, frmMain::OnMenuitemUpdateClick)
+    EVT_MENU(wxID_ABOUT, frmMain::OnAboutClick)
+    EVT_MENU(ID_FFMPEG_CONVERT_START, frmMain::OnFFMpegConvertStart)
+    EVT_MENU(ID_FFMPEG_CONVERT_COMPLETE, frmMain::OnFFMpegConvertComplete)
+    EVT_MENU(ID_FFMPEG_CONVERT_ERROR, frmMain::OnFFMpegConvertError)
+    EVT_MENU(ID_FFMPEG_CONVERT_MESSAGE, frmMain::OnFFMpegConvertMessage)
+    EVT_MENU(ID_FFMPEG_CONVERT_EXIT, frmMain::OnFFMpegConvertExit)
+    EVT_MENU(ID_PREVIEW_REQUEST, frmMain::OnButtonPreviewClick)
+    EVT_TIMER(ID_FFMPEG_CONVERT_TIMER, frmMain::OnFFmpegConvertTimer)
+wxEND_EVENT_TABLE()
+
+// ---------------------------------------------------------------------------
+// Construction and shut-down
+
+frmMain::frmMain()
+{
+    Init();
+}
+
+frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                 const wxSize& size, long style)
+{
+    Init();
+    const wxString title = _("frmMain");
+    Create(parent, id, title, pos, size, style);
+    SetBackgroundColour(openOutDirButton->GetBackgroundColour());
+
+    // Per-user data folder and the temporary folder inside it.
+    MyDocument = AddSep(wxGetHomeDir()) + ".Quillfern.dir";
+    if (!wxDir::Exists(MyDocument))
+        wxMkdir(MyDocument, 0777);
+    if (!wxDir::Exists(TempDir()))
+        wxMkdir(TempDir(), 0777);
+
+    appVersion = new AppVersion(1, 5, 1);
+    converter = new FFmpegConverter(this);
+
+    // Input grid columns.
+    static const struct { const char* label; int width; } columns[] = {
+        {"status", 50}, {"File Name", 300}, {"Type", 40}, {"FileSize", 80}, {"Date", 80},
+        {"Folder", 100}, {"Length", 80}, {"VQuality", 300}, {"AQuality", 300},
+    };
+    for (int c = 0; c < 9; ++c) {
+        inputFileGrid->SetColLabelValue(c, wxGetTranslation(columns[c].label));
+        inputFileGrid->SetColSize(c, columns[c].width);
+    }
+    inputFileGrid->DeleteRows(0, 1);
+    inputFileGrid->EnableEditing(false);
+
+    // Size and quality lists.
+    static const char* const sizes[] = {
+        "176x144", "240x180", "320x240", "352x288", "368x208", "480x272", "480x320", "512x288", "512x384",
+        "640x360", "640x480", "720x480", "720x540", "960x540", "1280x720", "1440x1080", "1920x1080",
+    };
+    sizeChoice->Append(_("(None)"));
+    for (const char* s : sizes)
+        sizeChoice->Append(s);
+    for (int k = 0; k < 3; ++k)
+        videoQualityChoice->Append(_("(None)"));
+    audioQualityChoice->Append(_("(None)"));
+    audioQualityChoice->Append("Low    (64kbps,  22050Hz,  stereo)");
+    audioQualityChoice->Append("Normal (128kbps, 44100kHz, stereo)");
+    audioQualityChoice->Append("High   (192kbps, 48000kHz, stereo)");
+
+    selectedProfile = new ProfileItem;
+    workingProfile = new ProfileItem;
+
+    transcodingProfile = new TranscodingProfile;
+    transcodingProfile->LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, kProfileFile);
+    for (size_t k = 0; k < transcodingProfile->GetCount(); ++k)
+        profileChoice->Append(transcodingProfile->GetProfileItem(static_cast<int>(k))->title);
+
+    settingsStore = new SettingsStore;
+    wxString host = settingsStore->Read("WebHost", wxString(kDefaultWebHost));
+    if (host.empty())
+        host = kDefaultWebHost;
+    while (host.EndsWith("/"))
+        host.RemoveLast();
+    SUPPORT_URL = host + "/support/product.htm?k=pemo_01&app=windows";
+    UPDATE_URL = host + "/quillfern/quillfern-update/";
+
+    // The window's own stored values.
+    inputDirectory = settingsStore->Read("InputDirectory", wxString());
+    subTreeCheck->SetValue(ReadFlag(settingsStore, "chkIncludeSubFolder", false));
+    saveInputDirectoryRadio->SetValue(ReadFlag(settingsStore, "optSaveInputDirectory", false));
+    saveThisDirectoryRadio->SetValue(ReadFlag(settingsStore, "optSaveOutputDirectory", true));
+    wxString outputDirectory = settingsStore->Read("txtOutputDirectory", wxString());
+    if (outputDirectory.empty())
+        outputDirectory = AddSep(wxGetHomeDir()) + "Desktop";
+    outputDirectoryText->SetValue(outputDirectory);
+    digestPhotoCheck->SetValue(ReadFlag(settingsStore, "chkCreateDigestPhoto", false));
+    sharpImageCheck->SetValue(ReadFlag(settingsStore, "chkCreateSharpImage", false));
+
+    // The chosen profile. Without any profile the pristine profile stays
+    // empty and nothing is read from the list.
+    if (transcodingProfile->GetCount() == 0) {
+        Prompts::Message(wxString::Format(_("No conversion profile could be read from \"%s\".\n"
+                                            "Check that the file is in the program's folder and is complete."),
+                                          kProfileFile),
+                         _("ERROR"), wxOK | wxICON_ERROR);
+    } else {
+        long profileIndex = settingsStore->Read("choTransformProfile", 3L);
+        if (profileIndex < 0 || profileIndex >= static_cast<long>(profileChoice->GetCount()))
+            profileIndex = 0;
+        profileChoice->SetSelection(static_cast<int>(profileIndex));
+        ProfileItem* chosen = transcodingProfile->GetProfileItem(static_cast<int>(profileIndex));
+        if (chosen)
+            selectedProfile->CopyFrom(chosen);
+    }
+
+    workingProfile->ReadConfig(settingsStore);
+    if (workingProfile->title.empty())
+        workingProfile->CopyFrom(selectedProfile);
+
+    qualityParam = new QualityParam;
+    qualityParam->SetVideoSize(workingProfile->s);
+    qualityParam->SetVideoBitrate(workingProfile->b);
+    qualityParam->SetAudioBitrate(workingProfile->ab);
+    qualityParam->SetAudioRate(workingProfile->ar);
+    qualityParam->SetAudioChannel(workingProfile->ac);
+
+    SelectStored(sizeChoice, settingsStore->Read("SizeIndex", 0L));
+    SelectStored(videoQualityChoice, settingsStore->Read("VideoQualityIndex", 0L));
+    SelectStored(audioQualityChoice, settingsStore->Read("AudioQualityIndex", 0L));
+
+    configParam = new frmConfigParam;
+    configParam->ffmpegZrParam = new FFmpegZrParam;
+    configParam->digestPhotoParam = new DigestPhotoParam;
+    configParam->extSettingParam = new ExtSettingParam;
+    configParam->fileNameParam = new FileNameParam;
+    configParam->aspectFixResizeParam = new AspectFixResizeParam;
+    configParam->digestPhotoParam->LoadDigestPhotoSetting(settingsStore);
+    configParam->ffmpegZrParam->LoadFFmpegZrSetting(settingsStore);
+    configParam->extSettingParam->LoadExtSetting(settingsStore);
+    configParam->fileNameParam->LoadFileName(settingsStore);
+    configParam->aspectFixResizeParam->LoadAspectFixResizeSetting(settingsStore);
+    configParam->qualityParam = qualityParam;
+    configParam->workingProfile = workingProfile;
+    configParam->selectedProfile = selectedProfile;
+
+    dvdParam = new frmDVDParam;
+    dvdParam->rootFolder = settingsStore->Read("DVDRootFolder", wxString());
+    dvdParam->transformProfile = settingsStore->Read("DVDchoTransformProfile", 0L);
+
+    inputFileGrid->SetDropTarget(new DnDFile(this));
+    previewWindow = new framePreview(this, framePreview::ID_FRAMEPREVIEW, _("framePreview"), wxDefaultPosition, wxDefaultSize,
+                                     SYMBOL_FRAMEPREVIEW_STYLE);
+    settingsWindow = new frmConfig(this, configParam, frmConfig::ID_FRMCONFIG, _("frmConfig"), wxDefaultPosition,
+                                   wxSize(500, 700), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+    dvdWindow = new frmDVD(this, dvdParam, frmDVD::ID_FRMDVD, _("frmDVD"), wxDefaultPosition, wxSize(610, 630),
+                           wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+
+    mediaCtrl->ShowPlayerControls(wxMEDIACTRLPLAYERCONTROLS_DEFAULT);
+
+    RefreshGUI();
+    settingsWindow->RefreshProfileGridData();
+
+    Show(true);
+    CheckVersion();
+}
+
+void frmMain::CheckVersion()
+{
+    const wxString stored = settingsStore->Read("Version", wxString());
+    const wxString current = appVersion->GetRegString();
+    if (stored != current)
+        OsServices::Get().OpenUrl(UPDATE_URL + "?app=" + "windows" + "&ver=" + current);
+}
+
+frmMain::~frmMain()
+{
+    workingProfile->WriteConfig(settingsStore);
+
+    settingsStore->Write("InputDirectory", inputDirectory);
+    settingsStore->Write("chkIncludeSubFolder", subTreeCheck->GetValue());
+    settingsStore->Write("optSaveInputDirectory", saveInputDirectoryRadio->GetValue());
+    settingsStore->Write("optSaveOutputDirectory", saveThisDirectoryRadio->GetValue());
+    settingsStore->Write("txtOutputDirectory", outputDirectoryText->GetValue());
+    settingsStore->Write("choTransformProfile", static_cast<long>(profileChoice->GetSelection()));
+    settingsStore->Write("chkCreateDigestPhoto", digestPhotoCheck->GetValue());
+    settingsStore->Write("chkCreateSharpImage", sharpImageCheck->GetValue());
+    settingsStore->Write("Version", appVersion->GetRegString());
+    settingsStore->Write("DVDRootFolder", dvdParam->rootFolder);
+    settingsStore->Write("DVDchoTransformProfile", static_cast<long>(dvdParam->transformProfile));
+    settingsStore->Write("SizeIndex", static_cast<long>(sizeChoice->GetSelection()));
+    settingsStore->Write("VideoQualityIndex", static_cast<long>(videoQualityChoice->GetSelection()));
+    settingsStore->Write("AudioQualityIndex", static_cast<long>(audioQualityChoice->GetSelection()));
+
+    delete qualityParam;
+    qualityParam = nullptr;
+
+    configParam->digestPhotoParam->SaveDigestPhotoSetting(settingsStore);
+    configParam->ffmpegZrParam->SaveFFmpegZrSetting(settingsStore);
+    configParam->extSettingParam->SaveExtSetting(settingsStore);
+    configParam->fileNameParam->SaveFileName(settingsStore);
+    configParam->aspectFixResizeParam->SaveAspectFixResizeSetting(settingsStore);
+
+    delete configParam->aspectFixResizeParam;
+    delete configParam->fileNameParam;
+    delete configParam->extSettingParam;
+    delete configParam->digestPhotoParam;
+    delete configParam->ffmpegZrParam;
+    delete configParam;
+    configParam = nullptr;
+
+    delete settingsWindow;
+    settingsWindow = nullptr;
+
+    // Stop a running tool; the converter sends nothing to this window after
+    // it is gone.
+    stopRequested = true;
+    converter->Cancel();
+    delete converter;
+    converter = nullptr;
+
+    delete previewWindow;
+    previewWindow = nullptr;
+    delete dvdWindow;
+    dvdWindow = nullptr;
+
+    delete workingProfile;
+    workingProfile = nullptr;
+    delete selectedProfile;
+    selectedProfile = nullptr;
+
+    settingsStore->Flush();
+    delete settingsStore;
+    settingsStore = nullptr;
+
+    if (wxFileExists("_snapshot_.jpg")) {
+        wxLogNull quiet;
+        wxRemoveFile("_snapshot_.jpg");
+    }
+    RemoveTempFilesAll();
+}
+
+void frmMain::RemoveTempFilesAll()
+{
+    RemoveFilesBelow(RemoveSep(TempDir()));
+}
+
+// ---------------------------------------------------------------------------
+// Frame and controls
+
+void frmMain::Init()
+{
+    inputFileGrid = nullptr;
+    logo180Bitmap = nullptr;
+    logoDvdBitmap = nullptr;
+    logoIpodBitmap = nullptr;
+    mediaCtrl = nullptr;
+    playButton = nullptr;
+    playerButton = nullptr;
+    addDirectoryButton = nullptr;
+    subTreeCheck = nullptr;
+    addFileButton = nullptr;
+    deleteButton = nullptr;
+    deleteAllButton = nullptr;
+    spacerText = nullptr;
+    stopButton = nullptr;
+    convertButton = nullptr;
+    outputRowSizer = nullptr;
+    outputSettingBox = nullptr;
+    outputSettingSizer = nullptr;
+    saveInputDirectoryRadio = nullptr;
+    saveThisDirectoryRadio = nullptr;
+    outputDirectoryText = nullptr;
+    selectButton = nullptr;
+    outputFolderButton = nullptr;
+    openOutDirButton = nullptr;
+    alterMethodIpodCheck = nullptr;
+    optionRowSizer = nullptr;
+    sharpImageCheck = nullptr;
+    digestPhotoCheck = nullptr;
+    combinedVideoCheck = nullptr;
+    alterMethodCheck = nullptr;
+    toolsSizer = nullptr;
+    pelorinButton = nullptr;
+    profileChoice = nullptr;
+    sizeChoice = nullptr;
+    videoQualityChoice = nullptr;
+    audioQualityChoice = nullptr;
+    commandRowSizer = nullptr;
+    configColumnSizer = nullptr;
+    configButton = nullptr;
+    configCaption = nullptr;
+    previewColumnSizer = nullptr;
+    previewButton = nullptr;
+    previewCaption = nullptr;
+    previewLiteButton = nullptr;
+    statusBar = nullptr;
+    fileMenu = nullptr;
+    editMenu = nullptr;
+    helpMenu = nullptr;
+}
+
+bool frmMain::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                     const wxSize& size, long style)
+{
+    wxFrame::Create(parent, id, caption, pos, size, style, "frame");
+    SetBackgroundColour(wxColour(192, 192, 192, 255));
+    CreateControls();
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre();
+    SetWindowIconFromFile(this, "Quillfern.ico");
+    return true;
+}
+
+void frmMain::SetScreenHeightForTesting(int height)
+{
+    g_screenHeightForTesting = height;
+}
+
+int frmMain::ScreenHeight()
+{
+    if (g_screenHeightForTesting > 0)
+        return g_screenHeightForTesting;
+    return wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
+}
+
+namespace {
+
+// A bitmap button with its four pictures and its caption below it, added
+// to a column of its own.
+wxBitmapButton* AddCaptionedButton(frmMain* frame, wxSizer* column, int id, const wxString& base,
+                                   const wxString& label)
+{
+    wxBitmapButton* button = new wxBitmapButton(frame, id, frame->GetBitmapResource(base + "_off.png"),
+                                                wxDefaultPosition, wxDefaultSize, 0);
+    button->SetBitmapPressed(frame->GetBitmapResource(base + "_sel.png"));
+    button->Refresh();
+    button->SetBitmapDisabled(frame->GetBitmapResource(base + "_dis.png"));
+    button->Refresh();
+    button->SetBitmapCurrent(frame->GetBitmapResource(base + "_on.png"));
+    button->Refresh();
+    if (frmMain::ShowToolTips())
+        button->SetToolTip(wxGetTranslation(label));
+    column->Add(button, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
+    wxStaticText* caption = new wxStaticText(frame, wxID_STATIC, wxGetTranslation(label));
+    column->Add(caption, 0, wxALIGN_CENTER_HORIZONTAL, 5);
+    return button;
+}
+
+wxBoxSizer* AddColumn(wxSizer* row)
+{
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    row->Add(column, 0, 0, 5);
+    return column;
+}
+
+}  // namespace
+
+void frmMain::CreateControls()
+{
+    // Menus.
+    wxMenuBar* menuBar = new wxMenuBar;
+    fileMenu = new wxMenu;
+    fileMenu->Append(ID_MENUITEM_INITIALIZE_SETTING, _("&Initialize Setting"), wxEmptyString, wxITEM_NORMAL);
+    fileMenu->AppendSeparator();
+    fileMenu->Append(wxID_EXIT, _("E&xit"), wxEmptyString, wxITEM_NORMAL);
+    menuBar->Append(fileMenu, _("&File"));
+    editMenu = new wxMenu;
+    editMenu->Append(ID_MENUITEM_SETTING, _("&Settings..."), wxEmptyString, wxITEM_NORMAL);
+    editMenu->Append(ID_MENUITEM_PARAMS_ZR, _("&Params_ZR ..."), wxEmptyString, wxITEM_NORMAL);
+    editMenu->Append(ID_MENUITEM_ZR_SHARP, _("&ZR_SHARP ..."), wxEmptyString, wxITEM_NORMAL);
+    editMenu->Append(ID_MENUITEM_DIGEST_PHOTO, _("&Digest Photo Setting ..."), wxEmptyString, wxITEM_NORMAL);
+    editMenu->Append(ID_MENUITEM_INPUT_FILE_EXT_FILTER, _("&InputFile Ext Filter Setting"), wxEmptyString,
+                     wxITEM_NORMAL);
+    editMenu->Append(ID_MENUITEM_OUTPUT_FILENAME, _("&Output FileName ..."), wxEmptyString, wxITEM_NORMAL);
+    menuBar->Append(editMenu, _("&Edit"));
+    helpMenu = new wxMenu;
+    helpMenu->Append(ID_MENUITEM_MANUAL, _("&Manual"), wxEmptyString, wxITEM_NORMAL);
+    helpMenu->Append(ID_MENUITEM_SUPPORT, _("&Support"), wxEmptyString, wxITEM_NORMAL);
+    helpMenu->Append(ID_MENUITEM_UPDATE, _("&Update"), wxEmptyString, wxITEM_NORMAL);
+    helpMenu->AppendSeparator();
+    helpMenu->Append(wxID_ABOUT, _("&About"), wxEmptyString, wxITEM_NORMAL);
+    menuBar->Append(helpMenu, _("&Help"));
+    SetMenuBar(menuBar);
+
+    wxBoxSizer* frameSizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(frameSizer);
+
+    wxBoxSizer* mainRow = new wxBoxSizer(wxHORIZONTAL);
+    frameSizer->Add(mainRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    wxBoxSizer* mainColumn = new wxBoxSizer(wxVERTICAL);
+    mainRow->Add(mainColumn, 1, wxEXPAND, 5);
+
+    // Upper row: the input grid and the player column.
+    wxBoxSizer* upperRow = new wxBoxSizer(wxHORIZONTAL);
+    mainColumn->Add(upperRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+    wxStaticBox* inputBox = new wxStaticBox(this, ID_INPUT_CONTROL_BOX, _("Input Control"));
+    wxStaticBoxSizer* inputSizer = new wxStaticBoxSizer(inputBox, wxVERTICAL);
+    upperRow->Add(inputSizer, 4, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 5);
+
+    inputFileGrid = new wxGrid(this, ID_GRID, wxDefaultPosition, wxSize(200, 200),
+                               wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
+    inputFileGrid->SetDefaultColSize(50);
+    inputFileGrid->SetDefaultRowSize(20);
+    inputFileGrid->SetColLabelSize(25);
+    inputFileGrid->SetRowLabelSize(0);
+    inputFileGrid->CreateGrid(1, 9, wxGrid::wxGridSelectRows);
+    inputSizer->Add(inputFileGrid, 1, wxEXPAND | wxALL, 5);
+
+    wxBoxSizer* playerColumn = new wxBoxSizer(wxVERTICAL);
+    upperRow->Add(playerColumn, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+
+    logo180Bitmap = new wxStaticBitmap(this, wxID_STATIC, GetBitmapResource("logo_180.png"), wxDefaultPosition,
+                                       wxSize(180, 28), 0);
+    playerColumn->Add(logo180Bitmap, 0, wxALIGN_RIGHT, 5);
+    logoDvdBitmap = new wxStaticBitmap(this, wxID_STATIC, GetBitmapResource("logo_dvd_240.png"), wxDefaultPosition,
+                                       wxSize(240, 28), 0);
+    logoDvdBitmap->Show(false);
+    playerColumn->Add(logoDvdBitmap, 0, wxALIGN_RIGHT, 5);
+    logoIpodBitmap = new wxStaticBitmap(this, wxID_STATIC, GetBitmapResource("logo_ipod_240.png"),
+                                        wxDefaultPosition, wxSize(240, 28), 0);
+    logoIpodBitmap->Show(false);
+    playerColumn->Add(logoIpodBitmap, 0, wxALIGN_RIGHT, 5);
+
+    mediaCtrl = new wxMediaCtrl(this, ID_MEDIACTRL, wxEmptyString, wxDefaultPosition, wxSize(240, 200),
+                                wxNO_BORDER, wxEmptyString, wxDefaultValidator, "mediaCtrl");
+    playerColumn->Add(mediaCtrl, 0, wxEXPAND, 5);
+
+    wxBoxSizer* playRow = new wxBoxSizer(wxHORIZONTAL);
+    playerColumn->Add(playRow, 0, wxEXPAND, 5);
+    playButton = new wxButton(this, ID_BUTTON_INPUT_VIDEO_PLAY, _("Input video load & play"));
+    if (ShowToolTips())
+        playButton->SetToolTip(_("Input video load & play"));
+    playRow->Add(playButton, 1, wxALIGN_CENTER_VERTICAL, 5);
+    playerButton = new wxButton(this, ID_BUTTON_INPUT_VIDEO_PLAYER, _("Video Player"));
+    if (ShowToolTips())
+        playerButton->SetToolTip(_("Video Player"));
+    playRow->Add(playerButton, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+
+    // Lower row: the buttons, the output settings and the tools group.
+    wxBoxSizer* lowerRow = new wxBoxSizer(wxHORIZONTAL);
+    mainColumn->Add(lowerRow, 0, wxEXPAND, 5);
+    wxBoxSizer* lowerColumn = new wxBoxSizer(wxVERTICAL);
+    lowerRow->Add(lowerColumn, 1, wxEXPAND, 5);
+
+    wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    lowerColumn->Add(buttonRow, 0, wxEXPAND, 5);
+
+    wxBoxSizer* listColumn = new wxBoxSizer(wxVERTICAL);
+    buttonRow->Add(listColumn, 0, 0, 5);
+    wxBoxSizer* listButtons = new wxBoxSizer(wxHORIZONTAL);
+    listColumn->Add(listButtons, 0, wxALIGN_CENTER_HORIZONTAL, 5);
+
+    {
+        wxBoxSizer* column = AddColumn(listButtons);
+        addDirectoryButton = AddCaptionedButton(this, column, ID_BUTTON_ADD_DIRECTORY, "addfolder", "Add Directory");
+        subTreeCheck = new wxCheckBox(this, ID_CHECKBOX_SUB_TREE, _("Sub tree"));
+        subTreeCheck->SetValue(false);
+        if (ShowToolTips())
+            subTreeCheck->SetToolTip(_("Sub tree"));
+        column->Add(subTreeCheck, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxTOP | wxBOTTOM, 5);
+    }
+    addFileButton = AddCaptionedButton(this, AddColumn(listButtons), ID_BUTTON_ADD_FILE, "addfile", "Add File");
+    deleteButton = AddCaptionedButton(this, AddColumn(listButtons), ID_BUTTON_DELETE_FILE, "delete", "Delete");
+    deleteAllButton = AddCaptionedButton(this, AddColumn(listButtons), ID_BUTTON_DELETE_ALL, "clear", "Delete All");
+
+    wxBoxSizer* spacerRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->Add(spacerRow, 1, wxEXPAND, 5);
+    spacerText = new wxStaticText(this, wxID_STATIC, wxEmptyString, wxDefaultPosition, wxSize(90, 10), 0);
+    spacerRow->Add(spacerText, 0, wxALIGN_CENTER_VERTICAL, 5);
+
+    wxBoxSizer* runColumn = new wxBoxSizer(wxVERTICAL);
+    buttonRow->Add(runColumn, 0, wxBOTTOM, 5);
+    wxBoxSizer* runButtons = new wxBoxSizer(wxHORIZONTAL);
+    runColumn->Add(runButtons, 0, wxALIGN_CENTER_HORIZONTAL, 5);
+    stopButton = AddCaptionedButton(this, AddColumn(runButtons), ID_BUTTON_STOP, "stop", "Stop");
+    stopButton->Enable(false);
+    convertButton = AddCaptionedButton(this, AddColumn(runButtons), ID_BUTTON_CONVERT, "convert", "Convert");
+
+    // Output settings.
+    outputRowSizer = new wxBoxSizer(wxHORIZONTAL);
+    lowerColumn->Add(outputRowSizer, 0, wxEXPAND, 5);
+    outputSettingBox = new wxStaticBox(this, ID_OUTPUT_SETTING_BOX, _("Output Setting"));
+    outputSettingSizer = new wxStaticBoxSizer(outputSettingBox, wxVERTICAL);
+    outputRowSizer->Add(outputSettingSizer, 1, wxEXPAND | wxALL, 5);
+
+    saveInputDirectoryRadio = new wxRadioButton(this, ID_RADIOBUTTON_SAVE_INPUT_DIRECTORY,
+                                                _("Save input file's same directory"));
+    saveInputDirectoryRadio->SetValue(false);
+    if (ShowToolTips())
+        saveInputDirectoryRadio->SetToolTip(_("Save input file's same directory"));
+    outputSettingSizer->Add(saveInputDirectoryRadio, 0, wxALL, 5);
+    saveThisDirectoryRadio = new wxRadioButton(this, ID_RADIOBUTTON_SAVE_OUTPUT_DIRECTORY, _("Save this Directory"));
+    saveThisDirectoryRadio->SetValue(false);
+    if (ShowToolTips())
+        saveThisDirectoryRadio->SetToolTip(_("Save this Directory"));
+    outputSettingSizer->Add(saveThisDirectoryRadio, 0, wxLEFT | wxRIGHT, 5);
+
+    wxBoxSizer* folderRow = new wxBoxSizer(wxHORIZONTAL);
+    outputSettingSizer->Add(folderRow, 0, wxEXPAND | wxLEFT, 5);
+    folderRow->Add(4, 3, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    outputDirectoryText = new wxTextCtrl(this, ID_TEXTCTRL_OUTPUT_DIRECTORY, wxEmptyString);
+    outputDirectoryText->Enable(false);
+    folderRow->Add(outputDirectoryText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    selectButton = new wxButton(this, ID_BUTTON_SELECT_OUTPUT_DIRECTORY, _("select"), wxDefaultPosition,
+                                wxSize(50, -1), 0);
+    selectButton->Show(false);
+    selectButton->Enable(false);
+    folderRow->Add(selectButton, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, 5);
+    outputFolderButton = new wxBitmapButton(this, ID_BITMAPBUTTON_OUTPUT_FOLDER, GetBitmapResource("folder.png"),
+                                            wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
+    if (ShowToolTips())
+        outputFolderButton->SetToolTip(_("Open dialog"));
+    folderRow->Add(outputFolderButton, 0, wxALIGN_CENTER_VERTICAL, 5);
+    openOutDirButton = new wxButton(this, ID_BUTTON_OPEN_OUTPUT_DIR, _("Open OutDir"), wxDefaultPosition,
+                                    wxSize(50, -1), 0);
+    openOutDirButton->Show(false);
+    folderRow->Add(openOutDirButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    alterMethodIpodCheck = new wxCheckBox(this, ID_CHECKBOX_ALTER_METHOD_IPOD, _("alter method"));
+    alterMethodIpodCheck->SetValue(false);
+    if (ShowToolTips())
+        alterMethodIpodCheck->SetToolTip(_("Use alter method (iPod)"));
+    outputSettingSizer->Add(alterMethodIpodCheck, 0, wxALIGN_RIGHT | wxBOTTOM, 5);
+
+    optionRowSizer = new wxBoxSizer(wxHORIZONTAL);
+    outputSettingSizer->Add(optionRowSizer, 0, wxEXPAND, 5);
+    wxBoxSizer* optionColumn = new wxBoxSizer(wxVERTICAL);
+    optionRowSizer->Add(optionColumn, 0, wxALIGN_CENTER_VERTICAL, 5);
+    sharpImageCheck = new wxCheckBox(this, ID_CHECKBOX_CREATE_SHARP_IMAGE, _("create sharp image"));
+    sharpImageCheck->SetValue(false);
+    if (ShowToolTips())
+        sharpImageCheck->SetToolTip(_("create sharp image"));
+    optionColumn->Add(sharpImageCheck, 0, wxALL, 5);
+    digestPhotoCheck = new wxCheckBox(this, ID_CHECKBOX_CREATE_DIGEST_PHOTO, _("Create Digest Photo"));
+    digestPhotoCheck->SetValue(false);
+    if (ShowToolTips())
+        digestPhotoCheck->SetToolTip(_("Create Digest Photo"));
+    optionColumn->Add(digestPhotoCheck, 0, wxALL, 5);
+    combinedVideoCheck = new wxCheckBox(this, ID_CHECKBOX_CREATE_COMBINED_VIDEO, _("Create combined video"));
+    combinedVideoCheck->SetValue(false);
+    if (ShowToolTips())
+        combinedVideoCheck->SetToolTip(_("Create combined video"));
+    optionColumn->Add(combinedVideoCheck, 0, wxALL, 5);
+    optionRowSizer->Add(5, 5, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxBoxSizer* alterColumn = new wxBoxSizer(wxVERTICAL);
+    optionRowSizer->Add(alterColumn, 0, wxEXPAND, 5);
+    alterColumn->Add(5, 5, 1, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    alterMethodCheck = new wxCheckBox(this, ID_CHECKBOX_ALTER_METHOD, _("alter method"));
+    alterMethodCheck->SetValue(false);
+    if (ShowToolTips())
+        alterMethodCheck->SetToolTip(_("Use alter method"));
+    alterColumn->Add(alterMethodCheck, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxTOP | wxBOTTOM, 5);
+
+    // The tools group (hidden below).
+    wxStaticBox* toolsBox = new wxStaticBox(this, wxID_ANY, _("TOOLS"));
+    toolsSizer = new wxStaticBoxSizer(toolsBox, wxVERTICAL);
+    outputRowSizer->Add(toolsSizer, 0, wxEXPAND | wxLEFT | wxTOP | wxBOTTOM, 5);
+    wxBitmapButton* dvdButton = new wxBitmapButton(this, ID_BUTTON_DVD_TOOLS, GetBitmapResource("dvd_off.png"),
+                                                   wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
+    dvdButton->SetBitmapCurrent(GetBitmapResource("dvd_on.png"));
+    dvdButton->Refresh();
+    if (ShowToolTips())
+        dvdButton->SetToolTip(_("Open DVD Panel"));
+    toolsSizer->Add(dvdButton, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP | wxBOTTOM, 5);
+    wxStaticText* dvdCaption = new wxStaticText(this, wxID_STATIC, _("DVD TOOL"));
+    dvdCaption->Show(false);
+    toolsSizer->Add(dvdCaption, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 5);
+    pelorinButton = new wxBitmapButton(this, ID_BITMAPBUTTON_PELORIN, GetBitmapResource("pelo_off.png"),
+                                       wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
+    pelorinButton->SetBitmapCurrent(GetBitmapResource("pelo_on.png"));
+    pelorinButton->Refresh();
+    if (ShowToolTips())
+        pelorinButton->SetToolTip(_("Open Pelorin Lite"));
+    toolsSizer->Add(pelorinButton, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
+    wxStaticText* pelorinCaption = new wxStaticText(this, wxID_STATIC, _("DL TOOL"));
+    pelorinCaption->Show(false);
+    toolsSizer->Add(pelorinCaption, 0, wxALIGN_CENTER_HORIZONTAL, 5);
+
+    // The transform configuration column.
+    wxStaticBox* transformBox = new wxStaticBox(this, wxID_ANY, _("Transform Configration"));
+    wxStaticBoxSizer* transformSizer = new wxStaticBoxSizer(transformBox, wxVERTICAL);
+    lowerRow->Add(transformSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Style")), 0, wxALL, 5);
+    profileChoice = new wxChoice(this, ID_CHOICE_TRANSFORM_PROFILE, wxDefaultPosition, wxSize(199, -1));
+    transformSizer->Add(profileChoice, 0, wxEXPAND, 5);
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Image Size")), 0, wxALL, 5);
+    sizeChoice = new wxChoice(this, ID_CHOICE_VIDEO_SIZE);
+    transformSizer->Add(sizeChoice, 0, wxEXPAND, 5);
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Video Quality when sized")), 0, wxALL, 5);
+    videoQualityChoice = new wxChoice(this, ID_CHOICE_VIDEO_QUALITY);
+    transformSizer->Add(videoQualityChoice, 0, wxEXPAND, 5);
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Audio Quality")), 0, wxALL, 5);
+    audioQualityChoice = new wxChoice(this, ID_CHOICE_AUDIO_QUALITY);
+    transformSizer->Add(audioQualityChoice, 0, wxEXPAND, 5);
+
+    commandRowSizer = new wxBoxSizer(wxHORIZONTAL);
+    transformSizer->Add(commandRowSizer, 0, wxEXPAND | wxTOP | wxRIGHT, 5);
+    configColumnSizer = new wxBoxSizer(wxVERTICAL);
+    commandRowSizer->Add(configColumnSizer, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
+    configButton = new wxBitmapButton(this, ID_BUTTON_CONFIG, GetBitmapResource("config_off.png"),
+                                      wxDefaultPosition, wxDefaultSize, 0);
+    configButton->SetBitmapPressed(GetBitmapResource("config_sel.png"));
+    configButton->Refresh();
+    configButton->SetBitmapDisabled(GetBitmapResource("config_dis.png"));
+    configButton->Refresh();
+    configButton->SetBitmapCurrent(GetBitmapResource("config_on.png"));
+    configButton->Refresh();
+    if (ShowToolTips())
+        configButton->SetToolTip(_("Edit Current"));
+    configColumnSizer->Add(configButton, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 5);
+    configCaption = new wxStaticText(this, wxID_STATIC, _("Edit Current"));
+    configColumnSizer->Add(configCaption, 0, wxALIGN_CENTER_HORIZONTAL, 5);
+
+    previewColumnSizer = new wxBoxSizer(wxVERTICAL);
+    commandRowSizer->Add(previewColumnSizer, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP, 5);
+    previewButton = new wxBitmapButton(this, ID_BUTTON_PREVIEW, GetBitmapResource("preview_off.png"),
+                                       wxDefaultPosition, wxDefaultSize, 0);
+    previewButton->SetBitmapPressed(GetBitmapResource("preview_sel.png"));
+    previewButton->Refresh();
+    previewButton->SetBitmapDisabled(GetBitmapResource("preview_dis.png"));
+    previewButton->Refresh();
+    previewButton->SetBitmapCurrent(GetBitmapResource("preview_on.png"));
+    previewButton->Refresh();
+    if (ShowToolTips())
+        previewButton->SetToolTip(_("Preview"));
+    previewColumnSizer->Add(previewButton, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 5);
+    previewCaption = new wxStaticText(this, wxID_STATIC, _("Preview"));
+    previewColumnSizer->Add(previewCaption, 0, wxALIGN_CENTER_HORIZONTAL, 5);
+
+    previewLiteButton = new wxButton(this, ID_BUTTON_PREVIEW_LITE, _("Preview"));
+    if (ShowToolTips())
+        previewLiteButton->SetToolTip(_("Preview"));
+    transformSizer->Add(previewLiteButton, 0, wxEXPAND | wxTOP, 5);
+
+    // Status bar.
+    statusBar = new wxStatusBar(this, ID_STATUSBAR, wxST_SIZEGRIP | wxNO_BORDER);
+    statusBar->SetFieldsCount(1);
+    SetStatusBar(statusBar);
+
+    // Fixed visibility.
+    outputRowSizer->Hide(toolsSizer);
+    logo180Bitmap->Show(true);
+    logoIpodBitmap->Show(false);
+    logoDvdBitmap->Show(false);
+    mediaCtrl->SetMinSize(wxSize(240, 259));
+
+    menuBar->SetMenuLabel(2, _("Help_Windows"));
+
+    compactLayout = ScreenHeight() <= 699;
+    if (compactLayout) {
+        logo180Bitmap->Show(false);
+        logoDvdBitmap->Show(false);
+        configCaption->Show(false);
+        previewCaption->Show(false);
+        mediaCtrl->SetMinSize(wxSize(192, 160));
+        inputFileGrid->SetMinSize(wxSize(150, 150));
+        spacerText->SetMinSize(wxSize(45, 10));
+    }
+
+    previewLiteButton->Show(false);
+    alterMethodIpodCheck->Show(false);
+}
+
+wxBitmap frmMain::GetBitmapResource(const wxString& name)
+{
+    static const char* const names[] = {
+        "logo_180.png", "logo_dvd_240.png", "logo_ipod_240.png",
+        "addfolder_off.png", "addfolder_sel.png", "addfolder_dis.png", "addfolder_on.png",
+        "addfile_off.png", "addfile_sel.png", "addfile_dis.png", "addfile_on.png",
+        "delete_off.png", "delete_sel.png", "delete_dis.png", "delete_on.png",
+        "clear_off.png", "clear_sel.png", "clear_dis.png", "clear_on.png",
+        "stop_off.png", "stop_sel.png", "stop_dis.png", "stop_on.png",
+        "convert_off.png", "convert_sel.png", "convert_dis.png", "convert_on.png",
+        "folder.png", "dvd_off.png", "dvd_on.png", "pelo_off.png", "pelo_on.png",
+        "config_off.png", "config_sel.png", "config_dis.png", "config_on.png",
+        "preview_off.png", "preview_sel.png", "preview_dis.png", "preview_on.png",
+    };
+    for (const char* known : names) {
+        if (name == known)
+            return LoadPngPicture(name);
+    }
+    return wxNullBitmap;
+}
+
+wxIcon frmMain::GetIconResource(const wxString& name)
+{
+    return wxNullIcon;
+}
+
+bool frmMain::ShowToolTips()
+{
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Choices and enabling
+
+void frmMain::RefreshGUI()
+{
+}
+
+void frmMain::EnableGUI(bool enable)
+{
+}
+
+void frmMain::OnChoiceTransformProfileSelected(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnChoiceVideoSizeSelected(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnChoiceVideoQualitySelected(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnChoiceAudioQualitySelected(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnRadiobuttonSaveDirectorySelected(wxCommandEvent& event)
+{
+}
+
+// ---------------------------------------------------------------------------
+// Input list
+
+void frmMain::AddFileEntry(wxString path)
+{
+}
+
+void frmMain::SetInputFilePath()
+{
+}
+
+void frmMain::OnRangeSelect(wxGridRangeSelectEvent& event)
+{
+}
+
+void frmMain::OnButtonAddDirectoryClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnButtonAddFileClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnButtonDeleteFileClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnButtonDeleteAllClick(wxCommandEvent& event)
+{
+}
+
+// ---------------------------------------------------------------------------
+// Batch
+
+void frmMain::OnButtonConvertClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnButtonStopClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnFFMpegConvertStart(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnFFMpegConvertError(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnFFMpegConvertMessage(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnFFMpegConvertExit(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnFFmpegConvertTimer(wxTimerEvent& event)
+{
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void frmMain::OnLeftDClick(wxGridEvent& event)
+{
+    event.Skip();
+}
+
+void frmMain::OnButtonInputVideoPlayClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnButtonInputVideoPlayerClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnButtonSelectOutputDirectoryClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnBitmapbuttonOutputFolderClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnButtonOpenOutputDirClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnButtonDvdToolsClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnBitmapbuttonPelorinClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnButtonConfigClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnButtonPreviewClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnButtonPreviewLiteClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnMenuitemInitializeSettingClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnExitClick(wxCommandEvent& event)
+{
+    Close();
+}
+
+void frmMain::OnMenuitemSettingClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnMenuitemParamsZrClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnMenuitemZrSharpClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnMenuitemDigestPhotoClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnMenuitemInputFileExtFilterClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnMenuitemOutputFilenameClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnMenuitemManualClick(wxCommandEvent& event)
+{
+}
+
+void frmMain::OnMenuitemSupportClick(wxCommandEvent& event)
+{
+    OsServices::Get().OpenUrl(SUPPORT_URL);
+}
+
+void frmMain::OnMenuitemUpdateClick(wxCommandEvent& event)
+{
+    OsServices::Get().OpenUrl(UPDATE_URL + "?app=" + "windows" + "&ver=" + appVersion->GetRegString());
+}
+
+void frmMain::OnAboutClick(wxCommandEvent& event)
+{
+    aboutWindow = new frmAbout(this, appVersion, frmAbout::ID_FRMABOUT, _("frmAbout"), wxDefaultPosition,
+                               SYMBOL_FRMABOUT_SIZE, SYMBOL_FRMABOUT_STYLE);
+    aboutWindow->Show(true);
+}

@@ -1,0 +1,253 @@
+// The main window: input list, output settings, the profile and quality
+// choices, the commands, and the owner of every long-lived object.
+#pragma once
+
+#include <wx/dynarray.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/timer.h>
+
+class wxStaticBitmap;
+class wxMediaCtrl;
+class wxButton;
+class wxBitmapButton;
+class wxCheckBox;
+class wxStaticText;
+class wxStaticBox;
+class wxStaticBoxSizer;
+class wxBoxSizer;
+class wxRadioButton;
+class wxTextCtrl;
+class wxChoice;
+class wxStatusBar;
+class wxMenu;
+class wxConfigBase;
+
+class framePreview;
+class frmConfig;
+class frmAbout;
+class frmDVD;
+struct frmConfigParam;
+struct frmDVDParam;
+class TranscodingProfile;
+class ProfileItem;
+class QualityParam;
+class FFmpegConverter;
+class AppVersion;
+
+#define SYMBOL_FRMMAIN_STYLE (wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER)
+
+// Addresses of the maker's update and support pages. Their host is the
+// settings value "WebHost" (default kDefaultWebHost); the main window sets
+// both when it reads its settings.
+extern wxString SUPPORT_URL;
+extern wxString UPDATE_URL;
+extern const char* const kDefaultWebHost;
+
+class frmMain : public wxFrame
+{
+    wxDECLARE_CLASS(frmMain);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    enum {
+        ID_FRMMAIN = 10000,
+        ID_GRID = 10001,
+        ID_BUTTON_ADD_DIRECTORY = 10002,
+        ID_BUTTON_ADD_FILE = 10003,
+        ID_RADIOBUTTON_SAVE_INPUT_DIRECTORY = 10004,
+        ID_RADIOBUTTON_SAVE_OUTPUT_DIRECTORY = 10005,
+        ID_TEXTCTRL_OUTPUT_DIRECTORY = 10006,
+        ID_BUTTON_SELECT_OUTPUT_DIRECTORY = 10007,
+        ID_BUTTON_PREVIEW = 10008,
+        ID_CHECKBOX_CREATE_COMBINED_VIDEO = 10009,
+        ID_CHOICE_TRANSFORM_PROFILE = 10010,
+        ID_BUTTON_CONVERT = 10011,
+        ID_STATUSBAR = 10012,
+        ID_CHOICE_VIDEO_SIZE = 10013,
+        ID_CHECKBOX_CREATE_SHARP_IMAGE = 10014,
+        ID_CHECKBOX_CREATE_DIGEST_PHOTO = 10015,
+        ID_BUTTON_STOP = 10016,
+        ID_CHOICE_VIDEO_QUALITY = 10017,
+        ID_CHOICE_AUDIO_QUALITY = 10018,
+        ID_BUTTON_CONFIG = 10019,
+        ID_MEDIACTRL = 10020,
+        ID_MENUITEM_DIGEST_PHOTO = 10021,
+        ID_MENUITEM_ZR_SHARP = 10022,
+        ID_BUTTON_DELETE_FILE = 10023,
+        ID_CHECKBOX_SUB_TREE = 10024,
+        ID_MENUITEM_PARAMS_ZR = 10025,
+        ID_MENUITEM_OUTPUT_FILENAME = 10026,
+        ID_MENUITEM_INPUT_FILE_EXT_FILTER = 10027,
+        ID_MENUITEM_INITIALIZE_SETTING = 10028,
+        ID_MENUITEM_SUPPORT = 10029,
+        ID_BUTTON_INPUT_VIDEO_PLAY = 10031,
+        ID_OUTPUT_SETTING_BOX = 10032,
+        ID_BUTTON_DELETE_ALL = 10041,
+        ID_MENUITEM_MANUAL = 10042,
+        ID_BUTTON_OPEN_OUTPUT_DIR = 10054,
+        ID_MENUITEM_UPDATE = 10061,
+        ID_BITMAPBUTTON_PELORIN = 10062,
+        ID_BUTTON_DVD_TOOLS = 10065,
+        ID_BUTTON_PREVIEW_LITE = 10072,
+        ID_BITMAPBUTTON_OUTPUT_FOLDER = 10073,
+        ID_BUTTON_INPUT_VIDEO_PLAYER = 10075,
+        ID_CHECKBOX_ALTER_METHOD = 10076,
+        ID_CHECKBOX_ALTER_METHOD_IPOD = 10080,
+        ID_INPUT_CONTROL_BOX = 10093,
+        ID_MENUITEM_SETTING = 10170,
+    };
+
+    frmMain();
+    frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+            const wxSize& size, long style);
+    ~frmMain() override;
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                const wxSize& size, long style);
+    void Init();
+    void CreateControls();
+
+    wxBitmap GetBitmapResource(const wxString& name);
+    wxIcon GetIconResource(const wxString& name);
+    static bool ShowToolTips();
+
+    // The screen height that decides between the normal and the compact
+    // layout; a value above 0 stands in for the real screen (tests).
+    static void SetScreenHeightForTesting(int height);
+    static int ScreenHeight();
+    bool IsCompactLayout() const { return compactLayout; }
+
+    void RemoveTempFilesAll();
+
+    void RefreshGUI();
+    void EnableGUI(bool enable);
+    void AddFileEntry(wxString path);
+    void SetInputFilePath();
+
+    // Event table handlers.
+    void OnLeftDClick(wxGridEvent& event);
+    void OnRangeSelect(wxGridRangeSelectEvent& event);
+    void OnButtonInputVideoPlayClick(wxCommandEvent& event);
+    void OnButtonInputVideoPlayerClick(wxCommandEvent& event);
+    void OnButtonAddDirectoryClick(wxCommandEvent& event);
+    void OnButtonAddFileClick(wxCommandEvent& event);
+    void OnButtonDeleteFileClick(wxCommandEvent& event);
+    void OnButtonDeleteAllClick(wxCommandEvent& event);
+    void OnButtonStopClick(wxCommandEvent& event);
+    void OnButtonConvertClick(wxCommandEvent& event);
+    void OnRadiobuttonSaveDirectorySelected(wxCommandEvent& event);
+    void OnButtonSelectOutputDirectoryClick(wxCommandEvent& event);
+    void OnBitmapbuttonOutputFolderClick(wxCommandEvent& event);
+    void OnButtonOpenOutputDirClick(wxCommandEvent& event);
+    void OnButtonDvdToolsClick(wxCommandEvent& event);
+    void OnBitmapbuttonPelorinClick(wxCommandEvent& event);
+    void OnChoiceTransformProfileSelected(wxCommandEvent& event);
+    void OnChoiceVideoSizeSelected(wxCommandEvent& event);
+    void OnChoiceVideoQualitySelected(wxCommandEvent& event);
+    void OnChoiceAudioQualitySelected(wxCommandEvent& event);
+    void OnButtonConfigClick(wxCommandEvent& event);
+    void OnButtonPreviewClick(wxCommandEvent& event);
+    void OnButtonPreviewLiteClick(wxCommandEvent& event);
+    void OnMenuitemInitializeSettingClick(wxCommandEvent& event);
+    void OnExitClick(wxCommandEvent& event);
+    void OnMenuitemSettingClick(wxCommandEvent& event);
+    void OnMenuitemParamsZrClick(wxCommandEvent& event);
+    void OnMenuitemZrSharpClick(wxCommandEvent& event);
+    void OnMenuitemDigestPhotoClick(wxCommandEvent& event);
+    void OnMenuitemInputFileExtFilterClick(wxCommandEvent& event);
+    void OnMenuitemOutputFilenameClick(wxCommandEvent& event);
+    void OnMenuitemManualClick(wxCommandEvent& event);
+    void OnMenuitemSupportClick(wxCommandEvent& event);
+    void OnMenuitemUpdateClick(wxCommandEvent& event);
+    void OnAboutClick(wxCommandEvent& event);
+    void OnFFMpegConvertStart(wxCommandEvent& event);
+    void OnFFMpegConvertComplete(wxCommandEvent& event);
+    void OnFFMpegConvertError(wxCommandEvent& event);
+    void OnFFMpegConvertMessage(wxCommandEvent& event);
+    void OnFFMpegConvertExit(wxCommandEvent& event);
+    void OnFFmpegConvertTimer(wxTimerEvent& event);
+
+    // Controls, sizers and menus.
+    wxGrid* inputFileGrid;
+    wxStaticBitmap* logo180Bitmap;
+    wxStaticBitmap* logoDvdBitmap;
+    wxStaticBitmap* logoIpodBitmap;
+    wxMediaCtrl* mediaCtrl;
+    wxButton* playButton;
+    wxButton* playerButton;
+    wxBitmapButton* addDirectoryButton;
+    wxCheckBox* subTreeCheck;
+    wxBitmapButton* addFileButton;
+    wxBitmapButton* deleteButton;
+    wxBitmapButton* deleteAllButton;
+    wxStaticText* spacerText;
+    wxBitmapButton* stopButton;
+    wxBitmapButton* convertButton;
+    wxBoxSizer* outputRowSizer;
+    wxStaticBox* outputSettingBox;
+    wxStaticBoxSizer* outputSettingSizer;
+    wxRadioButton* saveInputDirectoryRadio;
+    wxRadioButton* saveThisDirectoryRadio;
+    wxTextCtrl* outputDirectoryText;
+    wxButton* selectButton;
+    wxBitmapButton* outputFolderButton;
+    wxButton* openOutDirButton;
+    wxCheckBox* alterMethodIpodCheck;
+    wxBoxSizer* optionRowSizer;
+    wxCheckBox* sharpImageCheck;
+    wxCheckBox* digestPhotoCheck;
+    wxCheckBox* combinedVideoCheck;
+    wxCheckBox* alterMethodCheck;
+    wxStaticBoxSizer* toolsSizer;
+    wxBitmapButton* pelorinButton;
+    wxChoice* profileChoice;
+    wxChoice* sizeChoice;
+    wxChoice* videoQualityChoice;
+    wxChoice* audioQualityChoice;
+    wxBoxSizer* commandRowSizer;
+    wxBoxSizer* configColumnSizer;
+    wxBitmapButton* configButton;
+    wxStaticText* configCaption;
+    wxBoxSizer* previewColumnSizer;
+    wxBitmapButton* previewButton;
+    wxStaticText* previewCaption;
+    wxButton* previewLiteButton;
+    wxStatusBar* statusBar;
+    wxMenu* fileMenu;
+    wxMenu* editMenu;
+    wxMenu* helpMenu;
+
+    // Long-lived objects and state.
+    framePreview* previewWindow = nullptr;
+    frmConfig* settingsWindow = nullptr;
+    frmAbout* aboutWindow = nullptr;
+    frmDVD* dvdWindow = nullptr;
+    frmConfigParam* configParam = nullptr;
+    frmDVDParam* dvdParam = nullptr;
+    TranscodingProfile* transcodingProfile = nullptr;
+    ProfileItem* selectedProfile = nullptr;
+    ProfileItem* workingProfile = nullptr;
+    QualityParam* qualityParam = nullptr;
+    FFmpegConverter* converter = nullptr;
+    AppVersion* appVersion = nullptr;
+    wxConfigBase* settingsStore = nullptr;
+    wxString inputFilePath;
+    wxString inputDuration;
+    wxString inputVideoSize;
+    wxString inputDirectory;
+    int stepSeconds = 0;
+    wxArrayString stepNames;
+    wxArrayString commandLines;
+    wxArrayString outputFiles;
+    wxArrayInt stepRows;
+    wxArrayString outputBaseNames;
+    wxArrayString inputFiles;
+    int currentStep = 0;
+    bool stopRequested = false;
+
+private:
+    void CheckVersion();
+
+    bool compactLayout = false;
+};

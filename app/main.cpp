@@ -1,0 +1,4 @@
+// The program's entry: everything else starts in QuillfernApp::OnInit.
+#include "quillfernapp.h"
+
+wxIMPLEMENT_APP(QuillfernApp);
