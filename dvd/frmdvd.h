@@ -1,0 +1,161 @@
+// The DVD window: reads a DVD's titles, chapters and streams, shows
+// snapshots and converts a title or a range with the formats of the DVD
+// format file. The main window creates it once, hidden, as a top-level
+// window of its own; closing it only hides it.
+#pragma once
+
+#include "frmDVDParam.h"
+
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+#include <wx/icon.h>
+
+class wxBitmapButton;
+class wxBoxSizer;
+class wxButton;
+class wxCheckBox;
+class wxComboBox;
+class wxGrid;
+class wxListBox;
+class wxMenu;
+class wxSlider;
+class wxStaticBitmap;
+class wxStaticBoxSizer;
+class wxStaticText;
+class wxTextCtrl;
+class wxTimerEvent;
+
+class DVDConverter;
+class DVDLang;
+class ReadTransCoding;
+
+#define SYMBOL_FRMDVD_STYLE (wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX)
+#define SYMBOL_FRMDVD_TITLE _("frmDVD")
+#define SYMBOL_FRMDVD_IDNAME ID_FRMDVD
+#define SYMBOL_FRMDVD_SIZE wxSize(610, 630)
+#define SYMBOL_FRMDVD_POSITION wxDefaultPosition
+
+class frmDVD : public wxFrame
+{
+    wxDECLARE_CLASS(frmDVD);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    enum {
+        ID_FRMDVD = 10064,
+        ID_FRMMAIN = 10000,
+        ID_BUTTON_OPEN_DRIVE = 10006,
+        ID_BUTTON_OPEN_FOLDER = 10007,
+        ID_TEXTCTRL_DVD_FOLDER = 10083,
+        ID_BUTTON_FOLDER_DIALOG = 10082,
+        ID_BITMAPBUTTON_EJECT = 10068,
+        ID_BITMAPBUTTON_MAIN = 10071,
+        ID_GRID_TITLE = 10009,
+        ID_LISTBOX_AUDIO = 10010,
+        ID_LISTBOX_SUBTITLE = 10011,
+        ID_STATICBITMAP_PREVIEW = 10012,
+        ID_SLIDER_POSITION = 10013,
+        ID_STATIC_POSITION = 10014,
+        ID_COMBOBOX_FORMAT = 10084,
+        ID_SLIDER_VOLUME = 10003,
+        ID_COMBOBOX_VIDEO_BITRATE = 10004,
+        ID_COMBOBOX_AUDIO_BITRATE = 10005,
+        ID_BITMAPBUTTON_STOP = 10001,
+        ID_BITMAPBUTTON_CONVERT = 10077,
+        ID_CHECKBOX_CHAPTER = 10069,
+        ID_STATIC_STATUS = 10067,
+        ID_GRID_CHAPTER = 10070,
+        ID_BUTTON_RANGE_BEGIN = 10078,
+        ID_TEXTCTRL_RANGE_BEGIN = 10074,
+        ID_BUTTON_RANGE_END = 10079,
+        ID_TEXTCTRL_RANGE_END = 10000,
+        ID_BUTTON_RANGE_CLEAR = 10002,
+        ID_MENUITEM_DVD_CLOSE = 10087,
+        ID_MENUITEM_DVD_MANUAL = 10086,
+    };
+
+    frmDVD();
+    // The parent is not used: the window is always a top-level window.
+    frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id = SYMBOL_FRMDVD_IDNAME,
+           const wxString& caption = SYMBOL_FRMDVD_TITLE, const wxPoint& pos = SYMBOL_FRMDVD_POSITION,
+           const wxSize& size = SYMBOL_FRMDVD_SIZE, long style = SYMBOL_FRMDVD_STYLE);
+    ~frmDVD() override;
+
+    bool Create(wxWindow* parent, wxWindowID id = SYMBOL_FRMDVD_IDNAME,
+                const wxString& caption = SYMBOL_FRMDVD_TITLE, const wxPoint& pos = SYMBOL_FRMDVD_POSITION,
+                const wxSize& size = SYMBOL_FRMDVD_SIZE, long style = SYMBOL_FRMDVD_STYLE);
+    void Init();
+    void CreateControls();
+
+    // Puts the folder into the folder field as it is.
+    void SetDVDFolder(wxString folder);
+
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnMenuitemDvdCloseClick(wxCommandEvent& event);
+    void OnBitmapbuttonMainClick(wxCommandEvent& event);
+
+    void OnDVDConvertStart(wxCommandEvent& event);
+    void OnDVDConvertCancel(wxCommandEvent& event);
+    void OnDVDConvertComplete(wxCommandEvent& event);
+    void OnDVDConvertError(wxCommandEvent& event);
+    void OnDVDTitleSelect(wxCommandEvent& event);
+    void OnDVDConvertTimer(wxTimerEvent& event);
+
+    wxBitmap GetBitmapResource(const wxString& name);
+    wxIcon GetIconResource(const wxString& name);
+    static bool ShowToolTips();
+
+    // Controls, sizers and menus (owned through the library).
+    wxBoxSizer* sizerTop;
+    wxButton* buttonOpenDrive;
+    wxButton* buttonOpenFolder;
+    wxStaticText* labelFolderHint;
+    wxTextCtrl* textDvdFolder;
+    wxButton* buttonFolderDialog;
+    wxBitmapButton* bitmapbuttonEject;
+    wxBitmapButton* bitmapbuttonMain;
+    wxStaticBoxSizer* sizerTitleGroup;
+    wxGrid* gridTitle;
+    wxListBox* listAudio;
+    wxListBox* listSubtitle;
+    wxStaticBitmap* bitmapPreview;
+    wxSlider* sliderPosition;
+    wxStaticText* labelPosition;
+    wxStaticBoxSizer* sizerEncodeGroup;
+    wxComboBox* comboboxFormat;
+    wxSlider* sliderVolume;
+    wxStaticText* labelVolume;
+    wxComboBox* comboboxVideoBitrate;
+    wxComboBox* comboboxAudioBitrate;
+    wxBitmapButton* bitmapbuttonStop;
+    wxBitmapButton* bitmapbuttonConvert;
+    wxBoxSizer* sizerStatusRow;
+    wxCheckBox* checkboxChapter;
+    wxStaticText* labelStatus;
+    wxStaticBoxSizer* sizerChapterGroup;
+    wxGrid* gridChapter;
+    wxTextCtrl* textRangeBegin;
+    wxTextCtrl* textRangeEnd;
+    wxMenu* menuFile;
+    wxMenu* menuHelp;
+
+    // State of the window.
+    bool openedAsDrive = false;
+    int selectedTitle = -1;
+    int titleLength = -1;
+    int selectedChapter = -1;
+    int rangeLength = -1;
+    int runSeconds = 0;
+    unsigned int driveMask = 0;
+    wxString volumeLabel;
+    wxString autoDvdFolder;
+    wxString outputFile;
+    int previewPosition = 0;
+    wxString dvdDevice;
+    DVDLang* dvdLang = nullptr;
+    bool stopRequested = false;
+    DVDConverter* dvdConverter = nullptr;
+    frmDVDParam* dvdParam = nullptr;      // the main window's, not owned
+    ReadTransCoding* transCoding = nullptr;
+    bool doorOpen = false;
+};

@@ -1,0 +1,330 @@
+// The DVD window as a frame: creation from the shared record and the DVD
+// format file, closing (which hands the folder and the format back), the
+// way back to the main window and the launcher events it binds.
+#include "frmdvd.h"
+
+#include "DVDConverter.h"
+#include "ProcLauncherBase.h"
+#include "ReadTranscoding.h"
+#include "TestEnv.h"
+
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/combobox.h>
+#include <wx/filefn.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kPictures[] = {
+    "eject.png", "Quillfern21.png", "dvd_stop_off.png", "dvd_stop_dis.png", "dvd_rec_off.png", "dvd_rec_dis.png",
+};
+
+const char kFormats[] =
+    "; formats for the test\r\n"
+    "[one]\r\n"
+    "Title=DivX AVI\r\n"
+    "Command0=cores/mencoder <%input%> -o \"<%output%>.avi\"\r\n"
+    "[two]\r\n"
+    "Command0=cores/mencoder <%input%> -o \"<%output%>.mp4\"\r\n"
+    "[three]\r\n"
+    "Title=MPEG-2 (DVD)\r\n";
+
+class FrmDvdTest : public TempEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        // The window's pictures, as in the program's working folder.
+        for (const char* name : kPictures)
+            ASSERT_TRUE(wxCopyFile(RunDir() + "/" + name, env.Work() + "/" + name)) << name;
+        // The main window comes first, with its ID.
+        mainWindow = new wxFrame(nullptr, 10000, "main");
+    }
+    void TearDown() override
+    {
+        delete window;
+        mainWindow->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+
+    frmDVD* Build(const char* formats = kFormats)
+    {
+        if (formats) {
+            EXPECT_TRUE(WriteFileBytes(env.Work() + "/Transcoding_dvd.ini", formats));
+        }
+        window = new frmDVD(mainWindow, &param, frmDVD::ID_FRMDVD, _("frmDVD"), wxDefaultPosition,
+                            wxSize(610, 630), wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+        return window;
+    }
+
+    // Handles an event the way the library would deliver it to the window.
+    bool Deliver(wxEvent& event) { return window->GetEventHandler()->ProcessEvent(event); }
+
+    void Click(wxWindow* control)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, control->GetId());
+        click.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(click);
+    }
+
+    frmDVDParam param;
+    wxFrame* mainWindow = nullptr;
+    frmDVD* window = nullptr;
+};
+
+TEST_F(FrmDvdTest, IsAHiddenTopLevelFrameWithTheGivenIdTitleAndStyle)
+{
+    Build();
+    EXPECT_EQ(window->GetParent(), nullptr);
+    EXPECT_TRUE(window->IsTopLevel());
+    EXPECT_EQ(window->GetId(), 10064);
+    EXPECT_EQ(window->GetTitle(), "frmDVD");
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_EQ(window->dvdParam, &param);
+    EXPECT_NE(window->dvdConverter, nullptr);
+    EXPECT_FALSE(window->dvdConverter->IsRunning());
+
+    const long style = window->GetWindowStyleFlag();
+    for (long flag : {wxCAPTION, wxSYSTEM_MENU, wxMINIMIZE_BOX, wxCLOSE_BOX})
+        EXPECT_EQ(style & flag, flag) << std::hex << flag;
+    EXPECT_EQ(style & wxRESIZE_BORDER, 0);
+    EXPECT_EQ(style & wxMAXIMIZE_BOX, 0);
+
+    // The frame is fitted to its contents, not left at 610 x 630.
+    EXPECT_NE(window->GetSize(), wxSize(610, 630));
+    EXPECT_EQ(window->GetMinSize(), window->GetSize());
+}
+
+TEST_F(FrmDvdTest, MenusAreFileCloseAndTheRetitledHelpManual)
+{
+    Build();
+    wxMenuBar* bar = window->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "Help_Windows");
+    EXPECT_EQ(bar->GetMenu(0), window->menuFile);
+    EXPECT_EQ(bar->GetMenu(1), window->menuHelp);
+    ASSERT_NE(window->menuFile->FindItem(10087), nullptr);
+    EXPECT_EQ(window->menuFile->FindItem(10087)->GetItemLabel(), "&Close");
+    ASSERT_NE(window->menuHelp->FindItem(10086), nullptr);
+    EXPECT_EQ(window->menuHelp->FindItem(10086)->GetItemLabel(), "&Manual");
+}
+
+TEST_F(FrmDvdTest, FormatListHoldsEveryTitleOfTheFormatFileInOrder)
+{
+    param.transformProfile = 2;
+    Build();
+    wxComboBox* formats = window->comboboxFormat;
+    ASSERT_EQ(formats->GetCount(), 3u);
+    EXPECT_EQ(formats->GetString(0), "DivX AVI");
+    EXPECT_EQ(formats->GetString(1), "");  // a section without a title
+    EXPECT_EQ(formats->GetString(2), "MPEG-2 (DVD)");
+    EXPECT_EQ(formats->GetSelection(), 2);
+    EXPECT_TRUE(formats->HasFlag(wxCB_READONLY));
+}
+
+TEST_F(FrmDvdTest, StoredFormatOutsideTheListSelectsNothingAndClosingHandsBackMinusOne)
+{
+    const struct {
+        long stored;
+        const char* formats;
+    } cases[] = {{3, kFormats}, {-1, kFormats}, {1000, kFormats}, {0, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        if (!c.formats)
+            wxRemoveFile(env.Work() + "/Transcoding_dvd.ini");
+        param.transformProfile = c.stored;
+        Build(c.formats);
+        EXPECT_EQ(window->comboboxFormat->GetSelection(), wxNOT_FOUND);
+        window->Close();
+        EXPECT_EQ(param.transformProfile, -1);
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(FrmDvdTest, MissingFormatFileGivesAnEmptyListAndTheWindowAllTheSame)
+{
+    Build(nullptr);
+    EXPECT_EQ(window->comboboxFormat->GetCount(), 0u);
+    EXPECT_EQ(window->transCoding->Count(), 0u);
+    EXPECT_FALSE(window->IsShown());
+}
+
+TEST_F(FrmDvdTest, FolderFieldShowsTheStoredFolderOrTheDefaultWord)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"", "default value"},
+        {"/media/cdrom/VIDEO_TS", "/media/cdrom/VIDEO_TS"},
+        {"Standardwert", "Standardwert"},  // another language's word is a folder here
+        {"default value", "default value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        param.rootFolder = c.stored;
+        Build();
+        EXPECT_EQ(window->textDvdFolder->GetValue(), c.shown);
+        EXPECT_EQ(window->textDvdFolder->GetId(), 10083);
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(FrmDvdTest, ClosingHandsBackFolderAndFormatAndOnlyHides)
+{
+    param.rootFolder = "/old";
+    param.transformProfile = 0;
+    Build();
+    window->Show(true);
+
+    window->textDvdFolder->SetValue("/media/dvd it's \"mine\"/VIDEO_TS");
+    window->comboboxFormat->SetSelection(2);
+    EXPECT_TRUE(window->Close());
+    wxTheApp->ProcessIdle();
+
+    EXPECT_EQ(param.rootFolder, "/media/dvd it's \"mine\"/VIDEO_TS");
+    EXPECT_EQ(param.transformProfile, 2);
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_FALSE(window->IsBeingDeleted());
+    EXPECT_NE(wxTopLevelWindows.Find(window), nullptr);
+
+    // Shown again, it is as it was left.
+    window->Show(true);
+    EXPECT_EQ(window->textDvdFolder->GetValue(), "/media/dvd it's \"mine\"/VIDEO_TS");
+    EXPECT_EQ(window->comboboxFormat->GetSelection(), 2);
+}
+
+TEST_F(FrmDvdTest, FileMenuCloseRunsTheCloseSteps)
+{
+    Build();
+    window->Show(true);
+    window->textDvdFolder->SetValue("");
+    window->comboboxFormat->SetSelection(1);
+
+    wxCommandEvent menu(wxEVT_MENU, 10087);
+    menu.SetEventObject(window);
+    EXPECT_TRUE(Deliver(menu));
+    wxTheApp->ProcessIdle();
+
+    EXPECT_EQ(param.rootFolder, "");
+    EXPECT_EQ(param.transformProfile, 1);
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_NE(wxTopLevelWindows.Find(window), nullptr);
+}
+
+TEST_F(FrmDvdTest, DestroyingTheWindowHandsNothingBack)
+{
+    param.rootFolder = "/kept";
+    param.transformProfile = 0;
+    Build();
+    window->textDvdFolder->SetValue("/changed");
+    window->comboboxFormat->SetSelection(2);
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(param.rootFolder, "/kept");
+    EXPECT_EQ(param.transformProfile, 0);
+}
+
+TEST_F(FrmDvdTest, ClosingStopsARunningConversion)
+{
+    Build();
+    int completions = 0;
+    window->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++completions; }, ID_DVD_CONVERT_COMPLETE);
+
+    DVDConvertParam run;
+    run.command = "sleep 30";
+    window->dvdConverter->Execute(&run);
+    ASSERT_TRUE(window->dvdConverter->IsRunning());
+
+    window->Close();
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while ((window->dvdConverter->IsRunning() || completions == 0) && wxGetLocalTimeMillis() - start < 5000) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    EXPECT_FALSE(window->dvdConverter->IsRunning());
+    EXPECT_EQ(completions, 1);
+    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 5000);
+    EXPECT_FALSE(window->IsShown());
+}
+
+TEST_F(FrmDvdTest, LauncherEventsAndTicksAreBoundAndSayNothing)
+{
+    Build();
+    const wxString title = window->GetTitle();
+    for (int id : {ID_DVD_CONVERT_START, ID_DVD_CONVERT_CANCEL, ID_DVD_CONVERT_COMPLETE, ID_DVD_CONVERT_ERROR,
+                   ID_DVD_TITLE_SELECT}) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetString("mencoder");
+        EXPECT_TRUE(Deliver(event)) << id;
+    }
+    wxTimer timer(window, ID_DVD_CONVERT_TIMER);
+    wxTimerEvent tick(timer);
+    EXPECT_TRUE(Deliver(tick));
+
+    // An ID the window does not know is not taken.
+    wxCommandEvent other(wxEVT_MENU, 30106);
+    EXPECT_FALSE(Deliver(other));
+
+    EXPECT_EQ(window->GetTitle(), title);
+    EXPECT_FALSE(window->IsShown());
+}
+
+TEST_F(FrmDvdTest, MainPanelButtonShowsTheMainWindowNotTheRangeEndField)
+{
+    Build();
+    window->Show(true);
+    mainWindow->Show(false);
+    ASSERT_NE(window->bitmapbuttonMain, nullptr);
+    EXPECT_EQ(window->bitmapbuttonMain->GetId(), 10071);
+
+    Click(window->bitmapbuttonMain);
+    EXPECT_TRUE(mainWindow->IsShown());
+    EXPECT_FALSE(mainWindow->IsIconized());
+    EXPECT_TRUE(window->IsShown());
+}
+
+TEST_F(FrmDvdTest, PicturesAndIconComeFromTheWorkingFolder)
+{
+    ASSERT_TRUE(wxCopyFile(RunDir() + "/Quillfern.ico", env.Work() + "/Quillfern.ico"));
+    ASSERT_TRUE(wxCopyFile(RunDir() + "/eject.png", env.Work() + "/EJECT.png"));
+    Build();
+
+    for (const char* name : kPictures)
+        EXPECT_TRUE(window->GetBitmapResource(name).IsOk()) << name;
+    for (const char* other : {"EJECT.png", "eject", "", "logo_180.png"})
+        EXPECT_FALSE(window->GetBitmapResource(other).IsOk()) << other;
+    EXPECT_FALSE(window->GetIconResource("Quillfern.ico").IsOk());
+    EXPECT_TRUE(window->bitmapbuttonMain->GetBitmapLabel().IsOk());
+    EXPECT_FALSE(window->GetIcons().IsEmpty());
+}
+
+TEST_F(FrmDvdTest, WithoutPicturesOrIconTheWindowIsBuiltAllTheSame)
+{
+    for (const char* name : kPictures)
+        wxRemoveFile(name);
+    wxLogNull quiet;  // the library's own load reports
+    Build();
+    EXPECT_TRUE(window->GetIcons().IsEmpty());
+    EXPECT_NE(window->bitmapbuttonMain, nullptr);
+    EXPECT_FALSE(window->IsShown());
+}
+
+}  // namespace
