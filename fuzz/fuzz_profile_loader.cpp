@@ -1,0 +1,65 @@
+// Fuzz target for the profile file loader: any file loads or is refused
+// without a crash, a refused file leaves the list unchanged, indexes outside
+// the list give nothing, and every loaded profile builds commands that keep
+// the builder's rules.
+#include "FuzzProfile.h"
+#include "TranscodingProfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+const std::string& ScratchFile()
+{
+    static const std::string path = [] {
+        char name[] = "/tmp/fuzz_profile_XXXXXX";
+        const int fd = mkstemp(name);
+        FuzzCheck(fd >= 0);
+        close(fd);
+        return std::string(name);
+    }();
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSetUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& path = ScratchFile();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    FuzzCheck(file != nullptr);
+    FuzzCheck(std::fwrite(data, 1, size, file) == size);
+    std::fclose(file);
+
+    TranscodingProfile list;
+    const bool loaded = list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, wxString::FromUTF8(path.c_str()));
+    const size_t count = list.GetCount();
+    FuzzCheck(loaded || count == 0);
+    FuzzCheck(list.GetProfileItem(-1) == nullptr);
+    FuzzCheck(list.GetProfileItem(static_cast<int>(count)) == nullptr);
+
+    size_t walked = 0;
+    for (auto node = list.GetFirst(); node; node = node->GetNext(), ++walked) {
+        ProfileItem* item = node->GetData();
+        FuzzCheck(item != nullptr && item == list.GetProfileItem(static_cast<int>(walked)));
+        if (walked < 16)
+            CheckAllCommands(*item);
+    }
+    FuzzCheck(walked == count);
+
+    // A second load appends the same records again, or is refused again.
+    FuzzCheck(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, wxString::FromUTF8(path.c_str())) == loaded);
+    FuzzCheck(list.GetCount() == 2 * count);
+    return 0;
+}
