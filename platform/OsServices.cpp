@@ -1,8 +1,10 @@
 #include "OsServices.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -19,9 +21,18 @@ OsServices& Desktop()
 
 OsServices::~OsServices() = default;
 
+// A failed launch is never shown in a box: callers ignore the result, and a
+// line on standard error is the only report.
 bool OsServices::OpenUrl(const wxString& url)
 {
-    return wxLaunchDefaultBrowser(url);
+    bool opened;
+    {
+        wxLogNull quiet;
+        opened = wxLaunchDefaultBrowser(url);
+    }
+    if (!opened)
+        std::fprintf(stderr, "Quillfern: could not open %s in a browser\n", static_cast<const char*>(url.utf8_str()));
+    return opened;
 }
 
 bool OsServices::OpenWithFileManager(const wxString& path, bool wait)
@@ -32,7 +43,11 @@ bool OsServices::OpenWithFileManager(const wxString& path, bool wait)
     const std::string target(name.GetFullPath().utf8_str());
     const char* argv[] = {"xdg-open", target.c_str(), nullptr};
     const int flags = wxEXEC_MAKE_GROUP_LEADER | (wait ? (wxEXEC_SYNC | wxEXEC_NODISABLE) : wxEXEC_ASYNC);
-    const long rc = wxExecute(argv, flags);
+    long rc;
+    {
+        wxLogNull quiet;
+        rc = wxExecute(argv, flags);
+    }
     return wait ? rc == 0 : rc != 0;
 }
 
