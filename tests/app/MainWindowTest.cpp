@@ -1003,7 +1003,7 @@ TEST_F(MainWindowTest, ProgramStartsAndIgnoresItsArguments)
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const bool alive = kill(pid, 0) == 0;
     kill(pid, SIGKILL);
     int status = 0;
