@@ -252,6 +252,22 @@ bool SettingsStore::DoReadString(const wxString& key, wxString* value) const
     return true;
 }
 
+bool SettingsStore::DoWriteString(const wxString& key, const wxString& value)
+{
+    // A write always lands in the per-user file, as in the registry, even
+    // when the value equals the one read from the machine-wide file (the
+    // base class would skip such a write and keep nothing for the user).
+    wxString current;
+    if (wxFileConfig::DoReadString(key, &current) && current == value)
+        wxFileConfig::DoWriteString(key, value + wxUniChar(0x1));
+    return wxFileConfig::DoWriteString(key, value);
+}
+
+bool SettingsStore::DoWriteLong(const wxString& key, long value)
+{
+    return DoWriteString(key, wxString::Format("%ld", value));
+}
+
 bool SettingsStore::Flush(bool currentOnly)
 {
     const wxFileName local(m_localPath);

@@ -36,6 +36,8 @@ public:
 
 protected:
     bool DoReadString(const wxString& key, wxString* value) const override;
+    bool DoWriteString(const wxString& key, const wxString& value) override;
+    bool DoWriteLong(const wxString& key, long value) override;
 
 private:
     SettingsStore(const wxString& localPath, const wxString& globalPath, int);

@@ -53,6 +53,19 @@ TEST_F(SettingsStoreTest, UsesXdgFilesAndWritesOnlyThePerUserOne)
     EXPECT_EQ(ReadString(again, "DigestPhotoParam/DigestThumbRows"), "7");
 }
 
+TEST_F(SettingsStoreTest, WritingTheMachineWideValueStoresItForTheUser)
+{
+    WriteGlobal("Shared=machine\nNumber=5\n");
+    {
+        SettingsStore store;
+        store.Write("Shared", "machine");
+        store.Write("Number", 5L);
+    }
+    const std::string local = ReadFileBytes(Local());
+    EXPECT_NE(local.find("Shared=machine"), std::string::npos) << local;
+    EXPECT_NE(local.find("Number=5"), std::string::npos) << local;
+}
+
 TEST_F(SettingsStoreTest, ValueNamesIgnoreLetterCase)
 {
     {
