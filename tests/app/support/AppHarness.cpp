@@ -1,0 +1,177 @@
+#include "AppHarness.h"
+
+#include "CommandLine.h"
+#include "SettingsStore.h"
+#include "Utils.h"
+#include "frmmain.h"
+
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+int ScriptedPrompts::Message(const wxString& message, const wxString& caption, long style, wxWindow*)
+{
+    messages.push_back({message, caption, style});
+    if (!(style & (wxYES_NO | wxCANCEL)))
+        return wxOK;
+    if (answers.empty())
+        return (style & wxYES_NO) ? wxNO : wxCANCEL;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+wxArrayString ScriptedPrompts::ChooseFiles(wxWindow*, const wxString&, const wxString&, const wxString&,
+                                           const wxString& wildcard, long)
+{
+    ++dialogs;
+    fileDialogWildcards.push_back(wildcard);
+    if (files.empty())
+        return wxArrayString();
+    wxArrayString chosen = files.front();
+    files.pop_front();
+    return chosen;
+}
+
+wxString ScriptedPrompts::ChooseFolder(wxWindow*, const wxString&, const wxString& defaultPath, long)
+{
+    ++dialogs;
+    folderDialogDefaults.push_back(defaultPath);
+    if (folders.empty())
+        return wxString();
+    const wxString chosen = folders.front();
+    folders.pop_front();
+    return chosen;
+}
+
+bool ScriptedPrompts::EnterText(wxWindow*, const wxString& message, const wxString& caption, const wxString&,
+                                long, wxString* result)
+{
+    ++dialogs;
+    messages.push_back({message, caption, 0});
+    if (texts.empty())
+        return false;
+    const wxString text = texts.front();
+    texts.pop_front();
+    if (text == "\x01")
+        return false;
+    *result = text;
+    return true;
+}
+
+bool RecordingOs::OpenUrl(const wxString& url)
+{
+    urls.push_back(url);
+    return true;
+}
+
+bool RecordingOs::OpenWithFileManager(const wxString& path, bool)
+{
+    opened.push_back(path);
+    return true;
+}
+
+void Pump(int milliseconds)
+{
+    PumpUntil([] { return false; }, milliseconds);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    while (true) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool MakeClip(const wxString& path, double seconds, const wxString& size, bool audio, int rate)
+{
+    wxArrayString args;
+    wxString command = "/usr/bin/ffmpeg -v error -y -f lavfi -i " +
+                       wxString::Format("testsrc=size=%s:rate=%d:duration=%s", size, rate,
+                                        wxString::FromCDouble(seconds));
+    if (audio)
+        command += " -f lavfi -i " + wxString::Format("sine=frequency=440:sample_rate=44100:duration=%s",
+                                                      wxString::FromCDouble(seconds));
+    command += " -pix_fmt yuv420p -c:v mpeg4 -q:v 5";
+    if (audio)
+        command += " -c:a aac -b:a 64k";
+    command += " -shortest " + CommandLine::Quote(path);
+    wxString out, err;
+    return SyncExecute(command, &out, &err, true) == 0 && wxFileName::FileExists(path);
+}
+
+double ProbeDuration(const wxString& path)
+{
+    wxString out, err;
+    const wxString command = "/usr/bin/ffprobe -v error -show_entries format=duration -of csv=p=0 " + CommandLine::Quote(path);
+    if (SyncExecute(command, &out, &err, true) != 0 || out.empty())
+        return -1;
+    return ParseDoubleC(out);
+}
+
+void AppHarness::SetUp()
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
+        wxImage::AddHandler(new wxXPMHandler);
+        wxImage::AddHandler(new wxPNGHandler);
+        wxImage::AddHandler(new wxJPEGHandler);
+        wxImage::AddHandler(new wxGIFHandler);
+    }
+    // The working folder: links to everything the build assembled, the
+    // program itself aside; the profile file is copied so tests may change it.
+    wxDir run(RunDir());
+    ASSERT_TRUE(run.IsOpened()) << RunDir();
+    wxString name;
+    for (bool more = run.GetFirst(&name); more; more = run.GetNext(&name)) {
+        if (name == "quillfern")
+            continue;
+        const wxString from = RunDir() + "/" + name;
+        const wxString to = env.Work() + "/" + name;
+        if (name == "Transcoding_default.xml")
+            wxCopyFile(from, to);
+        else
+            ASSERT_EQ(symlink(from.utf8_str(), to.utf8_str()), 0) << name;
+    }
+    oldPrompts = Prompts::Install(&prompts);
+    oldOs = OsServices::Set(&os);
+}
+
+void AppHarness::TearDown()
+{
+    Destroy();
+    Prompts::Install(oldPrompts);
+    OsServices::Set(oldOs);
+}
+
+frmMain* AppHarness::Create()
+{
+    Destroy();
+    frame = new frmMain(nullptr, frmMain::ID_FRMMAIN, "frmMain", wxDefaultPosition, wxDefaultSize,
+                        SYMBOL_FRMMAIN_STYLE);
+    return frame;
+}
+
+void AppHarness::Destroy()
+{
+    delete frame;
+    frame = nullptr;
+}
+
+void AppHarness::Store(const wxString& key, const wxString& value)
+{
+    SettingsStore store;
+    store.Write(key, value);
+    store.Flush();
+}

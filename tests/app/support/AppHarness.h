@@ -1,0 +1,101 @@
+// Shared pieces of the main-window tests: scripted dialogs, a recording
+// desktop, event pumping, and a fixture that lays out a working folder from
+// the build's and creates the main window in it.
+#pragma once
+
+#include "TestEnv.h"
+
+#include "OsServices.h"
+#include "Prompts.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+#include <wx/window.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class frmMain;
+
+struct RecordedMessage {
+    wxString text;
+    wxString caption;
+    long style;
+};
+
+// Answers every dialog from queues filled by the test and records what was
+// asked. An empty queue answers "No" / "Cancel".
+class ScriptedPrompts : public Prompts::Handler
+{
+public:
+    int Message(const wxString& message, const wxString& caption, long style, wxWindow* parent) override;
+    wxArrayString ChooseFiles(wxWindow* parent, const wxString& message, const wxString& defaultDir,
+                              const wxString& defaultFile, const wxString& wildcard, long style) override;
+    wxString ChooseFolder(wxWindow* parent, const wxString& message, const wxString& defaultPath,
+                          long style) override;
+    bool EnterText(wxWindow* parent, const wxString& message, const wxString& caption, const wxString& initial,
+                   long style, wxString* result) override;
+
+    std::deque<int> answers;             // for boxes with wxYES_NO / wxCANCEL
+    std::deque<wxArrayString> files;     // for file dialogs
+    std::deque<wxString> folders;        // for folder dialogs
+    std::deque<wxString> texts;          // for text entry; "\x01" stands for Cancel
+
+    std::vector<RecordedMessage> messages;
+    std::vector<wxString> fileDialogWildcards;
+    std::vector<wxString> folderDialogDefaults;
+    int dialogs = 0;
+};
+
+class RecordingOs : public OsServices
+{
+public:
+    bool OpenUrl(const wxString& url) override;
+    bool OpenWithFileManager(const wxString& path, bool wait) override;
+
+    std::vector<wxString> urls;
+    std::vector<wxString> opened;
+};
+
+// Runs the event loop for a while, or until the condition holds; returns
+// whether it holds.
+void Pump(int milliseconds);
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds);
+
+template <class T>
+T* FindControl(wxWindow* parent, int id)
+{
+    return dynamic_cast<T*>(parent->FindWindow(id));
+}
+
+// Makes a test clip with ffmpeg's lavfi sources: a test pattern of the given
+// size and length, with a sine tone unless audio is false. Returns false if
+// ffmpeg failed.
+bool MakeClip(const wxString& path, double seconds, const wxString& size = "160x120", bool audio = true,
+              int rate = 25);
+
+// The length of a media file in seconds (ffprobe), -1 when unreadable.
+double ProbeDuration(const wxString& path);
+
+class AppHarness : public TempEnvTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The main window, created in the working folder.
+    frmMain* Create();
+    void Destroy();
+
+    // Writes values straight into the per-user settings file.
+    void Store(const wxString& key, const wxString& value);
+
+    ScriptedPrompts prompts;
+    RecordingOs os;
+    frmMain* frame = nullptr;
+
+private:
+    Prompts::Handler* oldPrompts = nullptr;
+    OsServices* oldOs = nullptr;
+};
