@@ -14,56 +14,6 @@
 #include <thread>
 #include <unistd.h>
 
-int ScriptedPrompts::Message(const wxString& message, const wxString& caption, long style, wxWindow*)
-{
-    messages.push_back({message, caption, style});
-    if (!(style & (wxYES_NO | wxCANCEL)))
-        return wxOK;
-    if (answers.empty())
-        return (style & wxYES_NO) ? wxNO : wxCANCEL;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-wxArrayString ScriptedPrompts::ChooseFiles(wxWindow*, const wxString&, const wxString&, const wxString&,
-                                           const wxString& wildcard, long)
-{
-    ++dialogs;
-    fileDialogWildcards.push_back(wildcard);
-    if (files.empty())
-        return wxArrayString();
-    wxArrayString chosen = files.front();
-    files.pop_front();
-    return chosen;
-}
-
-wxString ScriptedPrompts::ChooseFolder(wxWindow*, const wxString&, const wxString& defaultPath, long)
-{
-    ++dialogs;
-    folderDialogDefaults.push_back(defaultPath);
-    if (folders.empty())
-        return wxString();
-    const wxString chosen = folders.front();
-    folders.pop_front();
-    return chosen;
-}
-
-bool ScriptedPrompts::EnterText(wxWindow*, const wxString& message, const wxString& caption, const wxString&,
-                                long, wxString* result)
-{
-    ++dialogs;
-    messages.push_back({message, caption, 0});
-    if (texts.empty())
-        return false;
-    const wxString text = texts.front();
-    texts.pop_front();
-    if (text == "\x01")
-        return false;
-    *result = text;
-    return true;
-}
-
 bool RecordingOs::OpenUrl(const wxString& url)
 {
     urls.push_back(url);
@@ -144,14 +94,12 @@ void AppHarness::SetUp()
         else
             ASSERT_EQ(symlink(from.utf8_str(), to.utf8_str()), 0) << name;
     }
-    oldPrompts = Prompts::Install(&prompts);
     oldOs = OsServices::Set(&os);
 }
 
 void AppHarness::TearDown()
 {
     Destroy();
-    Prompts::Install(oldPrompts);
     OsServices::Set(oldOs);
 }
 

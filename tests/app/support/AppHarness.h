@@ -1,4 +1,4 @@
-// Shared pieces of the main-window tests: scripted dialogs, a recording
+// Shared pieces of the main-window tests: a recording
 // desktop, event pumping, and a fixture that lays out a working folder from
 // the build's and creates the main window in it.
 #pragma once
@@ -7,6 +7,7 @@
 
 #include "OsServices.h"
 #include "Prompts.h"
+#include "ScriptedPrompts.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -17,36 +18,6 @@
 #include <vector>
 
 class frmMain;
-
-struct RecordedMessage {
-    wxString text;
-    wxString caption;
-    long style;
-};
-
-// Answers every dialog from queues filled by the test and records what was
-// asked. An empty queue answers "No" / "Cancel".
-class ScriptedPrompts : public Prompts::Handler
-{
-public:
-    int Message(const wxString& message, const wxString& caption, long style, wxWindow* parent) override;
-    wxArrayString ChooseFiles(wxWindow* parent, const wxString& message, const wxString& defaultDir,
-                              const wxString& defaultFile, const wxString& wildcard, long style) override;
-    wxString ChooseFolder(wxWindow* parent, const wxString& message, const wxString& defaultPath,
-                          long style) override;
-    bool EnterText(wxWindow* parent, const wxString& message, const wxString& caption, const wxString& initial,
-                   long style, wxString* result) override;
-
-    std::deque<int> answers;             // for boxes with wxYES_NO / wxCANCEL
-    std::deque<wxArrayString> files;     // for file dialogs
-    std::deque<wxString> folders;        // for folder dialogs
-    std::deque<wxString> texts;          // for text entry; "\x01" stands for Cancel
-
-    std::vector<RecordedMessage> messages;
-    std::vector<wxString> fileDialogWildcards;
-    std::vector<wxString> folderDialogDefaults;
-    int dialogs = 0;
-};
 
 class RecordingOs : public OsServices
 {
@@ -91,11 +62,10 @@ protected:
     // Writes values straight into the per-user settings file.
     void Store(const wxString& key, const wxString& value);
 
-    ScriptedPrompts prompts;
+    ScriptedPrompts prompts;  // installed for the test's lifetime
     RecordingOs os;
     frmMain* frame = nullptr;
 
 private:
-    Prompts::Handler* oldPrompts = nullptr;
     OsServices* oldOs = nullptr;
 };
