@@ -7,6 +7,9 @@
 #include <wx/grid.h>
 #include <wx/timer.h>
 
+// Batch: the rewrite for the alternative ffmpeg build.
+#include "ffmpegwt.h"
+
 class wxStaticBitmap;
 class wxMediaCtrl;
 class wxButton;
