@@ -1,0 +1,168 @@
+// Glim.exe: thumbnail sheets of the converted file that the information
+// file names.
+#include "TestEnv.h"
+#include "ToolTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+
+#include <unistd.h>
+
+using namespace tooltest;
+
+namespace {
+
+class GlimTest : public TempEnvTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_clips = new ScratchDir;
+        // Red for a second, then blue for a second.
+        MakeClip(*s_clips / "clip.mp4", {"-f", "lavfi", "-i",
+                                         "color=c=red:s=320x240:r=10:d=1[a];color=c=blue:s=320x240:r=10:d=1[b];"
+                                         "[a][b]concat",
+                                         "-f", "lavfi", "-i", "sine=d=2", "-vcodec", "mpeg4", "-acodec", "aac"});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_clips;
+        s_clips = nullptr;
+    }
+    void SetUp() override
+    {
+        out = std::string(env.Work().utf8_str()) + "/out/";
+        in = std::string(env.Work().utf8_str()) + "/in/";
+        temp = std::string(env.Home().utf8_str()) + "/.Quillfern.dir/temp/";
+        for (const std::string& d : {out, in, temp})
+            wxFileName::Mkdir(wxString::FromUTF8(d), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+    static std::string Clip() { return *s_clips / "clip.mp4"; }
+
+    // The six lines the main window writes before a sheet step.
+    void WriteInfo(const std::string& base, const std::string& input, const std::string& outFolder,
+                   const std::string& comment = "")
+    {
+        const std::string text = base + "\r\n2026_01_02_03_04_05\r\n" + input + "\r\n" + outFolder + "\r\n" +
+                                 temp + "\r\n" + comment + "\r\n";
+        ASSERT_TRUE(WriteFileBytes(wxString::FromUTF8(temp + "_info.Quillfern.utf8.txt"), text));
+    }
+
+    // The command as the batch planner composes it, split into arguments.
+    RunResult Sheet(bool info, bool times, const std::string& format, int w, int h, int rows, int cols)
+    {
+        std::vector<std::string> args;
+        if (info)
+            args.push_back("-i");
+        if (times)
+            args.push_back("-t");
+        args.insert(args.end(), {"-app=Quillfern.app", "-vid=Quillfern", "-post=PostfixDummy", "-f=" + format,
+                                 "-w=" + std::to_string(w), "-h=" + std::to_string(h),
+                                 "-r=" + std::to_string(rows), "-c=" + std::to_string(cols),
+                                 "-o=imgfileDummy", "flvfileDummy"});
+        return RunTool(Glim(), args);
+    }
+
+    std::string out, in, temp;
+    static ScratchDir* s_clips;
+};
+ScratchDir* GlimTest::s_clips = nullptr;
+
+TEST_F(GlimTest, SheetHasRowsTimesColumnsOfFrames)
+{
+    CopyFile(Clip(), in + "clip.avi");
+    CopyFile(Clip(), out + "clip.mp4");
+    WriteInfo("clip", in + "clip.avi", out);
+    const struct
+    {
+        bool info, times;
+        const char* format;
+        int w, h, rows, cols;
+        const char* codec;
+        int headLines;  // lines of text above the frames
+    } cases[] = {
+        {false, false, "jpg", 80, 60, 2, 3, "mjpeg", 0},
+        {false, true, "bmp", 64, 48, 3, 2, "bmp", 0},
+        {true, true, "jpg", 160, 120, 5, 5, "mjpeg", 3},
+        {true, false, "bmp", 100, 50, 1, 4, "bmp", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols) + " " + c.format);
+        const std::string sheet = out + "clip_digest." + c.format;
+        unlink(sheet.c_str());
+        const RunResult r = Sheet(c.info, c.times, c.format, c.w, c.h, c.rows, c.cols);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const MediaInfo m = Probe(sheet);
+        EXPECT_EQ(m.videoCodec, c.codec);
+        EXPECT_EQ(m.width, c.w * c.cols);
+        EXPECT_EQ(m.height, c.h * c.rows + (c.headLines ? 8 + 18 * c.headLines : 0));
+    }
+    // The frames come from the whole clip: red first, blue last.
+    const Frame f(out + "clip_digest.jpg");
+    ASSERT_TRUE(f.Valid());
+    const int head = 8 + 18 * 3;
+    EXPECT_TRUE(Near(f.At(40, head + 40), {255, 0, 0})) << ToString(f.At(40, head + 40));
+    EXPECT_TRUE(Near(f.At(800 - 120, head + 600 - 100), {0, 0, 255})) << ToString(f.At(680, head + 500));
+}
+
+TEST_F(GlimTest, CommentAddsALineAndNothingIsOverwritten)
+{
+    CopyFile(Clip(), out + "clip.mp4");
+    WriteInfo("clip", in + "clip.avi", out, wxString::FromUTF8("Holiday — 'best' of \"2026\" $HOME %{pts}").utf8_str().data());
+    ASSERT_EQ(Sheet(false, false, "jpg", 80, 60, 2, 2).status, 0);
+    EXPECT_EQ(Probe(out + "clip_digest.jpg").height, 120 + 8 + 18);
+    const std::string first = ReadAll(out + "clip_digest.jpg");
+    ASSERT_EQ(Sheet(false, false, "jpg", 80, 60, 2, 2).status, 0);
+    EXPECT_EQ(ReadAll(out + "clip_digest.jpg"), first);
+    EXPECT_TRUE(Exists(out + "clip_digest[0].jpg"));
+    ASSERT_EQ(Sheet(false, false, "jpg", 80, 60, 2, 2).status, 0);
+    EXPECT_TRUE(Exists(out + "clip_digest[1].jpg"));
+}
+
+TEST_F(GlimTest, FindsTheConvertedFile)
+{
+    // Saved beside the input: the output folder line names another folder.
+    CopyFile(Clip(), in + "clip.avi");
+    CopyFile(Clip(), in + "clip[0].mp4");
+    WriteInfo("clip", in + "clip.avi", out);
+    ASSERT_EQ(Sheet(false, false, "jpg", 80, 60, 1, 1).status, 0);
+    EXPECT_TRUE(Exists(in + "clip[0]_digest.jpg"));
+
+    // No converted file at all: the input itself.
+    unlink((in + "clip[0].mp4").c_str());
+    ASSERT_EQ(Sheet(false, false, "jpg", 80, 60, 1, 1).status, 0);
+    EXPECT_TRUE(Exists(in + "clip_digest.jpg"));
+
+    // Nothing to take pictures from, or no information file: a failure.
+    WriteInfo("gone", in + "gone.avi", out);
+    EXPECT_NE(Sheet(false, false, "jpg", 80, 60, 1, 1).status, 0);
+    unlink((temp + "_info.Quillfern.utf8.txt").c_str());
+    EXPECT_NE(Sheet(false, false, "jpg", 80, 60, 1, 1).status, 0);
+}
+
+TEST_F(GlimTest, RefusesBadOptions)
+{
+    CopyFile(Clip(), out + "clip.mp4");
+    WriteInfo("clip", in + "clip.avi", out);
+    EXPECT_NE(Sheet(false, false, "gif", 80, 60, 1, 1).status, 0);
+    EXPECT_NE(Sheet(false, false, "jpg", 0, 60, 1, 1).status, 0);
+    EXPECT_NE(Sheet(false, false, "jpg", 80, 60, 0, 1).status, 0);
+    EXPECT_NE(Sheet(false, false, "jpg", 80, 60, 1, 1000).status, 0);
+    EXPECT_FALSE(Exists(out + "clip_digest.jpg"));
+}
+
+TEST_F(GlimTest, HostileNames)
+{
+    const char* const names[] = {"it's a \"clip\" $HOME `x`", "-dash \xC3\xB1" "and\xC3\xBA", " [0] 100%d ; , : "};
+    for (const std::string base : names) {
+        SCOPED_TRACE(base);
+        CopyFile(Clip(), out + base + ".mp4");
+        WriteInfo(base, in + base + ".avi", out, base);
+        const RunResult r = Sheet(true, true, "jpg", 64, 48, 1, 2);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Probe(out + base + "_digest.jpg").width, 128);
+    }
+}
+
+}  // namespace
