@@ -31,6 +31,8 @@ namespace {
 
 const char kInfoFile[] = "_info.Quillfern.utf8.txt";
 const char kFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Inputs opened by one ffmpeg run while taking the cells.
+const size_t kCellsPerRun = 16;
 
 struct Options
 {
@@ -386,37 +388,49 @@ int main(int argc, char** argv)
 
     // One frame per cell, each taken by seeking straight to its time; a
     // few cells per ffmpeg run, each input feeding its own picture file.
-    const long batch = 16;
-    std::vector<std::string> blanks;
-    for (long first = 0; first < count; first += batch) {
-        std::vector<std::string> grab{tools::FfmpegPath(), "-nostdin", "-v", "error", "-y"};
-        std::vector<std::string> outputs;
-        const long last = std::min(count, first + batch);
-        for (long k = first; k < last; ++k) {
-            char seek[32];
-            std::snprintf(seek, sizeof seek, "%.3f", Cell(probe.duration, k, count));
-            grab.insert(grab.end(), {"-ss", seek, "-i", "file:" + o.video});
-        }
-        for (long k = first; k < last; ++k) {
-            std::string filter = "scale=" + std::to_string(o.width) + ":" + std::to_string(o.height) +
-                                 ",setsar=1,format=bgr24";
-            if (o.times && font) {
-                const std::string textFile = tmp.Path() + "/time" + std::to_string(k) + ".txt";
-                WriteText(textFile, Clock(Cell(probe.duration, k, count)));
-                filter += ",drawtext=" + fontOpt + ":textfile=" + GraphValue(textFile) +
-                          ":fontsize=" + std::to_string(fontSize) +
-                          ":fontcolor=white:box=1:boxcolor=black@0.6:x=w-tw-4:y=h-th-4";
+    // A cell that got no frame (a time past the last frame) is tried once
+    // more from the key frame in front of its time.
+    std::vector<long> missing;
+    for (long k = 0; k < count; ++k)
+        missing.push_back(k);
+    for (const bool accurate : {true, false}) {
+        std::vector<long> todo;
+        todo.swap(missing);
+        for (size_t first = 0; first < todo.size(); first += kCellsPerRun) {
+            const size_t last = std::min(todo.size(), first + kCellsPerRun);
+            std::vector<std::string> grab{tools::FfmpegPath(), "-nostdin", "-v", "error", "-y"};
+            for (size_t j = first; j < last; ++j) {
+                char seek[32];
+                std::snprintf(seek, sizeof seek, "%.3f", Cell(probe.duration, todo[j], count));
+                if (!accurate)
+                    grab.push_back("-noaccurate_seek");
+                grab.insert(grab.end(), {"-ss", seek, "-i", "file:" + o.video});
             }
-            grab.insert(grab.end(), {"-map", std::to_string(k - first) + ":v:0", "-frames:v", "1",
-                                     "-vf", filter, "-update", "1", CellPath(tmp.Path(), k)});
+            for (size_t j = first; j < last; ++j) {
+                const long k = todo[j];
+                std::string filter = "scale=" + std::to_string(o.width) + ":" + std::to_string(o.height) +
+                                     ",setsar=1,format=bgr24";
+                if (o.times && font) {
+                    const std::string textFile = tmp.Path() + "/time" + std::to_string(k) + ".txt";
+                    WriteText(textFile, Clock(Cell(probe.duration, k, count)));
+                    filter += ",drawtext=" + fontOpt + ":textfile=" + GraphValue(textFile) +
+                              ":fontsize=" + std::to_string(fontSize) +
+                              ":fontcolor=white:box=1:boxcolor=black@0.6:x=w-tw-4:y=h-th-4";
+                }
+                grab.insert(grab.end(), {"-map", std::to_string(j - first) + ":v:0", "-frames:v", "1",
+                                         "-vf", filter, "-update", "1", CellPath(tmp.Path(), k)});
+            }
+            tools::RunCapture(grab, nullptr, nullptr);
+            if (tools::CaughtSignal())
+                return 1;
+            for (size_t j = first; j < last; ++j)
+                if (!FileExists(CellPath(tmp.Path(), todo[j])))
+                    missing.push_back(todo[j]);
         }
-        tools::RunCapture(grab, nullptr, nullptr);
-        if (tools::CaughtSignal())
-            return 1;
-        for (long k = first; k < last; ++k)
-            if (!FileExists(CellPath(tmp.Path(), k)))
-                blanks.push_back(CellPath(tmp.Path(), k));
     }
+    std::vector<std::string> blanks;
+    for (long k : missing)
+        blanks.push_back(CellPath(tmp.Path(), k));
     // Past the last frame, or a broken spot: a blank cell.
     for (const std::string& blank : blanks) {
         const std::vector<std::string> make{

@@ -88,6 +88,24 @@ int main(int argc, char** argv)
             return Fail("input name holds a line break: '" + in + "'");
     }
 
+    // Every input must open as media, and all must hold the same kinds of
+    // streams: a join of unlike files is no file at all.
+    std::string layout;
+    for (const std::string& in : inputs) {
+        std::string streams;
+        const int rc = tools::RunCapture(
+            {tools::FfprobePath(), "-v", "error", "-show_entries",
+             "stream=codec_type,codec_name,width,height,sample_rate,channels", "-of", "csv=p=0",
+             "file:" + in},
+            &streams, nullptr);
+        if (rc != 0 || streams.empty())
+            return Fail("'" + in + "' is not a media file");
+        if (layout.empty())
+            layout = streams;
+        else if (streams != layout)
+            return Fail("'" + in + "' holds other streams than '" + inputs.front() + "'");
+    }
+
     if (tmpDir.empty()) {
         const char* t = std::getenv("TMPDIR");
         tmpDir = t && *t ? t : "/tmp";
