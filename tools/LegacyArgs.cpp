@@ -193,7 +193,10 @@ std::string FilterChain(const Picture& p)
     if (c[0] || c[1] || c[2] || c[3])
         f.push_back("crop=w=iw-" + std::to_string(c[2] + c[3]) + ":h=ih-" + std::to_string(c[0] + c[1]) +
                     ":x=" + std::to_string(c[2]) + ":y=" + std::to_string(c[0]));
-    if (p.haveSize)
+    // A size alone needs no chain: the encoder's size (-s) scales.
+    if (p.haveSize && (p.deinterlace || !f.empty() || p.pad[0] || p.pad[1] || p.pad[2] || p.pad[3] ||
+                       p.mirror || p.rotate || p.sharp > 0 || p.contrast != 128 || p.gamma != 128 ||
+                       !p.userFilters.empty()))
         f.push_back("scale=" + std::to_string(p.width) + ":" + std::to_string(p.height));
     const long* d = p.pad;
     if (d[0] || d[1] || d[2] || d[3])
