@@ -128,6 +128,34 @@ public:
     void AddFileEntry(wxString path);
     void SetInputFilePath();
 
+    // ---- Input list and media probe (frmmain_input.cpp) ----
+    void GetFFMpegInfo(wxString path, wxString* duration, wxString* video, wxString* audio);
+    void AddDirEntry(wxString folder);
+    bool ExistInArrayString(wxArrayString array, wxString text);
+    bool SizeString2Ints(wxString size, unsigned long* width, unsigned long* height);
+    void SaveInputFilesData(wxGrid* grid, wxString path);
+    void LoadInputFilesData(wxGrid* grid, wxString path);
+    // The Add File dialog's filter: the extension filter's patterns made to
+    // match any letter case, as the GTK file chooser compares them exactly.
+    static wxString CaseInsensitiveWildcard(const wxString& wildcard);
+    // Marks a list operation (adding, scanning, a drop) for its lifetime.
+    // Its probes keep the event loop going; a request to close the window
+    // meanwhile is held back and carried out when the outermost operation
+    // is over, so the window never disappears under a running operation.
+    class ListOperation
+    {
+    public:
+        explicit ListOperation(frmMain* frame);
+        ~ListOperation();
+        ListOperation(const ListOperation&) = delete;
+        ListOperation& operator=(const ListOperation&) = delete;
+
+    private:
+        frmMain* frame;
+    };
+    bool IsListBusy() const { return listBusy > 0; }
+    // ---- end of input list ----
+
     // Event table handlers.
     void OnLeftDClick(wxGridEvent& event);
     void OnRangeSelect(wxGridRangeSelectEvent& event);
@@ -251,6 +279,15 @@ public:
 
 private:
     void CheckVersion();
+
+    // ---- Input list (frmmain_input.cpp) ----
+    // One folder of a scan; visited holds the real paths scanned so far, so
+    // that a link back to a folder above never loops.
+    void ScanFolder(const wxString& folder, wxSortedArrayString* visited);
+    void OnCloseWhileListBusy(wxCloseEvent& event);
+    int listBusy = 0;
+    bool closePending = false;
+    // ---- end of input list ----
 
     bool compactLayout = false;
 };
