@@ -156,6 +156,26 @@ public:
     bool IsListBusy() const { return listBusy > 0; }
     // ---- end of input list ----
 
+    // ---- Batch planning and execution (frmmain_batch.cpp) ----
+    wxString GetCombinedFileName(wxString missing);
+    void WriteInfoFile();
+    wxString GetSizeString(wxString description);
+    void ConvertStart(bool start);
+    // True from the start of a batch until its last step has been handled
+    // (ended, failed through or stopped); Convert starts nothing meanwhile.
+    bool batchRunning = false;
+    // Stop ended the tool of the running step (its output is partial).
+    bool stepKilled = false;
+    // Parallel to stepNames: the file a step must leave behind to count as
+    // done; empty where nothing is checked.
+    wxArrayString stepProducts;
+    // The failed steps of the current batch, as the status bar names them.
+    wxArrayString failedSteps;
+    // What the exit handler shows for the step that just ended instead of
+    // the usual text (a failure); empty for the usual text.
+    wxString stepEndText;
+    // ---- end of batch ----
+
     // Event table handlers.
     void OnLeftDClick(wxGridEvent& event);
     void OnRangeSelect(wxGridRangeSelectEvent& event);

@@ -2,10 +2,37 @@
 #include "frmmain.h"
 #include "ffmpegwt.h"
 
+#include "frmConfigParam.h"
+
+#include "AspectFixResizeParam.h"
 #include "CommandLine.h"
+#include "DigestPhotoParam.h"
+#include "FFmpegConverter.h"
+#include "FFmpegZrParam.h"
+#include "FileNameParam.h"
+#include "PathCtrl.h"
+#include "ProcLauncherBase.h"
+#include "ProfileItem.h"
+#include "Prompts.h"
+#include "QualityParam.h"
 #include "Utils.h"
 
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datetime.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/radiobut.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,34 +90,628 @@ wxString ffmpegwt_cmd(wxString command)
     return command;
 }
 
-void frmMain::OnButtonConvertClick(wxCommandEvent& event)
+namespace {
+
+const int kColumnStatus = 0;
+const int kColumnFileName = 1;
+const int kColumnFolder = 5;
+const int kColumnVideo = 7;
+
+const char kInfoFileName[] = "_info.Quillfern.utf8.txt";
+const char kHistoryFileName[] = "CommandHistory.txt";
+const char kTwoPassLog[] = "2pass.log";
+
+bool IsJoinStep(const wxString& name)
+{
+    return name == "mencoder" || name == "mp4box";
+}
+
+// The path as the file system resolves it: the file itself when it exists,
+// else its folder resolved and the name appended. Links and "." or ".."
+// parts thus give one text per file.
+wxString ResolvedPath(const wxString& path)
+{
+    wxFileName fn(path);
+    fn.MakeAbsolute();
+    const wxString full = fn.GetFullPath();
+    if (char* real = realpath(full.fn_str(), nullptr)) {
+        const wxString out = wxString(real, *wxConvFileName);
+        free(real);
+        return out;
+    }
+    if (char* real = realpath(fn.GetPath().fn_str(), nullptr)) {
+        wxString out = wxString(real, *wxConvFileName);
+        free(real);
+        return AddSep(out) + fn.GetFullName();
+    }
+    return full;
+}
+
+// Whether two paths name one file: the same device and inode when both
+// exist (a link or a second name of the file), else the same resolved path.
+bool SameFile(const wxString& a, const wxString& b)
+{
+    struct stat sa, sb;
+    const bool ea = stat(a.fn_str(), &sa) == 0;
+    const bool eb = stat(b.fn_str(), &sb) == 0;
+    if (ea && eb)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ea != eb)
+        return false;
+    return ResolvedPath(a) == ResolvedPath(b);
+}
+
+bool SameAsAny(const wxString& path, const wxArrayString& paths)
+{
+    for (const wxString& p : paths) {
+        if (!p.empty() && SameFile(path, p))
+            return true;
+    }
+    return false;
+}
+
+bool FileExistsOnDisk(const wxString& path)
+{
+    struct stat st;
+    return stat(path.fn_str(), &st) == 0;
+}
+
+// Writes the lines, each followed by CR LF, as UTF-8 without a byte-order
+// mark, replacing the file.
+void WriteLines(const wxString& path, const wxArrayString& lines)
+{
+    wxString text;
+    for (const wxString& line : lines)
+        text << line << "\r\n";
+    wxFile file;
+    if (!file.Create(path, true))
+        return;
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    file.Write(bytes.data(), bytes.length());
+}
+
+void SetStatusCell(frmMain& w, int row, const wxString& text)
+{
+    if (row >= 0 && row < w.inputFileGrid->GetNumberRows())
+        w.inputFileGrid->SetCellValue(row, kColumnStatus, text);
+}
+
+wxString GridText(frmMain& w, int row, int column)
+{
+    if (row >= 0 && row < w.inputFileGrid->GetNumberRows())
+        return w.inputFileGrid->GetCellValue(row, column);
+    return wxString();
+}
+
+// The row of the step, or -1 for the joining step.
+int RowOfStep(const frmMain& w, int step)
+{
+    if (step >= 0 && static_cast<size_t>(step) < w.stepRows.size())
+        return w.stepRows[step];
+    return -1;
+}
+
+void ShowStatus(frmMain& w, const wxString& text)
+{
+    w.statusBar->SetStatusText(text, 0);
+}
+
+// A notice in the status bar: three times empty and the text, 300 ms each,
+// then half a second more. The window handles nothing meanwhile.
+void FlashStatus(frmMain& w, const wxString& text)
+{
+    for (int k = 0; k < 3; ++k) {
+        ShowStatus(w, wxString());
+        w.statusBar->Update();
+        wxMilliSleep(300);
+        ShowStatus(w, text);
+        w.statusBar->Update();
+        wxMilliSleep(300);
+    }
+    wxMilliSleep(500);
+}
+
+bool AlterMethod(const frmMain& w)
+{
+    return w.alterMethodCheck->GetValue() || w.alterMethodIpodCheck->GetValue();
+}
+
+// The name of a file in a path: the text after its last separator.
+wxString NameOfPath(const wxString& path)
+{
+    return path.AfterLast(wxFileName::GetPathSeparator());
+}
+
+// The base name a row's output gets under the naming rule.
+wxString BaseName(const frmMain& w, const wxString& fileName)
+{
+    const FileNameParam* names = w.configParam->fileNameParam;
+    const wxString stem = fileName.Find('.', true) == wxNOT_FOUND ? fileName : fileName.BeforeLast('.');
+    if (names->GetFileNameSettingRule() == 0)
+        return stem;
+    const wxDateTime now = wxDateTime::Now();
+    const wxString dateTime = now.Format("%Y%m%d") + "_" + now.Format("%H%M%S");
+    // A profile title may hold a slash ("iPod / iPhone"); in a file name it
+    // would point into a folder that does not exist.
+    wxString profileName = w.profileChoice->GetStringSelection();
+    profileName.Replace("/", "_");
+    // One pass: a file name holding a macro text stays as it is.
+    return CommandLine::ReplaceOnce(names->GetFileNameString(), {{"<%IN_FILENAME%>", stem},
+                                                                 {"<%PROFILE_NAME%>", profileName},
+                                                                 {"<%DATE_TIME%>", dateTime}});
+}
+
+enum class Naming { NAMED, SKIPPED };
+
+// Chooses the output stem of row r (see the overlap rules of FileNameParam).
+// allInputs holds every input of the batch, so that no output ever
+// replaces one of them.
+Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString& outputFolder,
+                  const wxString& rowFolder, const wxString& extension, const wxArrayString& allInputs,
+                  wxString* stem)
+{
+    const wxString fileName = NameOfPath(inputPath);
+    int overlapRule = w.configParam->fileNameParam->GetOverlapRule();
+    wxString suffix;
+    int counter = 0;
+    while (true) {
+        const wxString base = BaseName(w, fileName);
+        if (w.outputBaseNames.size() <= static_cast<size_t>(row))
+            w.outputBaseNames.Add(base);
+        else
+            w.outputBaseNames[row] = base;
+        const wxString folder = w.saveThisDirectoryRadio->GetValue() ? outputFolder : rowFolder;
+        *stem = folder + base + suffix;
+        const wxString output = *stem + extension;
+
+        const bool onDisk = FileExistsOnDisk(output);
+        const bool planned = SameAsAny(output, w.outputFiles);
+        if (!onDisk && !planned)
+            return Naming::NAMED;
+        if (overlapRule == 0) {
+            FlashStatus(w, wxString::Format(_("%s is Already Converted."), fileName));
+            return Naming::SKIPPED;
+        }
+        if (overlapRule != 1) {
+            if (SameFile(output, inputPath)) {
+                FlashStatus(w, wxString::Format(_("%s is identical to input fila path."), fileName));
+                return Naming::SKIPPED;
+            }
+            // Overwriting is for files from before this batch: an output
+            // planned in this click, or another input of the batch, is never
+            // overwritten; such a clash counts up as under rule 1.
+            if (!planned && !SameAsAny(output, allInputs))
+                return Naming::NAMED;
+            overlapRule = 1;
+        }
+        if (counter == INT_MAX)
+            return Naming::SKIPPED;
+        suffix = wxString::Format("[%d]", counter);
+        ++counter;
+    }
+}
+
+void AddStep(frmMain& w, const wxString& name, const wxString& command, const wxString& output,
+             const wxString& product, int row)
+{
+    w.stepNames.Add(name);
+    w.commandLines.Add(command);
+    w.outputFiles.Add(output);
+    w.stepProducts.Add(product);
+    if (row >= 0)
+        w.stepRows.Add(row);
+}
+
+wxString DigestPhotoCommand(const DigestPhotoParam* digest)
+{
+    wxString cmd = "Glim.exe ";
+    if (digest->GetInfo() == "1")
+        cmd << "-i ";
+    if (digest->GetThumbTime() == "1")
+        cmd << "-t ";
+    cmd << wxString::Format("-app=\"%s\" -vid=\"%s\" -post=\"%s\" -f=%s -w=%s -h=%s -r=%s -c=%s -o=\"%s\" \"%s\"",
+                            "Quillfern.app", "Quillfern", "PostfixDummy",
+                            digest->GetDigestFormat() == "0" ? "jpg" : "bmp", digest->GetThumbWidth(),
+                            digest->GetThumbHeight(), digest->GetDigestRows(), digest->GetDigestCols(),
+                            "imgfileDummy", "flvfileDummy");
+    return cmd;
+}
+
+wxString PspThumbnailCommand(const wxString& outputFile, const wxString& stem)
+{
+    wxFileName full(outputFile);
+    full.MakeAbsolute();
+    return FFMpegZr() + " -y -ss 4 -i " + CommandLine::Quote(full.GetFullPath()) +
+           " -s 160x120 -f image2 -vframes 1 " + CommandLine::Quote(stem + ".jpg");
+}
+
+// The missing-parameter list of the joining step's prompt.
+wxString MissingParameters(const ProfileItem* profile)
+{
+    wxString missing;
+    const auto add = [&missing](const wxString& label) { missing << " " << label << "\n"; };
+    if (profile->s.empty())
+        add(_("size"));
+    if (profile->b.empty())
+        add(_("b"));
+    if (profile->ab.empty())
+        add(_("ab"));
+    if (profile->ar.empty())
+        add(_("ar"));
+    if (profile->ac.empty() || profile->ac == "0")
+        add(_("ac"));
+    if (profile->r.empty())
+        add(_("rate (in detail)"));
+    return missing;
+}
+
+// Plans the joining step; false when no name was given.
+bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& extension,
+                  const wxArrayString& allInputs)
+{
+    const wxString name = w.GetCombinedFileName(MissingParameters(w.workingProfile));
+    if (name.empty())
+        return false;
+
+    wxString folder = outputFolder;
+    if (!w.saveThisDirectoryRadio->GetValue()) {
+        const int last = w.inputFileGrid->GetNumberRows() - 1;
+        folder = PathCtrl::AddPathSeparator(GridText(w, last, kColumnFolder));
+    }
+
+    // Each converted file once, in plan order (both pass steps of a row
+    // name the same file).
+    wxArrayString parts;
+    for (const wxString& file : w.outputFiles) {
+        if (!file.empty() && !SameAsAny(file, parts))
+            parts.Add(file);
+    }
+
+    // The joined file is never one of its own parts nor an input of the
+    // batch: such a name counts up as under overlap rule 1.
+    wxString joined = folder + name + extension;
+    for (int n = 0; (SameAsAny(joined, parts) || SameAsAny(joined, allInputs)) && n < INT_MAX; ++n)
+        joined = folder + name + wxString::Format("[%d]", n) + extension;
+
+    const bool mencoder = w.selectedProfile->vtag.Lower() == "divx";
+    wxString cmd;
+    if (mencoder) {
+        cmd = MEncoder();
+        for (const wxString& file : parts)
+            cmd << " " << CommandLine::Quote(file);
+        cmd << " -oac copy -ovc copy -o " << CommandLine::Quote(joined);
+    } else {
+        cmd = MP4Box() + " -tmp " + CommandLine::Quote(wxGetHomeDir());
+        for (size_t k = 0; k < parts.size(); ++k)
+            cmd << (k == 0 ? " -add " : " -cat ") << CommandLine::Quote(parts[k]);
+        cmd << " -new " << CommandLine::Quote(joined);
+    }
+    AddStep(w, mencoder ? "mencoder" : "mp4box", cmd, joined, joined, -1);
+    return true;
+}
+
+// Starts the step at currentStep with its planned command.
+void ExecuteStep(frmMain& w, wxString command)
+{
+    if (AlterMethod(w))
+        command = ffmpegwt_cmd(command);
+    ConvertParam param;
+    param.command = command;
+    param.index = w.currentStep;
+    w.stepKilled = false;
+    w.converter->Execute(&param);
+}
+
+// The batch is over; the exit event that follows names its failures.
+void EndBatch(frmMain& w)
+{
+    w.batchRunning = false;
+    if (!w.failedSteps.empty()) {
+        wxString list;
+        for (const wxString& step : w.failedSteps)
+            list << (list.empty() ? "" : ", ") << step;
+        w.stepEndText = wxString::Format(_("Failed: %s"), list);
+    }
+}
+
+}  // namespace
+
+wxString frmMain::GetSizeString(wxString description)
+{
+    wxString rest = description;
+    while (!rest.empty()) {
+        wxString token = rest.BeforeFirst(',');
+        token.Trim(true);
+        unsigned long width = 0, height = 0;
+        if (AspectFixResizeParam::SizeString2Ints(token, &width, &height))
+            return token;
+        rest = rest.Find(',') == wxNOT_FOUND ? wxString() : rest.AfterFirst(',');
+        rest.Trim(true);
+    }
+    return wxString();
+}
+
+wxString frmMain::GetCombinedFileName(wxString missing)
+{
+    wxString prompt;
+    if (!missing.empty())
+        prompt << _("[ CAUTION ]") << "\n\n" << missing << "\n";
+    prompt << _("Please Enter FileName");
+
+    wxString name;
+    if (!Prompts::EnterText(this, prompt, _("Please Enter FileName"), _("Default Value"), &name,
+                            wxOK | wxCANCEL))
+        return wxString();
+    name.Trim(true);
+
+    // Names are checked against the Windows set, so that a joined file can
+    // be carried to any system.
+    const wxString forbidden = wxFileName::GetForbiddenChars(wxPATH_DOS);
+    for (wxUniChar c : forbidden) {
+        if (name.Find(c) != wxNOT_FOUND) {
+            Prompts::Message(wxString::Format(_("Cannot use %s in file name."), forbidden), _("Error"),
+                             wxOK | wxICON_ERROR);
+            return wxString();
+        }
+    }
+    return name;
+}
+
+void frmMain::WriteInfoFile()
+{
+    const int row = RowOfStep(*this, currentStep);
+    if (row < 0)
+        return;
+    wxArrayString lines;
+    lines.Add(static_cast<size_t>(row) < outputBaseNames.size() ? outputBaseNames[row] : wxString());
+    lines.Add(get_time_string());
+    lines.Add(static_cast<size_t>(row) < inputFiles.size() ? inputFiles[row] : wxString());
+    lines.Add(PathCtrl::AddPathSeparator(outputDirectoryText->GetValue()));
+    lines.Add(TempDir());
+    lines.Add(configParam->digestPhotoParam->GetPostfix());
+    WriteLines(TempDir() + kInfoFileName, lines);
+}
+
+void frmMain::ConvertStart(bool)
 {
 }
 
-void frmMain::OnButtonStopClick(wxCommandEvent& event)
+void frmMain::OnButtonConvertClick(wxCommandEvent&)
 {
+    // A batch (or a stopped step that is still ending) owns the converter:
+    // its events must never drive a new plan.
+    if (batchRunning || converter->IsRunning())
+        return;
+
+    RefreshGUI();
+
+    stepNames.Clear();
+    commandLines.Clear();
+    outputFiles.Clear();
+    stepProducts.Clear();
+    stepRows.Clear();
+    inputFiles.Clear();
+    outputBaseNames.Clear();
+    failedSteps.Clear();
+    stepEndText.clear();
+    currentStep = 0;
+
+    const wxString outputFolder = PathCtrl::AddPathSeparator(outputDirectoryText->GetValue());
+    const wxString extension = "." + workingProfile->ext;
+
+    const int rows = inputFileGrid->GetNumberRows();
+    wxArrayString allInputs;
+    for (int r = 0; r < rows; ++r)
+        allInputs.Add(PathCtrl::AddPathSeparator(GridText(*this, r, kColumnFolder)) + GridText(*this, r, kColumnFileName));
+
+    for (int r = 0; r < inputFileGrid->GetNumberRows(); ++r) {
+        SetStatusCell(*this, r, wxString());
+        const wxString rowFolder = PathCtrl::AddPathSeparator(GridText(*this, r, kColumnFolder));
+        const wxString inputPath = rowFolder + GridText(*this, r, kColumnFileName);
+        inputFiles.Add(inputPath);
+
+        wxString stem;
+        if (NameOutput(*this, r, inputPath, outputFolder, rowFolder, extension, allInputs, &stem) ==
+            Naming::SKIPPED)
+            continue;
+
+        workingProfile->SetAspectFixResizeParam(configParam->aspectFixResizeParam,
+                                                GetSizeString(GridText(*this, r, kColumnVideo)));
+        workingProfile->SetQualityParam(qualityParam);
+        workingProfile->SetFFmpegZrParam(configParam->ffmpegZrParam);
+        const wxString built = workingProfile->GetTranscodeCommand(false, sharpImageCheck->GetValue(), AlterMethod(*this));
+        if (built.empty()) {
+            Prompts::Message(_("Profile Error!"), _("ERROR"), wxOK | wxICON_ERROR);
+            return;
+        }
+        // One pass, each value quoted for where it lands: a path holding a
+        // placeholder text or quotes stays one unchanged argument.
+        const wxString command =
+            CommandLine::Fill(built, {{"$ARG[1]", inputPath}, {"$ARG[2]", "0"}, {"$ARG[3]", stem}});
+        const wxString outputFile = stem + extension;
+
+        if (!workingProfile->pass2) {
+            AddStep(*this, "ffmpeg", command, outputFile, outputFile, r);
+        } else {
+            AddStep(*this, "ffmpeg(pass 1 of 2)", command + " -pass 1 -passlogfile 2pass.log ", outputFile,
+                    wxString(), r);
+            AddStep(*this, "ffmpeg(pass 2 of 2)", command + " -pass 2 -passlogfile 2pass.log ", outputFile,
+                    outputFile, r);
+        }
+        if (digestPhotoCheck->GetValue())
+            AddStep(*this, "Glim", DigestPhotoCommand(configParam->digestPhotoParam), wxString(), wxString(), r);
+        if (workingProfile->psp && workingProfile->f == "psp")
+            AddStep(*this, "psp", PspThumbnailCommand(outputFile, stem), wxString(), stem + ".jpg", r);
+    }
+
+    if (combinedVideoCheck->GetValue() && !PlanJoinStep(*this, outputFolder, extension, allInputs))
+        return;
+
+    stopRequested = false;
+    if (commandLines.empty())
+        return;
+
+    wxString command = commandLines[0];
+    const int row = RowOfStep(*this, 0);
+    if (row >= 0) {
+        SetStatusCell(*this, row, _("convert"));
+        WriteInfoFile();
+    }
+    if (AlterMethod(*this))
+        command = ffmpegwt_cmd(command);
+    wxArrayString history;
+    history.Add(command);
+    WriteLines(TempDir() + kHistoryFileName, history);
+
+    batchRunning = true;
+    stepKilled = false;
+    ConvertParam param;
+    param.command = command;
+    param.index = 0;
+    converter->Execute(&param);
 }
 
-void frmMain::OnFFMpegConvertStart(wxCommandEvent& event)
+void frmMain::OnButtonStopClick(wxCommandEvent&)
 {
+    stopRequested = true;
+    // Only a tool that is still running leaves a partial output; a step
+    // that has already ended keeps what it made.
+    stepKilled = converter->IsRunning();
+    converter->Cancel();
+    EnableGUI(true);
+}
+
+void frmMain::OnFFMpegConvertStart(wxCommandEvent&)
+{
+    EnableGUI(false);
+    wxString name;
+    if (currentStep >= 0 && static_cast<size_t>(currentStep) < stepNames.size())
+        name = stepNames[currentStep];
+    ShowStatus(*this, wxString::Format(_("%s process stared."), name == "ffmpeg" ? wxString() : name));
+    stepSeconds = 0;
+}
+
+void frmMain::OnFFmpegConvertTimer(wxTimerEvent&)
+{
+    double percent = -1;
+    int seconds = -1;
+    const wxString progress = converter->GetConvertProgress(&percent, &seconds);
+    if (!batchRunning || currentStep < 0 || static_cast<size_t>(currentStep) >= stepNames.size())
+        return;
+    const wxString name = stepNames[currentStep];
+    const int row = RowOfStep(*this, currentStep);
+
+    wxString status;
+    if (name == "ffmpeg" || name == "psp") {
+        const wxString fileName = GridText(*this, row, kColumnFileName);
+        if (percent >= 0)
+            SetTitle(wxString::Format(_("%s %2.1f%%"), fileName, percent));
+        else if (seconds >= 0)
+            SetTitle(wxString::Format("%s %ds", fileName, seconds));
+        status = progress;
+    } else {
+        if (stepSeconds > 86400)
+            stepSeconds = 0;
+        status = wxString::Format(_("Running %s %d seconds passed ..."), name, stepSeconds);
+    }
+    ShowStatus(*this, status);
+    ++stepSeconds;
+    if (!IsJoinStep(name)) {
+        const int frame = stepSeconds % 8;
+        SetStatusCell(*this, row, frame == 0 ? wxString() : wxString('-', frame) + ">");
+    }
 }
 
 void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
 {
+    // Only the events of the running step count.
+    if (!batchRunning || event.GetInt() != currentStep || currentStep < 0 ||
+        static_cast<size_t>(currentStep) >= stepNames.size())
+        return;
+    const long exitStatus = event.GetExtraLong();
+    const wxString name = stepNames[currentStep];
+    const wxString output = outputFiles[currentStep];
+    const wxString product = stepProducts[currentStep];
+    const int row = RowOfStep(*this, currentStep);
+    const bool killed = stopRequested && stepKilled;
+    stepKilled = false;
+
+    SetTitle(_("frmMain"));
+
+    // An empty conversion output is no output.
+    bool emptyOutput = false;
+    if (name == "ffmpeg" && !output.empty() && wxFileName::FileExists(output) && wxFileName::GetSize(output) == 0) {
+        emptyOutput = true;
+        wxRemoveFile(output);
+    }
+    const bool failed = exitStatus != 0 || emptyOutput || (!product.empty() && !wxFileName::FileExists(product));
+    if (row >= 0)
+        SetStatusCell(*this, row, failed ? _("Failed") : _("Complete"));
+    if (emptyOutput && commandLines[currentStep].Contains("ffmpegzr "))
+        Prompts::Message(_("Try alter mode"), _("Message"), wxOK | wxICON_EXCLAMATION);
+
+    if (stopRequested) {
+        if (killed) {
+            // The stopped tool's partial output; what earlier steps made stays.
+            if (!output.empty() && wxFileName::FileExists(output))
+                wxRemoveFile(output);
+            if (wxFileName::FileExists(kTwoPassLog))
+                wxRemoveFile(kTwoPassLog);
+            if (!IsJoinStep(name))
+                SetStatusCell(*this, row, wxString());
+        }
+        EndBatch(*this);
+        return;
+    }
+
+    size_t next = currentStep + 1;
+    if (failed) {
+        const wxString what = row >= 0 ? GridText(*this, row, kColumnFileName) : NameOfPath(output);
+        const wxString text = wxString::Format(_("%s failed: %s"), name, what);
+        failedSteps.Add(wxString::Format("%s (%s)", name, what));
+        stepEndText = text;
+        ShowStatus(*this, text);
+        // The row's later steps build on this one: go on with the next row.
+        while (row >= 0 && next < stepRows.size() && stepRows[next] == row)
+            ++next;
+    }
+
+    currentStep = static_cast<int>(next);
+    if (next >= commandLines.size()) {
+        EndBatch(*this);
+        return;
+    }
+
+    const wxString command = commandLines[currentStep];
+    const wxString nextName = stepNames[currentStep];
+    if (nextName == "ffmpeg") {
+        WriteInfoFile();
+        SetStatusCell(*this, RowOfStep(*this, currentStep), _("convert"));
+        wxYieldIfNeeded();
+        wxMilliSleep(1000);
+        // Stop may have come while the window was handling events.
+        if (stopRequested) {
+            SetStatusCell(*this, RowOfStep(*this, currentStep), wxString());
+            EndBatch(*this);
+            return;
+        }
+    } else if (nextName == "Glim" || nextName == "psp") {
+        WriteInfoFile();
+    }
+    ExecuteStep(*this, command);
 }
 
-void frmMain::OnFFMpegConvertError(wxCommandEvent& event)
+void frmMain::OnFFMpegConvertError(wxCommandEvent&)
 {
 }
 
-void frmMain::OnFFMpegConvertMessage(wxCommandEvent& event)
+void frmMain::OnFFMpegConvertMessage(wxCommandEvent&)
 {
 }
 
-void frmMain::OnFFMpegConvertExit(wxCommandEvent& event)
+void frmMain::OnFFMpegConvertExit(wxCommandEvent&)
 {
-}
-
-void frmMain::OnFFmpegConvertTimer(wxTimerEvent& event)
-{
+    ShowStatus(*this, stepEndText.empty() ? _("ffmpeg process tarminated.") : stepEndText);
+    stepEndText.clear();
+    EnableGUI(true);
 }

@@ -1,0 +1,812 @@
+// Batches through the main window under Xvfb: real clips, the real tools of
+// the working folder, and small scripts where a tool must misbehave.
+#include "AppHarness.h"
+
+#include "frmConfigParam.h"
+#include "frmmain.h"
+
+#include "CommandLine.h"
+
+#include "DigestPhotoParam.h"
+#include "FFmpegConverter.h"
+#include "FileNameParam.h"
+#include "ProcLauncherBase.h"
+#include "ProfileItem.h"
+#include "Utils.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/regex.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Profiles of the tests. The first entry is never used: the window always
+// makes digest photos with the first profile of the list.
+const char kProfiles[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<QuillfernProfile>
+  <item type="system"><title>First</title><command>
+    <exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>Single</title><command>
+    <exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><r>25</r><s>160x120</s>
+    <vcodec>mpeg4</vcodec><b>200k</b><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>TwoPass</title><command>
+    <exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><r>25</r><s>160x120</s>
+    <vcodec>mpeg4</vcodec><b>200k</b><pass2/><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>Script</title><command>
+    <exec>./tool.sh</exec><y/><i>$ARG[1]</i><f>mp4</f><r>25</r><s>160x120</s>
+    <vcodec>mpeg4</vcodec><b>200k</b><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>FakeZr</title><command>
+    <exec>./fake/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>DivX</title><command>
+    <exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>avi</f><vtag>DIVX</vtag><r>25</r><s>160x120</s>
+    <vcodec>mpeg4</vcodec><b>200k</b><acodec>libmp3lame</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>avi</ext>
+  </command></item>
+  <item type="system"><title>NoExec</title><command>
+    <i>$ARG[1]</i><f>mp4</f><output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+</QuillfernProfile>
+)";
+
+enum Profile { SINGLE = 1, TWO_PASS = 2, SCRIPT = 3, FAKE_ZR = 4, DIVX = 5, NO_EXEC = 6 };
+
+// A stand-in tool: its arguments as the script's "$@"; "last" is the
+// output file of a one-output command.
+const char kScriptHead[] = "#!/bin/sh\nfor a; do last=$a; done\n";
+
+bool WriteScript(const wxString& path, const std::string& body)
+{
+    if (!WriteFileBytes(path, kScriptHead + body))
+        return false;
+    return chmod(path.fn_str(), 0755) == 0;
+}
+
+bool ProcessGone(long pid)
+{
+    // Gone, or only a zombie left for the reaper.
+    std::ifstream stat(("/proc/" + std::to_string(pid) + "/stat").c_str());
+    if (!stat)
+        return true;
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes, const std::string& end)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = bytes.find(end, from)) != std::string::npos; from = at + end.size())
+        lines.push_back(bytes.substr(from, at - from));
+    if (from < bytes.size())
+        lines.push_back(bytes.substr(from) + "<unterminated>");
+    return lines;
+}
+
+class BatchTest : public AppHarness
+{
+protected:
+    void SetUp() override
+    {
+        AppHarness::SetUp();
+        in = env.Root() + "/in";
+        out = env.Root() + "/out";
+        wxMkdir(in);
+        wxMkdir(out);
+    }
+
+    // Creates the window with the test profiles (or the shipped ones) and
+    // the chosen profile, output to "Save this Directory" = out.
+    void Open(int profile, bool shippedProfiles = false)
+    {
+        if (!shippedProfiles)
+            ASSERT_TRUE(WriteFileBytes(env.Work() + "/Transcoding_default.xml", kProfiles));
+        Create();
+        ASSERT_NE(frame, nullptr);
+        frame->Show();
+        SelectProfile(profile);
+        frame->digestPhotoCheck->SetValue(false);
+        frame->sharpImageCheck->SetValue(false);
+        frame->alterMethodCheck->SetValue(false);
+        frame->combinedVideoCheck->SetValue(false);
+        frame->saveThisDirectoryRadio->SetValue(true);
+        frame->outputDirectoryText->SetValue(out);
+        FileNameParam* names = frame->configParam->fileNameParam;
+        names->SetFileNameSettingRule(0);
+        names->SetOverlapRule(2);
+    }
+
+    void SelectProfile(int index)
+    {
+        frame->profileChoice->SetSelection(index);
+        wxCommandEvent event(wxEVT_CHOICE, frmMain::ID_CHOICE_TRANSFORM_PROFILE);
+        event.SetInt(index);
+        event.SetEventObject(frame->profileChoice);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Appends a grid row for the file as the input list fills it.
+    void AddRow(const wxString& path)
+    {
+        wxGrid* grid = frame->inputFileGrid;
+        const wxFileName fn(path);
+        const int row = grid->GetNumberRows();
+        grid->AppendRows(1);
+        grid->SetCellValue(row, 1, fn.GetFullName());
+        grid->SetCellValue(row, 2, fn.GetExt().Lower());
+        grid->SetCellValue(row, 3, wxString::Format("%llu", static_cast<unsigned long long>(fn.GetSize().GetValue())));
+        grid->SetCellValue(row, 5, fn.GetPath());
+        grid->SetCellValue(row, 6, " 00:00:01.00");
+        grid->SetCellValue(row, 7, " mpeg4 (Simple Profile), yuv420p, 160x120 [SAR 1:1 DAR 4:3], 25 tbr");
+        grid->SetCellValue(row, 8, " aac (LC), 44100 Hz, mono, fltp, 64 kb/s");
+    }
+
+    wxString Clip(const wxString& name, double seconds = 1)
+    {
+        const wxString path = in + "/" + name;
+        EXPECT_TRUE(MakeClip(path, seconds)) << name.utf8_string();
+        return path;
+    }
+
+    void ClickConvert()
+    {
+        wxCommandEvent event(wxEVT_BUTTON, frmMain::ID_BUTTON_CONVERT);
+        event.SetEventObject(frame->convertButton);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    void ClickStop()
+    {
+        wxCommandEvent event(wxEVT_BUTTON, frmMain::ID_BUTTON_STOP);
+        event.SetEventObject(frame->stopButton);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    bool BatchOver() const { return !frame->batchRunning && !frame->converter->IsRunning(); }
+
+    // Runs the event loop until the batch is over and its last exit event
+    // has been handled; onPump sees every turn.
+    bool WaitBatch(int seconds, const std::function<void()>& onPump = {})
+    {
+        const bool over = PumpUntil([&] {
+            if (onPump)
+                onPump();
+            return BatchOver();
+        }, seconds * 1000);
+        Pump(200);
+        return over;
+    }
+
+    // Plans a batch, then stops its first step at once and waits for the
+    // end; the status text as the click left it.
+    wxString PlanOnly()
+    {
+        ClickConvert();
+        const wxString status = Status();
+        ClickStop();
+        EXPECT_TRUE(WaitBatch(10));
+        return status;
+    }
+
+    void ClearRows()
+    {
+        if (frame->inputFileGrid->GetNumberRows() > 0)
+            frame->inputFileGrid->DeleteRows(0, frame->inputFileGrid->GetNumberRows());
+    }
+
+    wxString Status() const { return frame->statusBar->GetStatusText(0); }
+    wxString Cell(int row, int column = 0) const { return frame->inputFileGrid->GetCellValue(row, column); }
+
+    std::vector<wxString> Messages() const
+    {
+        std::vector<wxString> texts;
+        for (const auto& call : prompts.Calls()) {
+            if (call.kind == ScriptedPrompts::MESSAGE)
+                texts.push_back(call.message);
+        }
+        return texts;
+    }
+
+    wxString in;
+    wxString out;
+};
+
+// Whether the duration of a converted file is the clip's.
+void ExpectDuration(const wxString& path, double seconds, double tolerance = 0.1)
+{
+    const double d = ProbeDuration(path);
+    EXPECT_NEAR(seconds, d, tolerance) << path.utf8_string();
+}
+
+TEST_F(BatchTest, ThreeFilesSinglePass)
+{
+    Open(SINGLE);
+    const wxString a = Clip("a.avi"), b = Clip("b.avi"), c = Clip("c.avi");
+    for (const wxString& p : {a, b, c})
+        AddRow(p);
+    const std::string before = ReadFileBytes(b);
+
+    std::vector<wxString> row0States;
+    ClickConvert();
+    EXPECT_EQ(wxString("convert"), Cell(0));
+    ASSERT_TRUE(WaitBatch(30, [&] {
+        const wxString s = Cell(0);
+        if (row0States.empty() || row0States.back() != s)
+            row0States.push_back(s);
+    }));
+
+    const wxArrayString expectedSteps = [] {
+        wxArrayString s;
+        s.Add("ffmpeg", 3);
+        return s;
+    }();
+    EXPECT_EQ(expectedSteps, frame->stepNames);
+    for (const char* name : {"a", "b", "c"}) {
+        const wxString output = out + "/" + name + ".mp4";
+        EXPECT_TRUE(wxFileExists(output)) << name;
+        ExpectDuration(output, 1.0);
+    }
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(wxString("Complete"), Cell(r)) << r;
+    EXPECT_EQ(before, ReadFileBytes(b));
+    EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+    EXPECT_EQ(wxString("frmMain"), frame->GetTitle());
+    EXPECT_EQ(3, frame->currentStep);
+    EXPECT_TRUE(frame->convertButton->IsEnabled());
+    EXPECT_TRUE(Messages().empty());
+
+    // The row's cell went from "convert" through the arrows to "Complete".
+    ASSERT_FALSE(row0States.empty());
+    EXPECT_EQ(wxString("convert"), row0States.front());
+    EXPECT_EQ(wxString("Complete"), row0States.back());
+    for (const wxString& s : row0States)
+        EXPECT_TRUE(s == "convert" || s == "Complete" || s.empty() || s.EndsWith(">")) << s.utf8_string();
+
+    // Each value of the command is one argument; the output replaced $ARG[3].
+    const wxArrayString args = CommandLine::Split(frame->commandLines[1]);
+    EXPECT_EQ("cores/ffmpegzr", args[0]);
+    EXPECT_NE(wxNOT_FOUND, args.Index(b));
+    EXPECT_EQ(out + "/b.mp4", args.Last());
+
+    // The history file holds the first command, the information file the
+    // last row's values.
+    EXPECT_EQ((frame->commandLines[0] + "\r\n").utf8_string(), ReadFileBytes(TempDir() + "CommandHistory.txt"));
+    const std::string info = ReadFileBytes(TempDir() + "_info.Quillfern.utf8.txt");
+    ASSERT_FALSE(info.empty());
+    EXPECT_NE(0, info.compare(0, 3, "\xEF\xBB\xBF"));
+    const std::vector<std::string> lines = SplitLines(info, "\r\n");
+    ASSERT_EQ(6u, lines.size());
+    EXPECT_EQ("c", lines[0]);
+    EXPECT_TRUE(wxRegEx("^[0-9]{4}(_[0-9]{2}){5}$").Matches(lines[1])) << lines[1];
+    EXPECT_EQ(c.utf8_string(), lines[2]);
+    EXPECT_EQ((out + "/").utf8_string(), lines[3]);
+    EXPECT_EQ(TempDir().utf8_string(), lines[4]);
+    EXPECT_EQ(frame->configParam->digestPhotoParam->GetPostfix().utf8_string(), lines[5]);
+}
+
+TEST_F(BatchTest, TwoPassWithDigestPhotosJoinedOnce)
+{
+    Open(TWO_PASS);
+    const wxString a = Clip("a.avi"), b = Clip("b.avi");
+    AddRow(a);
+    AddRow(b);
+    frame->digestPhotoCheck->SetValue(true);
+    DigestPhotoParam* digest = frame->configParam->digestPhotoParam;
+    digest->SetInfo("1");
+    digest->SetThumbTime("0");
+    digest->SetDigestFormat("0");
+    digest->SetThumbWidth("160");
+    digest->SetThumbHeight("120");
+    digest->SetDigestRows("2");
+    digest->SetDigestCols("2");
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("all   ");
+
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch(60));
+
+    wxArrayString steps;
+    for (const char* s : {"ffmpeg(pass 1 of 2)", "ffmpeg(pass 2 of 2)", "Glim", "ffmpeg(pass 1 of 2)",
+                          "ffmpeg(pass 2 of 2)", "Glim", "mp4box"})
+        steps.Add(s);
+    EXPECT_EQ(steps, frame->stepNames);
+    wxArrayInt rows;
+    for (int r : {0, 0, 0, 1, 1, 1})
+        rows.Add(r);
+    EXPECT_EQ(rows, frame->stepRows);
+    EXPECT_EQ(out + "/a.mp4", frame->outputFiles[0]);
+    EXPECT_EQ(out + "/a.mp4", frame->outputFiles[1]);
+    EXPECT_EQ(wxString(), frame->outputFiles[2]);
+    EXPECT_TRUE(frame->commandLines[0].EndsWith(" -pass 1 -passlogfile 2pass.log "));
+    EXPECT_TRUE(frame->commandLines[1].EndsWith(" -pass 2 -passlogfile 2pass.log "));
+    EXPECT_EQ(wxString("Glim.exe -i -app=\"Quillfern.app\" -vid=\"Quillfern\" -post=\"PostfixDummy\" -f=jpg -w=160 "
+                       "-h=120 -r=2 -c=2 -o=\"imgfileDummy\" \"flvfileDummy\""),
+              frame->commandLines[2]);
+
+    // The joining command names each converted file once.
+    const wxArrayString join = CommandLine::Split(frame->commandLines.Last());
+    wxArrayString expectedJoin;
+    for (const wxString& s : {wxString("cores/mp4box"), wxString("-tmp"), env.Home(), wxString("-add"),
+                              out + "/a.mp4", wxString("-cat"), out + "/b.mp4", wxString("-new"), out + "/all.mp4"})
+        expectedJoin.Add(s);
+    EXPECT_EQ(expectedJoin, join);
+
+    for (const char* name : {"a", "b"}) {
+        EXPECT_TRUE(wxFileExists(out + "/" + name + ".mp4")) << name;
+        EXPECT_TRUE(wxFileExists(out + "/" + name + "_digest.jpg")) << name;
+    }
+    ASSERT_TRUE(wxFileExists(out + "/all.mp4"));
+    const double parts = ProbeDuration(out + "/a.mp4") + ProbeDuration(out + "/b.mp4");
+    EXPECT_NEAR(parts, ProbeDuration(out + "/all.mp4"), 1.0 / 25 + 0.001);
+    EXPECT_EQ(wxString("Complete"), Cell(0));
+    EXPECT_EQ(wxString("Complete"), Cell(1));
+    EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(BatchTest, DivXFilesJoinWithMencoder)
+{
+    Open(DIVX);
+    AddRow(Clip("a.avi"));
+    AddRow(Clip("b.avi"));
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("both");
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch(30));
+    ASSERT_EQ(wxString("mencoder"), frame->stepNames.Last());
+    const wxArrayString join = CommandLine::Split(frame->commandLines.Last());
+    wxArrayString expected;
+    for (const wxString& s : {wxString("cores/mencoder"), out + "/a.avi", out + "/b.avi", wxString("-oac"),
+                              wxString("copy"), wxString("-ovc"), wxString("copy"), wxString("-o"), out + "/both.avi"})
+        expected.Add(s);
+    EXPECT_EQ(expected, join);
+    ASSERT_TRUE(wxFileExists(out + "/both.avi"));
+    EXPECT_NEAR(ProbeDuration(out + "/a.avi") + ProbeDuration(out + "/b.avi"), ProbeDuration(out + "/both.avi"), 0.1);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(BatchTest, ShippedPspProfileMakesTheThumbnail)
+{
+    Open(0, true);
+    int psp = wxNOT_FOUND;
+    for (unsigned k = 0; k < frame->profileChoice->GetCount(); ++k) {
+        if (frame->profileChoice->GetString(k).StartsWith("PSP"))
+            psp = static_cast<int>(k);
+    }
+    ASSERT_NE(wxNOT_FOUND, psp);
+    SelectProfile(psp);
+    frame->digestPhotoCheck->SetValue(false);
+    // The thumbnail is taken 4 s into the converted file.
+    AddRow(Clip("long.avi", 5));
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch(40));
+
+    wxArrayString steps;
+    steps.Add("ffmpeg");
+    steps.Add("psp");
+    EXPECT_EQ(steps, frame->stepNames);
+    ASSERT_TRUE(wxFileExists(out + "/long.mp4"));
+    ExpectDuration(out + "/long.mp4", 5.0, 0.2);
+    wxImage thumb;
+    ASSERT_TRUE(thumb.LoadFile(out + "/long.jpg", wxBITMAP_TYPE_JPEG));
+    EXPECT_EQ(160, thumb.GetWidth());
+    EXPECT_EQ(120, thumb.GetHeight());
+    EXPECT_EQ(wxString("Complete"), Cell(0));
+    EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+}
+
+// Output naming: the rules, their edge cases and the clashes of one batch.
+TEST_F(BatchTest, OutputNaming)
+{
+    Open(SINGLE);
+    FileNameParam* names = frame->configParam->fileNameParam;
+    const wxString clip = Clip("clip.avi");
+    wxMkdir(in + "/second");
+    const wxString clip2 = in + "/second/clip.avi";
+    ASSERT_TRUE(wxCopyFile(clip, clip2));
+
+    struct Case {
+        const char* name;
+        int namingRule;
+        const char* templ;
+        int overlapRule;
+        std::vector<wxString> rows;
+        std::vector<const char*> existing;  // files in out before the click
+        std::vector<wxString> outputs;      // planned outputs, in step order
+        const char* base;                   // the first row's base name
+    };
+    const Case cases[] = {
+        {"counter past existing files", 0, "", 1, {clip}, {"clip.mp4", "clip[0].mp4"}, {out + "/clip[1].mp4"}, "clip"},
+        {"counter within the batch", 0, "", 1, {clip, clip2}, {}, {out + "/clip.mp4", out + "/clip[0].mp4"}, "clip"},
+        {"overwrite keeps two rows apart", 0, "", 2, {clip, clip2}, {}, {out + "/clip.mp4", out + "/clip[0].mp4"}, "clip"},
+        {"overwrite an older file", 0, "", 2, {clip}, {"clip.mp4"}, {out + "/clip.mp4"}, "clip"},
+        {"overwrite: a clash within the batch counts past older files", 0, "", 2, {clip, clip2},
+         {"clip.mp4", "clip[0].mp4"}, {out + "/clip.mp4", out + "/clip[1].mp4"}, "clip"},
+        {"template", 1, "<%IN_FILENAME%>_<%PROFILE_NAME%>", 2, {clip}, {}, {out + "/clip_Single.mp4"}, "clip_Single"},
+        {"no macro", 1, "fixed", 1, {clip, clip2}, {}, {out + "/fixed.mp4", out + "/fixed[0].mp4"}, "fixed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRows();
+        for (const wxString& row : c.rows)
+            AddRow(row);
+        wxArrayString old;
+        wxDir::GetAllFiles(out, &old);
+        for (const wxString& f : old)
+            wxRemoveFile(f);
+        for (const char* f : c.existing)
+            ASSERT_TRUE(WriteFileBytes(out + "/" + f, "older"));
+        names->SetFileNameSettingRule(c.namingRule);
+        names->SetFileNameString(c.templ);
+        names->SetOverlapRule(c.overlapRule);
+        PlanOnly();
+        std::vector<wxString> planned(frame->outputFiles.begin(), frame->outputFiles.end());
+        EXPECT_EQ(c.outputs, planned);
+        ASSERT_FALSE(frame->outputBaseNames.empty());
+        EXPECT_EQ(wxString(c.base), frame->outputBaseNames[0]);
+        if (!frame->commandLines.empty()) {
+            const wxString stem = c.outputs[0].BeforeLast('.');
+            EXPECT_EQ(stem + ".mp4", CommandLine::Split(frame->commandLines[0]).Last());
+        }
+        // Files from before the click that the plan does not replace stay.
+        for (const char* f : c.existing) {
+            if (std::find(c.outputs.begin(), c.outputs.end(), out + "/" + f) == c.outputs.end())
+                EXPECT_EQ("older", ReadFileBytes(out + "/" + f)) << f;
+        }
+        EXPECT_TRUE(Messages().empty());
+    }
+
+    // The date and time macro.
+    names->SetFileNameSettingRule(1);
+    names->SetFileNameString("<%DATE_TIME%>");
+    ClearRows();
+    AddRow(clip);
+    PlanOnly();
+    ASSERT_EQ(1u, frame->outputFiles.size());
+    EXPECT_TRUE(wxRegEx("/[0-9]{8}_[0-9]{6}\\.mp4$").Matches(frame->outputFiles[0])) << frame->outputFiles[0];
+}
+
+TEST_F(BatchTest, SkippedRows)
+{
+    Open(SINGLE);
+    FileNameParam* names = frame->configParam->fileNameParam;
+    const wxString clip = Clip("clip.avi");
+    wxMkdir(in + "/second");
+    const wxString clip2 = in + "/second/clip.avi";
+    ASSERT_TRUE(wxCopyFile(clip, clip2));
+
+    // Rule 0 skips a name that the batch already uses.
+    names->SetOverlapRule(0);
+    AddRow(clip);
+    AddRow(clip2);
+    EXPECT_EQ(wxString("clip.avi is Already Converted."), PlanOnly());
+    EXPECT_EQ(1u, frame->outputFiles.size());
+
+    // Overwriting beside the inputs: a.avi would write clip.mp4, another
+    // input of the batch, so it counts up; clip.mp4 itself would be its own
+    // output and is skipped. No input is touched.
+    const wxString mp4 = Clip("clip.mp4");
+    const std::string mp4Bytes = ReadFileBytes(mp4);
+    names->SetOverlapRule(2);
+    frame->saveInputDirectoryRadio->SetValue(true);
+    ClearRows();
+    AddRow(clip);
+    AddRow(mp4);
+    EXPECT_EQ(wxString("clip.mp4 is identical to input fila path."), PlanOnly());
+    ASSERT_EQ(1u, frame->outputFiles.size());
+    EXPECT_EQ(in + "/clip[0].mp4", frame->outputFiles[0]);
+    EXPECT_EQ(mp4Bytes, ReadFileBytes(mp4));
+
+    // A second path to the input (a linked folder) is the input too.
+    ASSERT_EQ(0, symlink(in.fn_str(), (env.Root() + "/link").fn_str()));
+    frame->saveThisDirectoryRadio->SetValue(true);
+    frame->outputDirectoryText->SetValue(env.Root() + "/link");
+    ClearRows();
+    AddRow(mp4);
+    ClickConvert();
+    EXPECT_TRUE(frame->commandLines.empty());
+    EXPECT_FALSE(frame->batchRunning);
+    EXPECT_EQ(wxString("clip.mp4 is identical to input fila path."), Status());
+    EXPECT_EQ(mp4Bytes, ReadFileBytes(mp4));
+}
+
+TEST_F(BatchTest, JoinedFileNameAndPlan)
+{
+    Open(SINGLE);
+    // The name dialog.
+    struct NameCase {
+        const char* name;
+        bool ok;
+        wxString typed;
+        wxString result;
+        bool message;
+    };
+    const NameCase nameCases[] = {
+        {"trailing blanks go", true, "my clip  \t", "my clip", false},
+        {"leading blanks stay", true, "  x", "  x", false},
+        {"colon", true, "a:b", "", true},
+        {"slash", true, "a/b", "", true},
+        {"blanks only", true, "   ", "", false},
+        {"cancel", false, "ignored", "", false},
+    };
+    for (const NameCase& c : nameCases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        if (c.ok)
+            prompts.AnswerText(c.typed);
+        else
+            prompts.AnswerCancel();
+        EXPECT_EQ(c.result, frame->GetCombinedFileName(wxString()));
+        EXPECT_EQ(c.message, !Messages().empty());
+        if (c.message)
+            EXPECT_EQ(wxString("Cannot use *?\\/:\"<>| in file name."), Messages()[0]);
+    }
+    prompts.Clear();
+    frame->GetCombinedFileName(" b\n ac\n");
+    ASSERT_FALSE(prompts.Calls().empty());
+    EXPECT_EQ(wxString("[ CAUTION ]\n\n b\n ac\n\nPlease Enter FileName"), prompts.Calls()[0].message);
+    EXPECT_EQ(wxString("Default Value"), prompts.Calls()[0].defaultFile);
+
+    // The joined file is never one of its parts nor an input.
+    prompts.Clear();
+    const wxString a = Clip("a.avi"), b = Clip("b.avi");
+    AddRow(a);
+    AddRow(b);
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("a");
+    PlanOnly();
+    ASSERT_EQ(wxString("mp4box"), frame->stepNames.Last());
+    EXPECT_EQ(out + "/a[0].mp4", frame->outputFiles.Last());
+
+    frame->saveInputDirectoryRadio->SetValue(true);
+    frame->combinedVideoCheck->SetValue(true);
+    wxRenameFile(b, in + "/b.mp4");
+    ClearRows();
+    AddRow(a);
+    AddRow(in + "/b.mp4");
+    prompts.AnswerText("b");  // b.mp4 is an input, b[0].mp4 a part
+    frame->configParam->fileNameParam->SetOverlapRule(1);
+    PlanOnly();
+    ASSERT_EQ(wxString("mp4box"), frame->stepNames.Last());
+    EXPECT_EQ(in + "/b[0].mp4", frame->outputFiles[1]);
+    EXPECT_EQ(in + "/b[1].mp4", frame->outputFiles.Last());
+
+    // No name: nothing starts.
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerCancel();
+    ClickConvert();
+    EXPECT_FALSE(frame->batchRunning);
+    EXPECT_FALSE(frame->converter->IsRunning());
+}
+
+TEST_F(BatchTest, ProfileWithoutCommand)
+{
+    Open(NO_EXEC);
+    AddRow(Clip("a.avi"));
+    ClickConvert();
+    ASSERT_EQ(1u, Messages().size());
+    EXPECT_EQ(wxString("Profile Error!"), Messages()[0]);
+    EXPECT_EQ(wxString("ERROR"), prompts.Calls()[0].caption);
+    EXPECT_FALSE(frame->batchRunning);
+    EXPECT_FALSE(frame->converter->IsRunning());
+}
+
+TEST_F(BatchTest, SizeString)
+{
+    Open(SINGLE);
+    const std::pair<wxString, wxString> cases[] = {
+        {" h264, yuv420p, 640x480, 25 tbr", " 640x480"},
+        {" mpeg4, yuv420p, 160x120 [SAR 1:1 DAR 4:3], 25 tbr", " 160x120 [SAR 1:1 DAR 4:3]"},
+        {"mpeg4, yuv420p", ""},
+        {"", ""},
+        {"a, 0x480", ""},
+        {"640X480", ""},
+    };
+    for (const auto& [description, size] : cases)
+        EXPECT_EQ(size, frame->GetSizeString(description)) << description.utf8_string();
+}
+
+TEST_F(BatchTest, StopInTheMiddle)
+{
+    Open(SCRIPT);
+    const wxString pidFile = env.Root() + "/child.pid";
+    ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh",
+                            "case \"$*\" in\n"
+                            "  *slow*) printf partial > \"$last\"; sleep 30 & echo $! > '" + pidFile.utf8_string() +
+                                "'; wait ;;\n"
+                            "  *) exec cores/ffmpegzr \"$@\" ;;\n"
+                            "esac\n"));
+    const wxString a = Clip("a.avi"), slow = Clip("slow.avi"), c = Clip("c.avi");
+    for (const wxString& p : {a, slow, c})
+        AddRow(p);
+    const std::string slowBytes = ReadFileBytes(slow);
+
+    ClickConvert();
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(pidFile) && wxFileExists(out + "/slow.mp4"); }, 20000));
+    long pid = 0;
+    ASSERT_TRUE(wxString(ReadFileBytes(pidFile)).Trim().ToLong(&pid));
+    EXPECT_EQ(1, frame->currentStep);
+
+    ClickStop();
+    // A second batch cannot start while the stopped step is ending.
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch(10));
+    Pump(1500);
+
+    EXPECT_TRUE(ProcessGone(pid));
+    EXPECT_FALSE(frame->converter->IsRunning());
+    EXPECT_FALSE(wxFileExists(out + "/slow.mp4"));
+    EXPECT_FALSE(wxFileExists(out + "/c.mp4"));
+    EXPECT_TRUE(wxFileExists(out + "/a.mp4"));
+    ExpectDuration(out + "/a.mp4", 1.0);
+    EXPECT_EQ(slowBytes, ReadFileBytes(slow));
+    EXPECT_EQ(wxString("Complete"), Cell(0));
+    EXPECT_EQ(wxString(), Cell(1));
+    EXPECT_EQ(wxString(), Cell(2));
+    EXPECT_EQ(1, frame->currentStep);
+    EXPECT_TRUE(frame->convertButton->IsEnabled());
+
+    // A new batch runs after the stopped one has ended.
+    frame->inputFileGrid->DeleteRows(0, 3);
+    AddRow(c);
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch(20));
+    EXPECT_TRUE(wxFileExists(out + "/c.mp4"));
+    EXPECT_EQ(wxString("Complete"), Cell(0));
+}
+
+// A stop that arrives when the step's tool has already ended (its end not
+// yet handled) keeps what the step made.
+TEST_F(BatchTest, LateStopKeepsACompletedOutput)
+{
+    Open(SINGLE);
+    AddRow(Clip("a.avi"));
+    AddRow(Clip("b.avi"));
+    ASSERT_TRUE(WriteFileBytes(out + "/a.mp4", "made"));
+    frame->stepNames.Clear();
+    frame->commandLines.Clear();
+    frame->outputFiles.Clear();
+    frame->stepProducts.Clear();
+    frame->stepRows.Clear();
+    for (const char* name : {"a", "b"}) {
+        frame->stepNames.Add("ffmpeg");
+        frame->commandLines.Add("cores/ffmpegzr");
+        frame->outputFiles.Add(out + "/" + name + ".mp4");
+        frame->stepProducts.Add(out + "/" + name + ".mp4");
+    }
+    frame->stepRows.Add(0);
+    frame->stepRows.Add(1);
+    frame->currentStep = 0;
+    frame->batchRunning = true;
+    frame->stopRequested = false;
+
+    ClickStop();  // no tool is running
+    wxCommandEvent done(wxEVT_MENU, ID_FFMPEG_CONVERT_COMPLETE);
+    done.SetInt(0);
+    done.SetExtraLong(0);
+    frame->GetEventHandler()->ProcessEvent(done);
+
+    EXPECT_EQ("made", ReadFileBytes(out + "/a.mp4"));
+    EXPECT_FALSE(frame->batchRunning);
+    EXPECT_EQ(0, frame->currentStep);
+    EXPECT_EQ(wxString("Complete"), Cell(0));
+    EXPECT_FALSE(frame->converter->IsRunning());
+
+    // An event of no running step changes nothing.
+    frame->GetEventHandler()->ProcessEvent(done);
+    EXPECT_EQ(0, frame->currentStep);
+    EXPECT_FALSE(frame->converter->IsRunning());
+}
+
+TEST_F(BatchTest, FailedStepsAreReportedAndTheBatchGoesOn)
+{
+    Open(SCRIPT);
+    ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh",
+                            "case \"$*\" in\n"
+                            "  *bad-exit*) printf junk > \"$last\"; exit 1 ;;\n"
+                            "  *bad-nofile*) exit 0 ;;\n"
+                            "  *) exec cores/ffmpegzr \"$@\" ;;\n"
+                            "esac\n"));
+    AddRow(Clip("bad-exit.avi"));
+    AddRow(Clip("good.avi"));
+    AddRow(Clip("bad-nofile.avi"));
+    frame->digestPhotoCheck->SetValue(true);
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch(60));
+
+    EXPECT_EQ(wxString("Failed"), Cell(0));
+    EXPECT_EQ(wxString("Complete"), Cell(1));
+    EXPECT_EQ(wxString("Failed"), Cell(2));
+    EXPECT_EQ(wxString("Failed: ffmpeg (bad-exit.avi), ffmpeg (bad-nofile.avi)"), Status());
+    // The failed rows' digest photos were not attempted; the good row's was.
+    EXPECT_TRUE(wxFileExists(out + "/good.mp4"));
+    EXPECT_TRUE(wxFileExists(out + "/good_digest.jpg"));
+    EXPECT_FALSE(wxFileExists(out + "/bad-exit_digest.jpg"));
+    EXPECT_EQ(6, frame->currentStep);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(BatchTest, EmptyOutputOfTheExtendedBuild)
+{
+    Open(FAKE_ZR);
+    wxMkdir(env.Work() + "/fake");
+    ASSERT_TRUE(WriteScript(env.Work() + "/fake/ffmpegzr", ": > \"$last\"\n"));
+    AddRow(Clip("a.avi"));
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch(20));
+    EXPECT_FALSE(wxFileExists(out + "/a.mp4"));
+    ASSERT_EQ(1u, Messages().size());
+    EXPECT_EQ(wxString("Try alter mode"), Messages()[0]);
+    EXPECT_EQ(wxString("Failed"), Cell(0));
+    EXPECT_EQ(wxString("Failed: ffmpeg (a.avi)"), Status());
+}
+
+TEST_F(BatchTest, ToolThatCannotStart)
+{
+    Open(SCRIPT);  // no tool.sh in the working folder
+    AddRow(Clip("a.avi"));
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch(20));
+    EXPECT_EQ(wxString("Failed"), Cell(0));
+    EXPECT_EQ(wxString("Failed: ffmpeg (a.avi)"), Status());
+}
+
+TEST_F(BatchTest, HostileNamesConvertEndToEnd)
+{
+    Open(SINGLE);
+    FileNameParam* names = frame->configParam->fileNameParam;
+    names->SetFileNameSettingRule(1);
+    names->SetFileNameString("<%IN_FILENAME%>_<%PROFILE_NAME%>");
+    const wxString hostile[] = {
+        "two  blanks q\"uote it's.avi", "d$ollar $HOME $ARG[3].avi", "$ARG[1]x <%PROFILE_NAME%>.avi",
+        "<%IN_FILENAME%>.avi", "-lead.avi", wxString::FromUTF8("ünï çødé back\\slash.avi"),
+    };
+    std::vector<std::string> bytes;
+    for (const wxString& name : hostile) {
+        AddRow(Clip(name));
+        bytes.push_back(ReadFileBytes(in + "/" + name));
+    }
+    frame->outputDirectoryText->SetValue(out + "/-dir $ARG[3] \"q\"");
+    wxMkdir(out + "/-dir $ARG[3] \"q\"");
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch(60));
+
+    for (size_t k = 0; k < WXSIZEOF(hostile); ++k) {
+        const wxString name = hostile[k];
+        SCOPED_TRACE(name.utf8_string());
+        const wxString output = out + "/-dir $ARG[3] \"q\"/" + name.BeforeLast('.') + "_Single.mp4";
+        EXPECT_EQ(output, frame->outputFiles[k]);
+        EXPECT_TRUE(wxFileExists(output));
+        ExpectDuration(output, 1.0);
+        EXPECT_EQ(bytes[k], ReadFileBytes(in + "/" + name));
+        EXPECT_EQ(wxString("Complete"), Cell(static_cast<int>(k)));
+    }
+    EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+}
+
+}  // namespace
