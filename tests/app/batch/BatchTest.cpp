@@ -647,7 +647,11 @@ TEST_F(BatchTest, StopInTheMiddle)
     const std::string slowBytes = ReadFileBytes(slow);
 
     ClickConvert();
-    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(pidFile) && wxFileExists(out + "/slow.mp4"); }, 20000));
+    // The running step shows its file and elapsed seconds in the title (the
+    // tool reports no length).
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(pidFile) && frame->GetTitle() == "slow.avi 0s"; }, 20000));
+    EXPECT_TRUE(wxFileExists(out + "/slow.mp4"));
+    EXPECT_EQ(wxString("ffmpeg 0s Processing..."), Status());
     long pid = 0;
     ASSERT_TRUE(wxString(ReadFileBytes(pidFile)).Trim().ToLong(&pid));
     EXPECT_EQ(1, frame->currentStep);
@@ -721,6 +725,51 @@ TEST_F(BatchTest, LateStopKeepsACompletedOutput)
     frame->GetEventHandler()->ProcessEvent(done);
     EXPECT_EQ(0, frame->currentStep);
     EXPECT_FALSE(frame->converter->IsRunning());
+}
+
+// Ticks of steps without progress of their own: the running time in the
+// status bar and the arrows in the row's cell.
+TEST_F(BatchTest, TicksOfOtherSteps)
+{
+    Open(SINGLE);
+    AddRow(Clip("a.avi"));
+    frame->stepNames.Clear();
+    frame->stepRows.Clear();
+    frame->stepNames.Add("ffmpeg(pass 1 of 2)");
+    frame->stepRows.Add(0);
+    frame->currentStep = 0;
+    frame->batchRunning = true;
+    frame->SetTitle("before");
+
+    wxCommandEvent start(wxEVT_MENU, ID_FFMPEG_CONVERT_START);
+    frame->GetEventHandler()->ProcessEvent(start);
+    EXPECT_EQ(wxString("ffmpeg(pass 1 of 2) process stared."), Status());
+
+    const char* const arrows[] = {"->", "-->", "--->", "---->", "----->", "------>", "------->", "", "->"};
+    for (int k = 0; k < 9; ++k) {
+        wxTimerEvent tick;
+        tick.SetId(ID_FFMPEG_CONVERT_TIMER);
+        frame->GetEventHandler()->ProcessEvent(tick);
+        EXPECT_EQ(wxString::Format("Running ffmpeg(pass 1 of 2) %d seconds passed ...", k), Status());
+        EXPECT_EQ(wxString(arrows[k]), Cell(0)) << k;
+    }
+    EXPECT_EQ(wxString("before"), frame->GetTitle());
+
+    // A day later the count starts again.
+    frame->stepNames[0] = "Glim";
+    frame->stepSeconds = 86400;
+    wxTimerEvent tick;
+    tick.SetId(ID_FFMPEG_CONVERT_TIMER);
+    frame->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_EQ(wxString("Running Glim 86400 seconds passed ..."), Status());
+    frame->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_EQ(wxString("Running Glim 0 seconds passed ..."), Status());
+
+    // A plain conversion step names no tool.
+    frame->stepNames[0] = "ffmpeg";
+    frame->GetEventHandler()->ProcessEvent(start);
+    EXPECT_EQ(wxString(" process stared."), Status());
+    frame->batchRunning = false;
 }
 
 TEST_F(BatchTest, FailedStepsAreReportedAndTheBatchGoesOn)
