@@ -5,6 +5,13 @@
 
 #include "frmConfigParam.h"
 
+class ProfileItem;
+class FFmpegZrParam;
+class AspectFixResizeParam;
+class DigestPhotoParam;
+class ExtSettingParam;
+class FileNameParam;
+
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/icon.h>
@@ -90,6 +97,15 @@ public:
         ID_BUTTON_CONFIG_OK = 10060,
     };
 
+    // Grid rows with a drop-down list, and the notebook's last page.
+    enum {
+        PROFILE_ROW_ASPECT = 5,
+        PROFILE_ROW_VCODEC = 16,
+        PROFILE_ROW_AR = 20,
+        PROFILE_ROW_ACODEC = 23,
+        PAGE_OUTPUT_FILENAME = 5,
+    };
+
     frmConfig();
     frmConfig(wxWindow* parent, frmConfigParam* param, wxWindowID id = SYMBOL_FRMCONFIG_IDNAME,
               const wxString& caption = SYMBOL_FRMCONFIG_TITLE,
@@ -119,12 +135,57 @@ public:
     // every page from the profile and the records.
     void RefreshProfileGridData();
 
+    // Page 1: the 27 grid rows from the first profile (the second plays no
+    // part), and back into a profile.
+    void InitProfileGridData(ProfileItem* profile, ProfileItem* selected);
+    void UpdateProfileGridData(ProfileItem* profile);
+
+    // Pages 2 to 6: each record to its controls (Init) and back (Update).
+    void InitFFmpegZrSetting(FFmpegZrParam* param);
+    void UpdateFFmpegZrSetting(FFmpegZrParam* param);
+    void InitAspectFixResizeSetting(AspectFixResizeParam* param);
+    void UpdateAspectFixResizeSetting(AspectFixResizeParam* param);
+    void InitDigestPhotoSetting(DigestPhotoParam* param);
+    void UpdateDigestPhotoSetting(DigestPhotoParam* param);
+    void InitExtSetting(ExtSettingParam* param);
+    void UpdateExtSetting(ExtSettingParam* param);
+    void InitFileName(FileNameParam* param);
+    // False, after a message box, when the name pattern holds a character
+    // that file names may not contain; the naming rule is stored anyway.
+    bool UpdateFileName(FileNameParam* param);
+
+    // "Resize method" is usable exactly while "Fix Aspect" is checked.
+    void RefreshGUI();
+
     void OnCloseWindow(wxCloseEvent& event);
+    void OnButtonProfileInitClick(wxCommandEvent& event);
+    void OnCheckboxFixAspectClick(wxCommandEvent& event);
+    void OnButtonZrparamInitClick(wxCommandEvent& event);
+    void OnSliderZrSharpUpdated(wxCommandEvent& event);
+    void OnSliderContrastUpdated(wxCommandEvent& event);
+    void OnSliderZrGammaUpdated(wxCommandEvent& event);
+    void OnButtonZrInitClick(wxCommandEvent& event);
+    void OnButtonDigestInitClick(wxCommandEvent& event);
+    void OnButtonPlayer2PathClick(wxCommandEvent& event);
+    void OnButtonPlayer3PathClick(wxCommandEvent& event);
+    void OnButtonPlayer4PathClick(wxCommandEvent& event);
+    void OnButtonExtInitClick(wxCommandEvent& event);
+    void OnRadiobuttonSameInputFilenameSelected(wxCommandEvent& event);
+    void OnRadiobuttonOriginalFilenameSelected(wxCommandEvent& event);
+    void OnButtonOutfileInitClick(wxCommandEvent& event);
     void OnButtonConfigCancelClick(wxCommandEvent& event);
+    void OnButtonAppliesClick(wxCommandEvent& event);
+    void OnButtonConfigOkClick(wxCommandEvent& event);
 
     wxBitmap GetBitmapResource(const wxString& name);
     wxIcon GetIconResource(const wxString& name);
     static bool ShowToolTips();
+
+private:
+    // Lets the user pick a player program into the given path text.
+    void ChoosePlayerPath(wxTextCtrl* pathText);
+
+public:
 
     wxNotebook* settingsNotebook;
     wxGrid* profileGrid;

@@ -1,85 +1,15 @@
 // The settings window as a frame: creation, showing on a page, hiding,
 // closing, and the records it is handed.
-#include "frmconfig.h"
+#include "SettingsFixture.h"
 
-#include "AspectFixResizeParam.h"
-#include "DigestPhotoParam.h"
-#include "ExtSettingParam.h"
-#include "FFmpegZrParam.h"
-#include "FileNameParam.h"
-#include "ProfileItem.h"
-#include "QualityParam.h"
-#include "TestEnv.h"
-
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/filefn.h>
-#include <wx/frame.h>
-#include <wx/intl.h>
-#include <wx/notebook.h>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-// What the main window owns and hands over.
-struct Records
-{
-    ProfileItem workingProfile;
-    ProfileItem selectedProfile;
-    QualityParam quality;
-    FFmpegZrParam ffmpegZr;
-    DigestPhotoParam digestPhoto;
-    ExtSettingParam extSetting;
-    FileNameParam fileName;
-    AspectFixResizeParam aspectFix;
-
-    frmConfigParam Param()
-    {
-        frmConfigParam p;
-        p.workingProfile = &workingProfile;
-        p.selectedProfile = &selectedProfile;
-        p.qualityParam = &quality;
-        p.ffmpegZrParam = &ffmpegZr;
-        p.digestPhotoParam = &digestPhoto;
-        p.extSettingParam = &extSetting;
-        p.fileNameParam = &fileName;
-        p.aspectFixResizeParam = &aspectFix;
-        return p;
-    }
-};
-
-class FrmConfigTest : public TempEnvTest
-{
-protected:
-    void SetUp() override
-    {
-        mainWindow = new wxFrame(nullptr, 10000, "main");
-    }
-    void TearDown() override
-    {
-        delete window;
-        mainWindow->Destroy();
-        wxTheApp->ProcessIdle();
-    }
-
-    // Built as the main window builds it.
-    frmConfig* Build()
-    {
-        frmConfigParam param = records.Param();
-        window = new frmConfig(mainWindow, &param, frmConfig::ID_FRMCONFIG, _("frmConfig"), wxDefaultPosition,
-                               wxSize(500, 700), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
-        return window;
-    }
-
-    int Page() const { return window->settingsNotebook->GetSelection(); }
-
-    Records records;
-    wxFrame* mainWindow = nullptr;
-    frmConfig* window = nullptr;
-};
+using FrmConfigTest = SettingsWindowTest;
 
 TEST_F(FrmConfigTest, IsAHiddenChildFrameWithTheGivenIdTitleSizeAndStyle)
 {
@@ -222,6 +152,17 @@ TEST_F(FrmConfigTest, ShowWithAPageWhileHiddenKeepsThatPage)
     window->Hide();
     EXPECT_TRUE(window->Show(0));
     EXPECT_EQ(Page(), 3);
+}
+
+TEST_F(FrmConfigTest, ShowWithANumberThatNamesNoPageStaysOnThePageShownLast)
+{
+    Build();
+    window->Show(3);
+    for (int page : {7, 8, -1, 1000}) {
+        EXPECT_FALSE(window->Show(page)) << page;
+        EXPECT_EQ(Page(), 2) << page;
+        EXPECT_TRUE(window->IsShown());
+    }
 }
 
 TEST_F(FrmConfigTest, ShowWithAFlagStillShowsAndHidesWithoutTurningPages)
