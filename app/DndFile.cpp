@@ -4,5 +4,15 @@
 
 bool DnDFile::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files)
 {
+    // One list operation for the whole drop: the window stays until the
+    // last dropped file has been probed.
+    frmMain::ListOperation operation(owner);
+    for (const wxString& path : files)
+        owner->AddFileEntry(path);
+    owner->SetInputFilePath();
+    // The refresh goes to the main window, found by its ID among the
+    // top-level windows.
+    frmMain* main = wxDynamicCast(wxWindow::FindWindowById(frmMain::ID_FRMMAIN, nullptr), frmMain);
+    (main ? main : owner)->RefreshGUI();
     return true;
 }

@@ -1,31 +1,412 @@
 // Main window: the input-file list and the media probe.
 #include "frmmain.h"
 
+#include "ffmpegwt.h"
+
+#include "AspectFixResizeParam.h"
+#include "CommandLine.h"
+#include "ExtSettingParam.h"
+#include "PathCtrl.h"
+#include "Prompts.h"
+#include "Utils.h"
+#include "frmConfigParam.h"
+
+#include <wx/checkbox.h>
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/mediactrl.h>
+#include <wx/textfile.h>
+#include <wx/tokenzr.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+const int kColumnFileName = 1;
+const int kColumnType = 2;
+const int kColumnFileSize = 3;
+const int kColumnDate = 4;
+const int kColumnFolder = 5;
+const int kColumnLength = 6;
+const int kColumnVideo = 7;
+const int kColumnAudio = 8;
+
+// The folder with every link resolved; the path itself when that fails.
+wxString RealFolder(const wxString& folder)
+{
+    char* resolved = realpath(folder.fn_str(), nullptr);
+    if (!resolved)
+        return folder;
+    const wxString real(resolved, wxConvFile);
+    std::free(resolved);
+    return real;
+}
+
+// The text after the n-th ':' of the line (empty when there are fewer).
+wxString AfterColons(const wxString& line, int n)
+{
+    wxString rest = line;
+    for (int k = 0; k < n; ++k) {
+        const int colon = rest.Find(':');
+        if (colon == wxNOT_FOUND)
+            return wxString();
+        rest = rest.Mid(colon + 1);
+    }
+    return rest;
+}
+
+// Reads the length, the video and the audio description from the probe's
+// console text. A line that quotes the input's own name (the "Input #0 ...
+// from '...'" line, or an error that begins with it) is not about a
+// stream, so a name
+// that happens to hold "Video:" or "Duration:" never fills a column.
+void ParseProbeOutput(const wxString& text, const wxString& path, wxString* duration, wxString* video,
+                      wxString* audio)
+{
+    *duration = "(none)";
+    *video = "(none)";
+    *audio = "(none)";
+    // The tool may name the input with a "file:" prefix (our translator
+    // adds one to names that could pass for a protocol).
+    const wxString names[] = {path, "file:" + path};
+    auto aboutInput = [&](const wxString& line) {
+        if (path.empty())
+            return false;
+        for (const wxString& name : names) {
+            if (line.Contains("'" + name + "'") || line.StartsWith(name + ":"))
+                return true;
+        }
+        return false;
+    };
+    wxStringTokenizer lines(text, "\r\n", wxTOKEN_STRTOK);
+    while (lines.HasMoreTokens()) {
+        const wxString line = lines.GetNextToken();
+        if (aboutInput(line))
+            continue;
+        if (line.Contains("Duration:"))
+            *duration = line.AfterFirst(':').BeforeFirst(',');
+        else if (line.Contains("Video:"))
+            *video = AfterColons(line, 2);
+        else if (line.Contains("Audio:"))
+            *audio = AfterColons(line, 2);
+    }
+}
+
+// The row whose row attribute is marker, -1 when that row is gone.
+int FindMarkedRow(wxGrid* grid, wxGridCellAttr* marker)
+{
+    wxGridCellAttrProvider* provider = grid->GetTable() ? grid->GetTable()->GetAttrProvider() : nullptr;
+    if (!provider)
+        return -1;
+    for (int row = grid->GetNumberRows() - 1; row >= 0; --row) {
+        wxGridCellAttr* attr = provider->GetAttr(row, 0, wxGridCellAttr::Row);
+        const bool found = attr == marker;
+        if (attr)
+            attr->DecRef();
+        if (found)
+            return row;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// List operations and closing
+
+frmMain::ListOperation::ListOperation(frmMain* frame) : frame(frame)
+{
+    if (frame->listBusy++ == 0)
+        frame->Bind(wxEVT_CLOSE_WINDOW, &frmMain::OnCloseWhileListBusy, frame);
+}
+
+frmMain::ListOperation::~ListOperation()
+{
+    if (--frame->listBusy > 0)
+        return;
+    frame->Unbind(wxEVT_CLOSE_WINDOW, &frmMain::OnCloseWhileListBusy, frame);
+    if (frame->closePending) {
+        frame->closePending = false;
+        frmMain* target = frame;
+        target->CallAfter([target] { target->Close(); });
+    }
+}
+
+void frmMain::OnCloseWhileListBusy(wxCloseEvent& event)
+{
+    if (listBusy > 0 && event.CanVeto()) {
+        closePending = true;
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+// ---------------------------------------------------------------------------
+// Adding files
+
 void frmMain::AddFileEntry(wxString path)
 {
+    ListOperation operation(this);
+
+    if (wxDirExists(path))
+        return;
+    if (!configParam->extSettingParam->IsRegisteredExt(path))
+        return;
+    // An empty file has nothing to convert; a file whose size cannot be read
+    // at all (it vanished, or is a dangling link) has nothing either.
+    const wxULongLong size = wxFileName::GetSize(path);
+    if (size == 0 || size == wxInvalidSize)
+        return;
+
+    const wxFileName name(path);
+    const int row = inputFileGrid->GetNumberRows();
+    inputFileGrid->InsertRows(row, 1);
+    inputFileGrid->SetCellValue(row, kColumnFileName, name.GetFullName());
+    inputFileGrid->SetCellValue(row, kColumnType, name.GetExt().Lower());
+    inputFileGrid->SetCellValue(row, kColumnFileSize, size.ToString());
+    wxDateTime accessed, modified, created;
+    wxString date;
+    {
+        wxLogNull quiet;
+        if (name.GetTimes(&accessed, &modified, &created) && created.IsValid())
+            date = created.Format("%x", wxDateTime::Local);
+    }
+    inputFileGrid->SetCellValue(row, kColumnDate, date);
+    inputFileGrid->SetCellValue(row, kColumnFolder, name.GetPath(wxPATH_GET_VOLUME));
+
+    // The probe keeps the event loop going, so rows may be deleted or added
+    // before it returns. The row is marked with an attribute of its own,
+    // which the grid moves along with the row and drops with it; the results
+    // go to the row that carries the mark, or nowhere when it is gone.
+    wxGridCellAttr* marker = new wxGridCellAttr;
+    marker->IncRef();  // one reference for the grid, one kept here
+    inputFileGrid->SetRowAttr(row, marker);
+
+    wxString duration, video, audio;
+    GetFFMpegInfo(path, &duration, &video, &audio);
+
+    const int now = FindMarkedRow(inputFileGrid, marker);
+    if (now >= 0) {
+        inputFileGrid->SetRowAttr(now, nullptr);
+        inputFileGrid->SetCellValue(now, kColumnLength, duration);
+        inputFileGrid->SetCellValue(now, kColumnVideo, video);
+        inputFileGrid->SetCellValue(now, kColumnAudio, audio);
+    }
+    marker->DecRef();
 }
 
-void frmMain::SetInputFilePath()
+void frmMain::GetFFMpegInfo(wxString path, wxString* duration, wxString* video, wxString* audio)
 {
+    // The probe always runs the alternative build.
+    const wxString command = ffmpegwt_cmd(FFMpegZr() + " -i " + CommandLine::Quote(path));
+    wxString out, err;
+    SyncExecute(command, &out, &err, true);
+    ParseProbeOutput(err, path, duration, video, audio);
 }
 
-void frmMain::OnRangeSelect(wxGridRangeSelectEvent& event)
+void frmMain::AddDirEntry(wxString folder)
 {
+    ListOperation operation(this);
+    wxSortedArrayString visited;
+    ScanFolder(folder, &visited);
 }
 
-void frmMain::OnButtonAddDirectoryClick(wxCommandEvent& event)
+void frmMain::ScanFolder(const wxString& folder, wxSortedArrayString* visited)
 {
+    // A folder reached a second time (through a link to a folder above it,
+    // or to one scanned already) is not scanned again.
+    const wxString real = RealFolder(folder);
+    if (visited->Index(real) != wxNOT_FOUND)
+        return;
+    visited->Add(real);
+
+    wxArrayString names;
+    {
+        wxLogNull quiet;
+        wxDir dir;
+        if (!wxDirExists(folder) || !dir.Open(folder))
+            return;
+        wxString entry;
+        for (bool more = dir.GetFirst(&entry, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+             more = dir.GetNext(&entry))
+            names.Add(entry);
+    }
+    for (const wxString& entry : names) {
+        const wxString full = PathCtrl::PathCombine(folder, entry);
+        if (wxDirExists(full) && subTreeCheck->GetValue())
+            ScanFolder(full, visited);
+        AddFileEntry(full);
+    }
+}
+
+wxString frmMain::CaseInsensitiveWildcard(const wxString& wildcard)
+{
+    // "description|patterns|description|patterns...": only the patterns
+    // change; an ASCII letter becomes a class of its two cases (other
+    // characters, and classes already written, stay as they are).
+    wxArrayString parts = wxSplit(wildcard, '|', '\0');
+    for (size_t k = 1; k < parts.size(); k += 2) {
+        wxString pattern;
+        bool inClass = false;
+        for (const wxUniChar c : parts[k]) {
+            if (inClass) {
+                pattern += c;
+                if (c == ']')
+                    inClass = false;
+                continue;
+            }
+            if (c == '[') {
+                inClass = true;
+                pattern += c;
+                continue;
+            }
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            const wxUniChar lower = letter ? wxUniChar(wxTolower(c)) : c;
+            const wxUniChar upper = letter ? wxUniChar(wxToupper(c)) : c;
+            if (letter) {
+                pattern += '[';
+                pattern += lower;
+                pattern += upper;
+                pattern += ']';
+            } else {
+                pattern += c;
+            }
+        }
+        parts[k] = pattern;
+    }
+    return wxJoin(parts, '|', '\0');
 }
 
 void frmMain::OnButtonAddFileClick(wxCommandEvent& event)
 {
+    ListOperation operation(this);
+    ExtSettingParam* ext = configParam->extSettingParam;
+    const wxArrayString paths =
+        Prompts::ChooseFiles(this, _("Choose a Media file"), wxEmptyString, wxEmptyString,
+                             CaseInsensitiveWildcard(ext->GetFileDialogWildCardString()), wxFD_OPEN | wxFD_MULTIPLE);
+    if (paths.empty())
+        return;
+    for (const wxString& path : paths) {
+        if (ext->IsRegisteredExt(path))
+            AddFileEntry(path);
+    }
+    SetInputFilePath();
+    RefreshGUI();
 }
+
+void frmMain::OnButtonAddDirectoryClick(wxCommandEvent& event)
+{
+    ListOperation operation(this);
+    const wxString folder = Prompts::ChooseFolder(this, _("input folder for convert."), inputDirectory, 0);
+    if (!folder.empty()) {
+        inputDirectory = folder;
+        AddDirEntry(inputDirectory);
+        SetInputFilePath();
+    }
+    RefreshGUI();
+}
+
+// ---------------------------------------------------------------------------
+// Deleting and the current input
 
 void frmMain::OnButtonDeleteFileClick(wxCommandEvent& event)
 {
+    for (int row = inputFileGrid->GetNumberRows() - 1; row >= 0; --row) {
+        if (inputFileGrid->IsInSelection(row, 0))
+            inputFileGrid->DeleteRows(row, 1);
+    }
+    SetInputFilePath();
+    RefreshGUI();
 }
 
 void frmMain::OnButtonDeleteAllClick(wxCommandEvent& event)
 {
+    for (int row = inputFileGrid->GetNumberRows() - 1; row >= 0; --row)
+        inputFileGrid->DeleteRows(row, 1);
+    SetInputFilePath();
+    mediaCtrl->Stop();
+    RefreshGUI();
 }
 
+void frmMain::SetInputFilePath()
+{
+    const int rows = inputFileGrid->GetNumberRows();
+    if (rows == 0) {
+        inputFilePath.clear();
+        inputDuration.clear();
+        inputVideoSize.clear();
+        return;
+    }
+    int current = 0;
+    for (int row = rows - 1; row >= 0; --row) {
+        if (inputFileGrid->IsInSelection(row, 0)) {
+            current = row;
+            break;
+        }
+    }
+    inputFilePath = PathCtrl::PathCombine(inputFileGrid->GetCellValue(current, kColumnFolder),
+                                          inputFileGrid->GetCellValue(current, kColumnFileName));
+    inputDuration = inputFileGrid->GetCellValue(current, kColumnLength);
+    inputVideoSize = GetSizeString(inputFileGrid->GetCellValue(current, kColumnVideo));
+}
+
+void frmMain::OnRangeSelect(wxGridRangeSelectEvent& event)
+{
+    SetInputFilePath();
+}
+
+// ---------------------------------------------------------------------------
+// Small operations of the list module
+
+bool frmMain::ExistInArrayString(wxArrayString array, wxString text)
+{
+    for (const wxString& element : array) {
+        if (element == text)
+            return true;
+    }
+    return false;
+}
+
+bool frmMain::SizeString2Ints(wxString size, unsigned long* width, unsigned long* height)
+{
+    return AspectFixResizeParam::SizeString2Ints(size, width, height);
+}
+
+void frmMain::SaveInputFilesData(wxGrid* grid, wxString path)
+{
+    wxTextFile file;
+    {
+        wxLogNull quiet;
+        if (!file.Create(path) && !file.Open(path))
+            return;
+    }
+    file.Clear();
+    for (int row = grid->GetNumberRows() - 1; row >= 0; --row)
+        file.AddLine(grid->GetCellValue(row, 0) + "," + grid->GetCellValue(row, 1));
+    file.Write(wxTextFileType_Dos, wxConvUTF8);
+    file.Close();
+}
+
+void frmMain::LoadInputFilesData(wxGrid* grid, wxString path)
+{
+    wxTextFile file;
+    {
+        wxLogNull quiet;
+        if (!file.Open(path))
+            return;
+    }
+    for (size_t k = 0; k < file.GetLineCount(); ++k) {
+        const wxString line = file.GetLine(k);
+        grid->InsertRows(0, 1);
+        const int comma = line.Find(',');
+        grid->SetCellValue(0, 0, comma == wxNOT_FOUND ? line : line.Left(comma));
+        grid->SetCellValue(0, 1, comma == wxNOT_FOUND ? wxString() : line.Mid(comma + 1));
+    }
+    file.Close();
+}

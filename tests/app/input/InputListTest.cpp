@@ -1,0 +1,555 @@
+// The input list: adding by dialog, folder scan and drop, the media probe
+// with the real alternative build on real clips, the current input, the two
+// delete commands, and what happens when the list changes during a probe.
+#include "AppHarness.h"
+
+#include "DndFile.h"
+#include "frmmain.h"
+
+#include "CommandLine.h"
+#include "ExtSettingParam.h"
+#include "PathCtrl.h"
+#include "ProfileItem.h"
+#include "Utils.h"
+#include "frmConfigParam.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dir.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/regex.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct ClipSpec {
+    const char* name;
+    double seconds;
+    const char* size;
+    bool audio;
+};
+
+// Clips of different lengths and sizes, with and without sound, under names
+// that a command line could misread.
+const ClipSpec kClips[] = {
+    {"short.mp4", 1, "160x120", true},
+    {"long.mov", 3, "320x240", true},
+    {"silent.mkv", 2, "176x144", false},
+    {"two  blanks .mp4", 1, "160x120", true},
+    {"it's \"quoted\" $HOME $ARG[3] %PATH%.mp4", 1, "160x120", true},
+    {"-leading dash.mp4", 1, "160x120", true},
+    {"\xc3\xb1" "and\xc3\xba \xe6\x97\xa5\xe6\x9c\xac.mp4", 1, "160x120", true},
+    {"ffmpegzr libfaac libx264 name.mp4", 1, "160x120", true},
+    {"UPPER.MP4", 1, "160x120", false},
+    // The tool quotes the name in its own lines; that never fills a column.
+    {"Audio: none here.mp4", 2, "176x144", false},
+};
+
+wxString Utf8(const char* text) { return wxString::FromUTF8(text); }
+
+// The folder of clips, made once for the whole program.
+wxString g_clips;
+
+wxString ClipPath(const char* name) { return g_clips + "/" + Utf8(name); }
+
+class InputListTest : public AppHarness
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char tmpl[] = "/tmp/qf-input-clips-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        g_clips = tmpl;
+        for (const ClipSpec& c : kClips)
+            ASSERT_TRUE(MakeClip(ClipPath(c.name), c.seconds, c.size, c.audio)) << c.name;
+        ASSERT_TRUE(WriteFileBytes(g_clips + "/empty.mp4", ""));
+        ASSERT_TRUE(WriteFileBytes(g_clips + "/garbage.avi", std::string(4096, 'x')));
+        ASSERT_TRUE(WriteFileBytes(g_clips + "/notes.txt", "not a clip"));
+        ASSERT_TRUE(wxMkdir(g_clips + "/folder.mp4"));
+        ASSERT_EQ(mkfifo((g_clips + "/fifo.mp4").fn_str(), 0644), 0);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (!g_clips.empty())
+            wxFileName::Rmdir(g_clips, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    void SetUp() override
+    {
+        AppHarness::SetUp();
+        ASSERT_NE(Create(), nullptr);
+        grid = frame->inputFileGrid;
+    }
+
+    void Click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    bool Drop(const wxArrayString& files)
+    {
+        // The grid keeps its drop target on the window that shows the cells.
+        DnDFile* target = dynamic_cast<DnDFile*>(grid->GetGridWindow()->GetDropTarget());
+        EXPECT_NE(target, nullptr);
+        return target && target->OnDropFiles(10, 10, files);
+    }
+
+    wxString Cell(int row, int col) { return grid->GetCellValue(row, col); }
+    wxString FullPath(int row) { return PathCtrl::PathCombine(Cell(row, 5), Cell(row, 1)); }
+    std::vector<wxString> Names()
+    {
+        std::vector<wxString> names;
+        for (int r = 0; r < grid->GetNumberRows(); ++r)
+            names.push_back(Cell(r, 1));
+        return names;
+    }
+
+    // The length column reads as the clip's length (the probe's own text:
+    // a blank, then hours, minutes, seconds).
+    void ExpectLength(int row, double seconds)
+    {
+        wxRegEx form("^ ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]\\.[0-9][0-9])$");
+        const wxString text = Cell(row, 6);
+        ASSERT_TRUE(form.Matches(text)) << text;
+        const double value = ParseLong(form.GetMatch(text, 1)) * 3600 + ParseLong(form.GetMatch(text, 2)) * 60 +
+                             ParseDoubleC(form.GetMatch(text, 3));
+        EXPECT_NEAR(value, seconds, 0.1) << text;
+    }
+
+    // Replaces the alternative build of the working folder with one that
+    // waits a while before it runs the real tool, so that a test can act
+    // while a probe is running.
+    void SlowDownProbe()
+    {
+        const wxString cores = env.Work() + "/cores";
+        ASSERT_EQ(unlink(cores.fn_str()), 0);
+        ASSERT_TRUE(wxMkdir(cores));
+        wxDir dir(RunDir() + "/cores");
+        wxString name;
+        for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) {
+            if (name != "ffmpegwt")
+                ASSERT_EQ(symlink((RunDir() + "/cores/" + name).fn_str(), (cores + "/" + name).fn_str()), 0);
+        }
+        const wxString script = cores + "/ffmpegwt";
+        ASSERT_TRUE(WriteFileBytes(script, std::string("#!/bin/sh\nsleep 0.6\nexec '") +
+                                               (RunDir() + "/cores/ffmpegwt").ToStdString() + "' \"$@\"\n"));
+        ASSERT_EQ(chmod(script.fn_str(), 0755), 0);
+    }
+
+    wxGrid* grid = nullptr;
+};
+
+// Runs an action once, a while after it is made, from the event loop.
+class Later : public wxTimer
+{
+public:
+    Later(int milliseconds, std::function<void()> action) : action(std::move(action)) { StartOnce(milliseconds); }
+    void Notify() override
+    {
+        fired = true;
+        action();
+    }
+    bool fired = false;
+
+private:
+    std::function<void()> action;
+};
+
+TEST_F(InputListTest, DroppedClipsFillEveryColumnFromTheProbe)
+{
+    wxArrayString files;
+    for (const ClipSpec& c : kClips)
+        files.Add(ClipPath(c.name));
+    // Skipped without a message: empty, a folder, a pipe, a rejected type.
+    for (const char* skipped : {"empty.mp4", "folder.mp4", "fifo.mp4", "notes.txt"})
+        files.Add(g_clips + "/" + skipped);
+    files.Add(g_clips + "/garbage.avi");
+    ASSERT_TRUE(Drop(files));
+
+    const size_t clips = sizeof kClips / sizeof kClips[0];
+    ASSERT_EQ(grid->GetNumberRows(), static_cast<int>(clips) + 1);
+    for (size_t k = 0; k < clips; ++k) {
+        const ClipSpec& c = kClips[k];
+        const wxString path = ClipPath(c.name);
+        SCOPED_TRACE(path);
+        const int row = static_cast<int>(k);
+        const wxFileName name(path);
+        EXPECT_TRUE(Cell(row, 0).empty());
+        EXPECT_EQ(Cell(row, 1), name.GetFullName());
+        EXPECT_EQ(Cell(row, 2), name.GetExt().Lower());
+        EXPECT_EQ(Cell(row, 3), name.GetSize().ToString());
+        wxDateTime a, m, created;
+        ASSERT_TRUE(name.GetTimes(&a, &m, &created));
+        EXPECT_EQ(Cell(row, 4), created.Format("%x"));
+        EXPECT_EQ(Cell(row, 5), g_clips);
+        EXPECT_EQ(FullPath(row), path);
+        ExpectLength(row, ProbeDuration(path));
+        EXPECT_TRUE(Cell(row, 7).StartsWith(" mpeg4")) << Cell(row, 7);
+        EXPECT_TRUE(Cell(row, 7).Contains(", " + wxString(c.size))) << Cell(row, 7);
+        if (c.audio) {
+            EXPECT_TRUE(Cell(row, 8).StartsWith(" aac")) << Cell(row, 8);
+            EXPECT_TRUE(Cell(row, 8).Contains("44100 Hz")) << Cell(row, 8);
+        } else {
+            EXPECT_EQ(Cell(row, 8), "(none)");
+        }
+    }
+    // A file the tool cannot read is listed with nothing probed.
+    const int last = static_cast<int>(clips);
+    EXPECT_EQ(Cell(last, 1), "garbage.avi");
+    EXPECT_EQ(Cell(last, 3), "4096");
+    EXPECT_EQ(Cell(last, 6), "(none)");
+    EXPECT_EQ(Cell(last, 7), "(none)");
+    EXPECT_EQ(Cell(last, 8), "(none)");
+
+    // No selection: row 0 is the current input.
+    EXPECT_EQ(frame->inputFilePath, ClipPath(kClips[0].name));
+    EXPECT_EQ(frame->inputDuration, Cell(0, 6));
+    EXPECT_TRUE(frame->inputVideoSize.StartsWith(" 160x120")) << frame->inputVideoSize;
+}
+
+TEST_F(InputListTest, AFileTheToolMayNotReadIsListedWithoutProbe)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const wxString path = env.Root() + "/locked.mp4";
+    ASSERT_TRUE(wxCopyFile(ClipPath("short.mp4"), path));
+    ASSERT_EQ(chmod(path.fn_str(), 0), 0);
+    frame->AddFileEntry(path);
+    ASSERT_EQ(grid->GetNumberRows(), 1);
+    EXPECT_EQ(Cell(0, 6), "(none)");
+    EXPECT_EQ(Cell(0, 7), "(none)");
+}
+
+TEST_F(InputListTest, DropAddsInOrderAndIgnoresFolders)
+{
+    wxArrayString files;
+    files.Add(ClipPath("long.mov"));
+    files.Add(g_clips);
+    files.Add(ClipPath("short.mp4"));
+    files.Add(ClipPath("long.mov"));
+    ASSERT_TRUE(Drop(files));
+    EXPECT_EQ(Names(), (std::vector<wxString>{"long.mov", "short.mp4", "long.mov"}));
+    // The same file twice gives two identical rows.
+    for (int c = 0; c < 9; ++c)
+        EXPECT_EQ(Cell(0, c), Cell(2, c)) << c;
+
+    // Even a drop that adds nothing refreshes the main window: a profile
+    // that cannot be joined turns "Create combined video" off.
+    frame->selectedProfile->vtag.clear();
+    frame->selectedProfile->acodec = "mp3";
+    frame->combinedVideoCheck->Enable(true);
+    wxArrayString one;
+    one.Add(g_clips);
+    ASSERT_TRUE(Drop(one));
+    EXPECT_EQ(grid->GetNumberRows(), 3);
+    EXPECT_FALSE(frame->combinedVideoCheck->IsEnabled());
+}
+
+TEST_F(InputListTest, CurrentInputIsTheHighestSelectedRow)
+{
+    wxArrayString files;
+    const char* names[] = {"short.mp4", "long.mov", "silent.mkv", "short.mp4", "long.mov", "silent.mkv"};
+    for (const char* n : names)
+        files.Add(ClipPath(n));
+    ASSERT_TRUE(Drop(files));
+    ASSERT_EQ(grid->GetNumberRows(), 6);
+
+    // Selecting in the grid makes the highest selected row current.
+    grid->SelectRow(2, false);
+    grid->SelectRow(5, true);
+    EXPECT_EQ(frame->inputFilePath, ClipPath("silent.mkv"));
+    EXPECT_EQ(frame->inputDuration, Cell(5, 6));
+    EXPECT_TRUE(frame->inputVideoSize.StartsWith(" 176x144")) << frame->inputVideoSize;
+    grid->ClearSelection();
+    grid->SelectRow(1, false);
+    EXPECT_EQ(frame->inputFilePath, ClipPath("long.mov"));
+    EXPECT_TRUE(frame->inputVideoSize.StartsWith(" 320x240")) << frame->inputVideoSize;
+
+    // Delete takes the selected rows; then row 0 is current.
+    grid->ClearSelection();
+    grid->SelectRow(2, false);
+    grid->SelectRow(4, true);
+    Click(frmMain::ID_BUTTON_DELETE_FILE);
+    EXPECT_EQ(Names(), (std::vector<wxString>{"short.mp4", "long.mov", "short.mp4", "silent.mkv"}));
+    EXPECT_EQ(frame->inputFilePath, ClipPath("short.mp4"));
+
+    // Delete with nothing selected deletes nothing.
+    grid->ClearSelection();
+    frame->inputFilePath.clear();
+    Click(frmMain::ID_BUTTON_DELETE_FILE);
+    EXPECT_EQ(grid->GetNumberRows(), 4);
+    EXPECT_EQ(frame->inputFilePath, ClipPath("short.mp4"));
+
+    // Delete All empties the list and the current input.
+    frame->combinedVideoCheck->SetValue(true);
+    Click(frmMain::ID_BUTTON_DELETE_ALL);
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+    EXPECT_TRUE(frame->inputFilePath.empty());
+    EXPECT_TRUE(frame->inputDuration.empty());
+    EXPECT_TRUE(frame->inputVideoSize.empty());
+    EXPECT_FALSE(frame->combinedVideoCheck->GetValue());
+}
+
+TEST_F(InputListTest, AddFileDialogOffersTheFilterInAnyLetterCase)
+{
+    frame->configParam->extSettingParam->SetInputExtFilter("mp4,MKV, .mov");
+    frame->configParam->extSettingParam->SetThruExtFilter(false);
+    wxArrayString chosen;
+    chosen.Add(ClipPath("long.mov"));
+    chosen.Add(ClipPath("UPPER.MP4"));
+    chosen.Add(g_clips + "/notes.txt");  // the filter still decides
+    chosen.Add(ClipPath("silent.mkv"));
+    prompts.AnswerPaths(chosen);
+    Click(frmMain::ID_BUTTON_ADD_FILE);
+
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    const ScriptedPrompts::Call& call = prompts.Calls()[0];
+    EXPECT_EQ(call.kind, ScriptedPrompts::FILES);
+    EXPECT_EQ(call.message, "Choose a Media file");
+    EXPECT_TRUE(call.defaultDir.empty());
+    EXPECT_TRUE(call.defaultFile.empty());
+    EXPECT_EQ(call.style, wxFD_OPEN | wxFD_MULTIPLE);
+    EXPECT_EQ(call.wildcard, "Media Files|*.[mM][pP]4;*.[mM][kK][vV];*.[mM][oO][vV];");
+    EXPECT_EQ(Names(), (std::vector<wxString>{"long.mov", "UPPER.MP4", "silent.mkv"}));
+    EXPECT_EQ(frame->inputFilePath, ClipPath("long.mov"));
+
+    // Cancelled: nothing changes, not even the digest rule of profile 0.
+    frame->profileChoice->SetSelection(0);
+    frame->digestPhotoCheck->SetValue(false);
+    prompts.AnswerCancel();
+    Click(frmMain::ID_BUTTON_ADD_FILE);
+    EXPECT_EQ(grid->GetNumberRows(), 3);
+    EXPECT_FALSE(frame->digestPhotoCheck->GetValue());
+
+    // Pass-through: every file.
+    frame->configParam->extSettingParam->SetThruExtFilter(true);
+    prompts.AnswerPath(g_clips + "/notes.txt");
+    Click(frmMain::ID_BUTTON_ADD_FILE);
+    EXPECT_EQ(prompts.Calls().back().wildcard, "All Files|*.*");
+    EXPECT_EQ(grid->GetNumberRows(), 4);
+}
+
+TEST(CaseInsensitiveWildcard, LettersMatchEitherCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Media Files|*.mp4;*.avi;", "Media Files|*.[mM][pP]4;*.[aA][vV][iI];"},
+        {"All Files|*.*", "All Files|*.*"},
+        {"A|*.3gp|B|*.x[0-9]", "A|*.3[gG][pP]|B|*.[xX][0-9]"},
+        {"Films|*.\xc3\xa9t\xc3\xa9", "Films|*.\xc3\xa9[tT]\xc3\xa9"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(frmMain::CaseInsensitiveWildcard(Utf8(in)), Utf8(out)) << in;
+}
+
+TEST_F(InputListTest, FolderScanWithAndWithoutSubFoldersSurvivesLinkCycles)
+{
+    // top/ a.mp4 .hidden.mp4 empty.mp4 notes.txt sub/ b.mkv deeper/ c.mov loop -> top
+    const wxString top = env.Root() + "/top";
+    ASSERT_TRUE(wxFileName::Mkdir(top + "/sub/deeper", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxCopyFile(ClipPath("short.mp4"), top + "/a.mp4"));
+    ASSERT_TRUE(wxCopyFile(ClipPath("short.mp4"), top + "/.hidden.mp4"));
+    ASSERT_TRUE(WriteFileBytes(top + "/empty.mp4", ""));
+    ASSERT_TRUE(WriteFileBytes(top + "/notes.txt", "x"));
+    ASSERT_TRUE(wxCopyFile(ClipPath("silent.mkv"), top + "/sub/b.mkv"));
+    ASSERT_TRUE(wxCopyFile(ClipPath("long.mov"), top + "/sub/deeper/c.mov"));
+    ASSERT_EQ(symlink(top.fn_str(), (top + "/sub/deeper/loop").fn_str()), 0);
+    ASSERT_EQ(symlink("..", (top + "/sub/up").fn_str()), 0);
+
+    auto sorted = [](std::vector<wxString> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+
+    frame->subTreeCheck->SetValue(false);
+    prompts.AnswerPath(top);
+    Click(frmMain::ID_BUTTON_ADD_DIRECTORY);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].kind, ScriptedPrompts::FOLDER);
+    EXPECT_EQ(prompts.Calls()[0].message, "input folder for convert.");
+    EXPECT_EQ(prompts.Calls()[0].style, 0);
+    EXPECT_EQ(frame->inputDirectory, top);
+    EXPECT_EQ(sorted(Names()), (std::vector<wxString>{".hidden.mp4", "a.mp4"}));
+    EXPECT_FALSE(frame->inputFilePath.empty());
+
+    Click(frmMain::ID_BUTTON_DELETE_ALL);
+    frame->subTreeCheck->SetValue(true);
+    prompts.AnswerPath(top);
+    Click(frmMain::ID_BUTTON_ADD_DIRECTORY);
+    EXPECT_EQ(prompts.Calls()[1].defaultDir, top);  // starts where it was left
+    EXPECT_EQ(sorted(Names()), (std::vector<wxString>{".hidden.mp4", "a.mp4", "b.mkv", "c.mov"}));
+    // Depth first: a sub-folder's files come before what follows it.
+    for (int r = 0; r < grid->GetNumberRows(); ++r) {
+        if (Cell(r, 1) == "b.mkv")
+            EXPECT_EQ(Cell(r, 5), top + "/sub");
+        if (Cell(r, 1) == "c.mov") {
+            EXPECT_EQ(Cell(r, 5), top + "/sub/deeper");
+            ExpectLength(r, ProbeDuration(top + "/sub/deeper/c.mov"));
+        }
+    }
+
+    // Cancelled: nothing is added, but the choices are refreshed.
+    frame->profileChoice->SetSelection(0);
+    frame->digestPhotoCheck->SetValue(false);
+    prompts.AnswerCancel();
+    Click(frmMain::ID_BUTTON_ADD_DIRECTORY);
+    EXPECT_EQ(grid->GetNumberRows(), 4);
+    EXPECT_EQ(frame->inputDirectory, top);
+    EXPECT_TRUE(frame->digestPhotoCheck->GetValue());
+
+    // A folder that cannot be listed adds nothing.
+    frame->AddDirEntry(env.Root() + "/no such folder");
+    EXPECT_EQ(grid->GetNumberRows(), 4);
+}
+
+TEST_F(InputListTest, ProbeResultsFollowTheirRowWhileTheListChanges)
+{
+    SlowDownProbe();
+    frame->AddFileEntry(ClipPath("long.mov"));
+    ASSERT_EQ(grid->GetNumberRows(), 1);
+    ExpectLength(0, ProbeDuration(ClipPath("long.mov")));
+    const wxString longVideo = Cell(0, 7);
+
+    // A row above is deleted during the probe: the results land in the
+    // probed file's row, which has moved up.
+    {
+        Later during(200, [&] {
+            grid->SelectRow(0, false);
+            Click(frmMain::ID_BUTTON_DELETE_FILE);
+        });
+        frame->AddFileEntry(ClipPath("silent.mkv"));
+        ASSERT_TRUE(during.fired);
+    }
+    ASSERT_EQ(Names(), (std::vector<wxString>{"silent.mkv"}));
+    ExpectLength(0, ProbeDuration(ClipPath("silent.mkv")));
+    EXPECT_EQ(Cell(0, 8), "(none)");
+
+    // The probed row itself is deleted: its results go nowhere.
+    grid->ClearSelection();
+    {
+        Later during(200, [&] {
+            grid->ClearSelection();
+            grid->SelectRow(1, false);
+            Click(frmMain::ID_BUTTON_DELETE_FILE);
+        });
+        frame->AddFileEntry(ClipPath("long.mov"));
+        ASSERT_TRUE(during.fired);
+    }
+    ASSERT_EQ(Names(), (std::vector<wxString>{"silent.mkv"}));
+    ExpectLength(0, ProbeDuration(ClipPath("silent.mkv")));
+    EXPECT_EQ(Cell(0, 8), "(none)");
+
+    // Delete All during the probe leaves the list empty.
+    {
+        Later during(200, [&] { Click(frmMain::ID_BUTTON_DELETE_ALL); });
+        frame->AddFileEntry(ClipPath("long.mov"));
+        ASSERT_TRUE(during.fired);
+    }
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+
+    // A drop during the probe adds its own row behind; each row keeps its
+    // own results.
+    {
+        Later during(200, [&] {
+            wxArrayString files;
+            files.Add(ClipPath("short.mp4"));
+            Drop(files);
+        });
+        frame->AddFileEntry(ClipPath("long.mov"));
+        ASSERT_TRUE(during.fired);
+    }
+    ASSERT_EQ(Names(), (std::vector<wxString>{"long.mov", "short.mp4"}));
+    ExpectLength(0, ProbeDuration(ClipPath("long.mov")));
+    EXPECT_EQ(Cell(0, 7), longVideo);
+    ExpectLength(1, ProbeDuration(ClipPath("short.mp4")));
+}
+
+TEST_F(InputListTest, ClosingDuringAProbeWaitsForTheListOperation)
+{
+    SlowDownProbe();
+    // Measured first: any tool run lets the event loop carry out the close.
+    const double longSeconds = ProbeDuration(ClipPath("long.mov"));
+    wxWeakRef<wxWindow> alive(frame);
+    wxArrayString files;
+    files.Add(ClipPath("short.mp4"));
+    files.Add(ClipPath("long.mov"));
+    {
+        Later during(200, [&] { frame->Close(); });
+        Drop(files);
+        ASSERT_TRUE(during.fired);
+    }
+    // The whole drop was carried out in a window that still exists.
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(Names(), (std::vector<wxString>{"short.mp4", "long.mov"}));
+    ExpectLength(1, longSeconds);
+    // Then the close goes ahead.
+    EXPECT_TRUE(PumpUntil([&] { return !alive; }, 5000));
+    if (!alive)
+        frame = nullptr;
+}
+
+TEST_F(InputListTest, SmallListOperations)
+{
+    wxArrayString array;
+    EXPECT_FALSE(frame->ExistInArrayString(array, ""));
+    array.Add("/out/Clip.mp4");
+    array.Add("/out/b.mp4");
+    EXPECT_TRUE(frame->ExistInArrayString(array, "/out/b.mp4"));
+    EXPECT_FALSE(frame->ExistInArrayString(array, "/out/clip.mp4"));
+    EXPECT_FALSE(frame->ExistInArrayString(array, "/out/b.mp4 "));
+
+    struct SizeCase {
+        const char* text;
+        unsigned long width, height;
+        bool ok;
+    };
+    const SizeCase sizes[] = {
+        {"640x480", 640, 480, true}, {"640X480", 640, 0, false}, {" 320x240 [SAR 1:1]", 320, 240, true},
+        {"x480", 0, 480, false},     {"", 0, 0, false},
+    };
+    for (const SizeCase& s : sizes) {
+        unsigned long w = 99, h = 99;
+        EXPECT_EQ(frame->SizeString2Ints(s.text, &w, &h), s.ok) << s.text;
+        if (s.ok) {
+            EXPECT_EQ(w, s.width) << s.text;
+            EXPECT_EQ(h, s.height) << s.text;
+        }
+    }
+
+    // Saving writes the rows last first; loading puts each line on top, so
+    // the rows come back in their order.
+    grid->AppendRows(3);
+    const char* names[] = {"a.mp4", "b, with comma.mp4", "\xc3\xa9t\xc3\xa9.mkv"};
+    for (int r = 0; r < 3; ++r) {
+        grid->SetCellValue(r, 0, wxString::Format("s%d", r));
+        grid->SetCellValue(r, 1, Utf8(names[r]));
+    }
+    const wxString file = env.Root() + "/rows.txt";
+    frame->SaveInputFilesData(grid, file);
+    EXPECT_EQ(ReadFileBytes(file), "s2,\xc3\xa9t\xc3\xa9.mkv\r\ns1,b, with comma.mp4\r\ns0,a.mp4\r\n");
+    frame->SaveInputFilesData(grid, file);  // replaced, not appended
+    EXPECT_EQ(ReadFileBytes(file), "s2,\xc3\xa9t\xc3\xa9.mkv\r\ns1,b, with comma.mp4\r\ns0,a.mp4\r\n");
+    grid->DeleteRows(0, 3);
+    frame->LoadInputFilesData(grid, file);
+    ASSERT_EQ(grid->GetNumberRows(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(Cell(r, 0), wxString::Format("s%d", r));
+        EXPECT_EQ(Cell(r, 1), Utf8(names[r]));
+    }
+    frame->LoadInputFilesData(grid, env.Root() + "/missing.txt");
+    EXPECT_EQ(grid->GetNumberRows(), 3);
+}
+
+}  // namespace
