@@ -1,18 +1,29 @@
+// The DVD window: construction, layout, state, closing and the way back to
+// the main window. Drive, identification, snapshots and range are in
+// frmdvd_disc.cpp, the conversion run in frmdvd_convert.cpp.
 #include "frmdvd.h"
 
 #include "DVDConverter.h"
+#include "DVDUtils.h"
+#include "OpticalDrive.h"
 #include "ProcLauncherBase.h"
 #include "ReadTranscoding.h"
 
 #include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filefn.h>
 #include <wx/font.h>
+#include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/imagbmp.h>
 #include <wx/intl.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -23,8 +34,23 @@ wxIMPLEMENT_CLASS(frmDVD, wxFrame);
 
 wxBEGIN_EVENT_TABLE(frmDVD, wxFrame)
     EVT_CLOSE(frmDVD::OnCloseWindow)
+    EVT_BUTTON(ID_BUTTON_OPEN_DRIVE, frmDVD::OnButtonClick)
+    EVT_BUTTON(ID_BUTTON_OPEN_FOLDER, frmDVD::OnButton2Click)
+    EVT_BUTTON(ID_BUTTON_FOLDER_DIALOG, frmDVD::OnButtonFolderDialogClick)
+    EVT_BUTTON(ID_BITMAPBUTTON_EJECT, frmDVD::OnBitmapbuttonEjectClick)
     EVT_BUTTON(ID_BITMAPBUTTON_MAIN, frmDVD::OnBitmapbuttonMainClick)
+    EVT_GRID_CELL_LEFT_CLICK(frmDVD::OnCellLeftClick)
+    EVT_COMMAND_SCROLL(ID_SLIDER_POSITION, frmDVD::OnSlider1Scroll)
+    EVT_COMBOBOX(ID_COMBOBOX_FORMAT, frmDVD::OnComboboxFormatSelected)
+    EVT_SLIDER(ID_SLIDER_VOLUME, frmDVD::OnSliderUpdated)
+    EVT_BUTTON(ID_BITMAPBUTTON_STOP, frmDVD::OnBitmapbuttonClick)
+    EVT_BUTTON(ID_BITMAPBUTTON_CONVERT, frmDVD::OnButtonDvdConvertClick)
+    EVT_CHECKBOX(ID_CHECKBOX_CHAPTER, frmDVD::OnCheckboxChapterClick)
+    EVT_BUTTON(ID_BUTTON_RANGE_BEGIN, frmDVD::OnButtonRangeBeginClick)
+    EVT_BUTTON(ID_BUTTON_RANGE_END, frmDVD::OnButtonRangeEndClick)
+    EVT_BUTTON(ID_BUTTON_RANGE_CLEAR, frmDVD::OnButton1Click)
     EVT_MENU(ID_MENUITEM_DVD_CLOSE, frmDVD::OnMenuitemDvdCloseClick)
+    EVT_MENU(ID_MENUITEM_DVD_MANUAL, frmDVD::OnMenuitemDvdManualClick)
     EVT_MENU(ID_DVD_CONVERT_START, frmDVD::OnDVDConvertStart)
     EVT_MENU(ID_DVD_CONVERT_CANCEL, frmDVD::OnDVDConvertCancel)
     EVT_MENU(ID_DVD_CONVERT_COMPLETE, frmDVD::OnDVDConvertComplete)
@@ -32,6 +58,8 @@ wxBEGIN_EVENT_TABLE(frmDVD, wxFrame)
     EVT_MENU(ID_DVD_TITLE_SELECT, frmDVD::OnDVDTitleSelect)
     EVT_TIMER(ID_DVD_CONVERT_TIMER, frmDVD::OnDVDConvertTimer)
 wxEND_EVENT_TABLE()
+
+int frmDVD::screenHeightOverride = 0;
 
 namespace {
 
@@ -49,6 +77,18 @@ void SetIconFromWorkingFolder(wxFrame* frame)
         frame->SetIcon(icon);
 }
 
+// The title and chapter grids are built alike.
+wxGrid* MakeGrid(wxWindow* parent, wxWindowID id, const wxSize& size)
+{
+    wxGrid* grid = new wxGrid(parent, id, wxDefaultPosition, size, wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
+    grid->SetDefaultColSize(50);
+    grid->SetDefaultRowSize(19);
+    grid->SetColLabelSize(22);
+    grid->SetRowLabelSize(0);
+    grid->CreateGrid(1, 3, wxGrid::wxGridSelectRows);
+    return grid;
+}
+
 }  // namespace
 
 frmDVD::frmDVD()
@@ -59,11 +99,39 @@ frmDVD::frmDVD()
 frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxString& caption,
                const wxPoint& pos, const wxSize& size, long style)
 {
+    volumeLabel.clear();
+    autoDvdFolder.clear();
+    outputFile.clear();
+    dvdDevice.clear();
     dvdParam = param;
     Init();
     Create(nullptr, id, caption, pos, size, style);
 
-    SetBackgroundColour(bitmapbuttonMain->GetBackgroundColour());
+    SetBackgroundColour(buttonFolderDialog->GetBackgroundColour());
+
+    for (wxGrid* grid : {gridTitle, gridChapter}) {
+        grid->SetColSize(0, 40);
+        grid->SetColSize(1, 80);
+        grid->SetColSize(2, 70);
+    }
+    gridTitle->SetColLabelValue(0, _("TitleNum"));
+    gridTitle->SetColLabelValue(1, _("Chapters"));
+    gridTitle->SetColLabelValue(2, _("TitleLen"));
+    gridChapter->SetColLabelValue(0, _("ChapNum"));
+    gridChapter->SetColLabelValue(1, _("ChapStart"));
+    gridChapter->SetColLabelValue(2, _("ChapLen"));
+
+    comboboxVideoBitrate->Append(_("default value"));
+    for (const char* rate : {"256", "384", "512", "768", "1024", "1536", "2048", "2560", "3072", "4096", "6144", "8192"})
+        comboboxVideoBitrate->Append(rate);
+    comboboxVideoBitrate->SetValue(_("default value"));
+    comboboxAudioBitrate->Append(_("default value"));
+    for (const char* rate : {"64", "96", "128", "160", "192"})
+        comboboxAudioBitrate->Append(rate);
+    comboboxAudioBitrate->SetValue(_("default value"));
+
+    gridTitle->EnableEditing(false);
+    gridChapter->EnableEditing(false);
 
     selectedTitle = -1;
     selectedChapter = -1;
@@ -77,7 +145,22 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
     if (format >= 0 && format < static_cast<long>(comboboxFormat->GetCount()))
         comboboxFormat->SetSelection(static_cast<int>(format));
 
+    dvdLang = new DVDLang();
     dvdConverter = new DVDConverter(this);
+
+    // The first optical drive gives the automatic folder: the VIDEO_TS
+    // folder of its mounted disc, or the drive itself while nothing is
+    // mounted (the player reads the disc from the device as well).
+    driveMask = 0;
+    const std::vector<OpticalDrive::Drive> drives = OpticalDrive::Get().Drives();
+    for (size_t i = 0; i < drives.size() && i < 32; ++i)
+        driveMask |= 1u << i;
+    if (!drives.empty()) {
+        const OpticalDrive::Drive& first = drives.front();
+        autoDvdFolder = first.mountPoint.empty()
+                            ? first.device
+                            : (first.mountPoint.EndsWith("/") ? first.mountPoint : first.mountPoint + "/") + "VIDEO_TS";
+    }
 
     if (!dvdParam || dvdParam->rootFolder.empty())
         SetDVDFolder(_("default value"));
@@ -86,13 +169,29 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
 
     doorOpen = false;
 
+    bitmapbuttonStop->Enable(false);
+    bitmapbuttonEject->Enable(true);
+    bitmapbuttonConvert->Enable(true);
+
+    sizerTop->Show(sizerTitleGroup, false);
     sizerTop->Show(sizerEncodeGroup, false);
+    sizerTop->Show(sizerStatusRow, false);
+
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &frmDVD::OnMouseCaptureLost, this);
 }
 
 frmDVD::~frmDVD()
 {
+    // The converter stops a run still going and makes sure that none of its
+    // events or ticks reaches this window afterwards.
     delete dvdConverter;
+    dvdConverter = nullptr;
     delete transCoding;
+    transCoding = nullptr;
+    delete dvdLang;
+    dvdLang = nullptr;
+    if (HasCapture())
+        ReleaseMouse();
 }
 
 bool frmDVD::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
@@ -143,6 +242,13 @@ void frmDVD::Init()
     menuHelp = nullptr;
 }
 
+int frmDVD::ScreenHeight()
+{
+    if (screenHeightOverride > 0)
+        return screenHeightOverride;
+    return wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
+}
+
 void frmDVD::CreateControls()
 {
     wxMenuBar* menuBar = new wxMenuBar;
@@ -157,10 +263,27 @@ void frmDVD::CreateControls()
     sizerTop = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizerTop);
 
-    // Head row: where the DVD comes from, and the way back to the main window.
+    // 1. Head row: where the DVD comes from, the tray and the way back.
     wxBoxSizer* headRow = new wxBoxSizer(wxHORIZONTAL);
     sizerTop->Add(headRow, 0, wxEXPAND | wxALL, 5);
+
+    wxBoxSizer* howColumn = new wxBoxSizer(wxVERTICAL);
+    headRow->Add(howColumn, 0, wxALIGN_CENTER_VERTICAL, 0);
+    wxStaticText* howLabel = new wxStaticText(this, wxID_STATIC, _("How to Use"));
+    howColumn->Add(howLabel, 0, wxLEFT | wxRIGHT, 5);
+    wxBoxSizer* openRow = new wxBoxSizer(wxHORIZONTAL);
+    howColumn->Add(openRow, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+    buttonOpenDrive = new wxButton(this, ID_BUTTON_OPEN_DRIVE, _("Open Drive"));
+    if (ShowToolTips())
+        buttonOpenDrive->SetToolTip(_("Open Drive"));
+    openRow->Add(buttonOpenDrive, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    buttonOpenFolder = new wxButton(this, ID_BUTTON_OPEN_FOLDER, _("Open Folder"));
+    if (ShowToolTips())
+        buttonOpenFolder->SetToolTip(_("Open Folder"));
+    openRow->Add(buttonOpenFolder, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
     headRow->Add(5, 5, 1, wxALL, 5);
+
     wxBoxSizer* folderColumn = new wxBoxSizer(wxVERTICAL);
     headRow->Add(folderColumn, 0, wxALIGN_CENTER_VERTICAL, 0);
     labelFolderHint = new wxStaticText(this, wxID_STATIC, _("Select VIDEO_TS folder on DVD Drive"));
@@ -172,16 +295,65 @@ void frmDVD::CreateControls()
     textDvdFolder = new wxTextCtrl(this, ID_TEXTCTRL_DVD_FOLDER, wxEmptyString, wxDefaultPosition,
                                    wxSize(220, -1), 0);
     folderRow->Add(textDvdFolder, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
+    buttonFolderDialog = new wxButton(this, ID_BUTTON_FOLDER_DIALOG, _("Change Dialog"), wxDefaultPosition,
+                                      wxSize(50, -1), 0);
+    if (ShowToolTips())
+        buttonFolderDialog->SetToolTip(_("Open dialog"));
+    folderRow->Add(buttonFolderDialog, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    bitmapbuttonEject = new wxBitmapButton(this, ID_BITMAPBUTTON_EJECT, GetBitmapResource("eject.png"),
+                                           wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
+    if (ShowToolTips())
+        bitmapbuttonEject->SetToolTip(_("Eject dvd disk"));
+    folderRow->Add(bitmapbuttonEject, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     bitmapbuttonMain = new wxBitmapButton(this, ID_BITMAPBUTTON_MAIN, GetBitmapResource("Quillfern21.png"),
                                           wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
     if (ShowToolTips())
         bitmapbuttonMain->SetToolTip(_("goto main panel"));
     folderRow->Add(bitmapbuttonMain, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
 
-    // Encode group: the output format.
+    // 2. Title group: titles, streams and the preview.
+    wxStaticBox* titleBox = new wxStaticBox(this, wxID_ANY, _("DVD Title"));
+    sizerTitleGroup = new wxStaticBoxSizer(titleBox, wxHORIZONTAL);
+    sizerTop->Add(sizerTitleGroup, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+    wxBoxSizer* gridColumn = new wxBoxSizer(wxVERTICAL);
+    sizerTitleGroup->Add(gridColumn, 0, wxEXPAND, 0);
+    gridTitle = MakeGrid(this, ID_GRID_TITLE, wxSize(220, 194));
+    gridColumn->Add(gridTitle, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+
+    wxBoxSizer* streamColumn = new wxBoxSizer(wxVERTICAL);
+    sizerTitleGroup->Add(streamColumn, 0, wxALIGN_CENTER_VERTICAL, 0);
+    listAudio = new wxListBox(this, ID_LISTBOX_AUDIO, wxDefaultPosition, wxSize(120, 75), 0, nullptr, wxLB_SINGLE);
+    streamColumn->Add(listAudio, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
+    wxStaticText* languageLabel = new wxStaticText(this, wxID_STATIC, _("Language"), wxDefaultPosition,
+                                                   wxSize(100, -1), wxALIGN_CENTRE);
+    streamColumn->Add(languageLabel, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 5);
+    listSubtitle = new wxListBox(this, ID_LISTBOX_SUBTITLE, wxDefaultPosition, wxSize(120, 75), 0, nullptr,
+                                 wxLB_SINGLE);
+    streamColumn->Add(listSubtitle, 1, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
+    wxStaticText* subtitleLabel = new wxStaticText(this, wxID_STATIC, _("Subtitle"), wxDefaultPosition,
+                                                   wxSize(100, -1), wxALIGN_CENTRE);
+    streamColumn->Add(subtitleLabel, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+
+    sizerTitleGroup->Add(5, 5, 1, wxALL, 5);
+
+    wxBoxSizer* previewColumn = new wxBoxSizer(wxVERTICAL);
+    sizerTitleGroup->Add(previewColumn, 0, wxEXPAND, 0);
+    bitmapPreview = new wxStaticBitmap(this, ID_STATICBITMAP_PREVIEW, wxNullBitmap, wxDefaultPosition,
+                                       wxSize(200, 150), 0);
+    bitmapPreview->SetBackgroundColour(wxColour(0, 0, 0));
+    previewColumn->Add(bitmapPreview, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
+    sliderPosition = new wxSlider(this, ID_SLIDER_POSITION, 0, 0, 1000, wxDefaultPosition, wxDefaultSize,
+                                  wxSL_HORIZONTAL);
+    previewColumn->Add(sliderPosition, 0, wxEXPAND, 0);
+    labelPosition = new wxStaticText(this, ID_STATIC_POSITION, _("00:00:00"));
+    previewColumn->Add(labelPosition, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+
+    // 3. Encode group: format, volume, bitrates, stop and convert.
     wxStaticBox* encodeBox = new wxStaticBox(this, wxID_ANY, _("DVD Encode"));
     sizerEncodeGroup = new wxStaticBoxSizer(encodeBox, wxHORIZONTAL);
     sizerTop->Add(sizerEncodeGroup, 0, wxEXPAND | wxALL, 5);
+
     wxBoxSizer* formatColumn = new wxBoxSizer(wxVERTICAL);
     sizerEncodeGroup->Add(formatColumn, 0, wxALIGN_CENTER_VERTICAL, 0);
     wxBoxSizer* formatRow = new wxBoxSizer(wxHORIZONTAL);
@@ -191,13 +363,150 @@ void frmDVD::CreateControls()
     comboboxFormat = new wxComboBox(this, ID_COMBOBOX_FORMAT, wxEmptyString, wxDefaultPosition,
                                     wxDefaultSize, 0, nullptr, wxCB_READONLY);
     formatRow->Add(comboboxFormat, 0, wxALIGN_CENTER_VERTICAL, 0);
+    wxBoxSizer* volumeRow = new wxBoxSizer(wxHORIZONTAL);
+    formatColumn->Add(volumeRow, 0, wxEXPAND, 0);
+    wxStaticText* volumeCaption = new wxStaticText(this, wxID_STATIC, _("Volume"));
+    volumeRow->Add(volumeCaption, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    sliderVolume = new wxSlider(this, ID_SLIDER_VOLUME, 0, -50, 50, wxDefaultPosition, wxDefaultSize, 0);
+    volumeRow->Add(sliderVolume, 0, wxALIGN_CENTER_VERTICAL, 0);
+    labelVolume = new wxStaticText(this, wxID_STATIC, _("+0db"));
+    volumeRow->Add(labelVolume, 0, wxALIGN_CENTER_VERTICAL, 0);
+
+    sizerEncodeGroup->Add(2, 5, 0, wxALL, 5);
+
+    wxBoxSizer* bitrateColumn = new wxBoxSizer(wxVERTICAL);
+    sizerEncodeGroup->Add(bitrateColumn, 0, wxALIGN_CENTER_VERTICAL, 0);
+    wxBoxSizer* videoRow = new wxBoxSizer(wxHORIZONTAL);
+    bitrateColumn->Add(videoRow, 0, wxBOTTOM, 5);
+    wxStaticText* videoCaption = new wxStaticText(this, wxID_STATIC, _("VBitrate"));
+    videoRow->Add(videoCaption, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    comboboxVideoBitrate = new wxComboBox(this, ID_COMBOBOX_VIDEO_BITRATE, wxEmptyString, wxDefaultPosition,
+                                          wxSize(80, -1), 0, nullptr, wxCB_DROPDOWN);
+    videoRow->Add(comboboxVideoBitrate, 0, wxALIGN_CENTER_VERTICAL, 0);
+    wxBoxSizer* audioRow = new wxBoxSizer(wxHORIZONTAL);
+    bitrateColumn->Add(audioRow, 0, 0, 0);
+    wxStaticText* audioCaption = new wxStaticText(this, wxID_STATIC, _("ABitrate"));
+    audioRow->Add(audioCaption, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    comboboxAudioBitrate = new wxComboBox(this, ID_COMBOBOX_AUDIO_BITRATE, wxEmptyString, wxDefaultPosition,
+                                          wxSize(80, -1), 0, nullptr, wxCB_DROPDOWN);
+    audioRow->Add(comboboxAudioBitrate, 0, wxALIGN_CENTER_VERTICAL, 0);
+
+    sizerEncodeGroup->Add(5, 5, 1, wxALL, 5);
+
+    wxBoxSizer* stopColumn = new wxBoxSizer(wxVERTICAL);
+    sizerEncodeGroup->Add(stopColumn, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
+    bitmapbuttonStop = new wxBitmapButton(this, ID_BITMAPBUTTON_STOP, GetBitmapResource("dvd_stop_off.png"),
+                                          wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
+    bitmapbuttonStop->SetBitmapDisabled(GetBitmapResource("dvd_stop_dis.png"));
+    if (ShowToolTips())
+        bitmapbuttonStop->SetToolTip(_("Stop"));
+    stopColumn->Add(bitmapbuttonStop, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+    wxBoxSizer* convertColumn = new wxBoxSizer(wxVERTICAL);
+    sizerEncodeGroup->Add(convertColumn, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
+    bitmapbuttonConvert = new wxBitmapButton(this, ID_BITMAPBUTTON_CONVERT, GetBitmapResource("dvd_rec_off.png"),
+                                             wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
+    bitmapbuttonConvert->SetBitmapDisabled(GetBitmapResource("dvd_rec_dis.png"));
+    if (ShowToolTips())
+        bitmapbuttonConvert->SetToolTip(_("Convert"));
+    convertColumn->Add(bitmapbuttonConvert, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+
+    // 4. Status row.
+    sizerStatusRow = new wxBoxSizer(wxHORIZONTAL);
+    sizerTop->Add(sizerStatusRow, 0, wxEXPAND, 0);
+    checkboxChapter = new wxCheckBox(this, ID_CHECKBOX_CHAPTER, _("Show Chapter"));
+    checkboxChapter->SetValue(false);
+    sizerStatusRow->Add(checkboxChapter, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    sizerStatusRow->Add(5, 5, 1, wxALL, 5);
+    labelStatus = new wxStaticText(this, ID_STATIC_STATUS, _("Ready"), wxDefaultPosition, wxSize(156, -1),
+                                   wxALIGN_RIGHT);
+    sizerStatusRow->Add(labelStatus, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxBOTTOM, 5);
+
+    // 5. Spacer.
+    sizerTop->Add(5, 6, 1, 0, 0);
+
+    // 6. Chapter group: chapters and the range.
+    wxStaticBox* chapterBox = new wxStaticBox(this, wxID_ANY, _("DVD Chapter"));
+    sizerChapterGroup = new wxStaticBoxSizer(chapterBox, wxHORIZONTAL);
+    sizerTop->Add(sizerChapterGroup, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    wxBoxSizer* chapterColumn = new wxBoxSizer(wxVERTICAL);
+    sizerChapterGroup->Add(chapterColumn, 0, wxALIGN_CENTER_VERTICAL, 0);
+    gridChapter = MakeGrid(this, ID_GRID_CHAPTER, wxSize(220, 140));
+    chapterColumn->Add(gridChapter, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
+
+    wxBoxSizer* rangeColumn = new wxBoxSizer(wxVERTICAL);
+    sizerChapterGroup->Add(rangeColumn, 1, wxEXPAND, 0);
+    wxBoxSizer* rangeRow = new wxBoxSizer(wxHORIZONTAL);
+    rangeColumn->Add(rangeRow, 0, 0, 0);
+    wxBoxSizer* beginColumn = new wxBoxSizer(wxVERTICAL);
+    rangeRow->Add(beginColumn, 0, wxALIGN_CENTER_VERTICAL, 0);
+    wxButton* rangeBegin = new wxButton(this, ID_BUTTON_RANGE_BEGIN, _("Range Begin"), wxDefaultPosition,
+                                        wxSize(120, -1), 0);
+    if (ShowToolTips())
+        rangeBegin->SetToolTip(_("Range Begin"));
+    beginColumn->Add(rangeBegin, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
+    textRangeBegin = new wxTextCtrl(this, ID_TEXTCTRL_RANGE_BEGIN, wxEmptyString, wxDefaultPosition,
+                                    wxSize(120, -1), 0);
+    beginColumn->Add(textRangeBegin, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    wxBoxSizer* karaColumn = new wxBoxSizer(wxVERTICAL);
+    rangeRow->Add(karaColumn, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
+    karaColumn->Add(5, 5, 1, wxALL, 5);
+    wxStaticText* kara = new wxStaticText(this, wxID_STATIC, _("kara"));
+    karaColumn->Add(kara, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP | wxBOTTOM, 5);
+    wxBoxSizer* endColumn = new wxBoxSizer(wxVERTICAL);
+    rangeRow->Add(endColumn, 0, wxALIGN_CENTER_VERTICAL, 0);
+    wxButton* rangeEnd = new wxButton(this, ID_BUTTON_RANGE_END, _("Range End"), wxDefaultPosition,
+                                      wxSize(120, -1), 0);
+    if (ShowToolTips())
+        rangeEnd->SetToolTip(_("Range End"));
+    endColumn->Add(rangeEnd, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
+    textRangeEnd = new wxTextCtrl(this, ID_TEXTCTRL_RANGE_END, wxEmptyString, wxDefaultPosition,
+                                  wxSize(120, -1), 0);
+    endColumn->Add(textRangeEnd, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    wxBoxSizer* clearRow = new wxBoxSizer(wxHORIZONTAL);
+    rangeColumn->Add(clearRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    wxButton* rangeClear = new wxButton(this, ID_BUTTON_RANGE_CLEAR, _("Range Clear"), wxDefaultPosition,
+                                        wxSize(120, -1), 0);
+    if (ShowToolTips())
+        rangeClear->SetToolTip(_("Range Clear"));
+    clearRow->Add(rangeClear, 0, wxRIGHT | wxTOP | wxBOTTOM, 5);
+
+    // Releasing the slider takes a snapshot; these events stay with the
+    // slider unless connected here.
+    sliderPosition->Bind(wxEVT_LEFT_UP, &frmDVD::OnLeftUp, this);
+    sliderPosition->Bind(wxEVT_KEY_UP, &frmDVD::OnKeyUp, this);
 
     GetMenuBar()->SetMenuLabel(1, _("Help_Windows"));
+
+    // Compact layout for small screens.
+    if (ScreenHeight() <= 699)
+        gridChapter->SetMinSize(wxSize(220, 107));
+
+    sizerTop->Show(sizerChapterGroup, false);
 }
 
 void frmDVD::SetDVDFolder(wxString folder)
 {
     textDvdFolder->SetValue(folder);
+}
+
+void frmDVD::ShowStatus(wxString text)
+{
+    SetTitle(text);
+    labelStatus->SetLabel(text);
+}
+
+void frmDVD::EnableGUI(bool idle)
+{
+    bitmapbuttonStop->Enable(!idle);
+    bitmapbuttonEject->Enable(idle);
+    bitmapbuttonConvert->Enable(idle);
+}
+
+void frmDVD::FitToContents()
+{
+    Layout();
+    if (GetSizer())
+        GetSizer()->Fit(this);
 }
 
 void frmDVD::OnCloseWindow(wxCloseEvent& event)
@@ -206,6 +515,10 @@ void frmDVD::OnCloseWindow(wxCloseEvent& event)
         dvdParam->rootFolder = textDvdFolder->GetValue();
         dvdParam->transformProfile = comboboxFormat->GetSelection();
     }
+    // A run ended by closing the window is a stopped run: its partial
+    // output is removed and its post-processing does not run.
+    if (dvdConverter->IsRunning())
+        stopRequested = true;
     dvdConverter->Cancel();
     Show(false);
 }
@@ -228,27 +541,16 @@ void frmDVD::OnBitmapbuttonMainClick(wxCommandEvent& event)
     mainWindow->Raise();
 }
 
-void frmDVD::OnDVDConvertStart(wxCommandEvent& event)
+void frmDVD::OnMouseCaptureLost(wxMouseCaptureLostEvent& event)
 {
+    // Nothing to undo: the synchronous run goes on without the capture.
 }
 
 void frmDVD::OnDVDConvertCancel(wxCommandEvent& event)
 {
 }
 
-void frmDVD::OnDVDConvertComplete(wxCommandEvent& event)
-{
-}
-
 void frmDVD::OnDVDConvertError(wxCommandEvent& event)
-{
-}
-
-void frmDVD::OnDVDTitleSelect(wxCommandEvent& event)
-{
-}
-
-void frmDVD::OnDVDConvertTimer(wxTimerEvent& event)
 {
 }
 

@@ -23,6 +23,11 @@ class wxStaticBitmap;
 class wxStaticBoxSizer;
 class wxStaticText;
 class wxTextCtrl;
+class wxGridEvent;
+class wxKeyEvent;
+class wxMouseCaptureLostEvent;
+class wxMouseEvent;
+class wxScrollEvent;
 class wxTimerEvent;
 
 class DVDConverter;
@@ -87,12 +92,62 @@ public:
     void Init();
     void CreateControls();
 
+    // The folder that the folder field stands for: the automatic drive
+    // folder for the default word (and for an empty field, which then gets
+    // the word), else the field's text as it is.
+    wxString GetDVDFolder();
     // Puts the folder into the folder field as it is.
     void SetDVDFolder(wxString folder);
+
+    // Title and status line.
+    void ShowStatus(wxString text);
+    // idle: convert and eject usable, stop not; otherwise the reverse.
+    void EnableGUI(bool idle);
+
+    // Identifies a title of the disc and fills grids and lists; a first
+    // scan also lists the titles and then selects the longest one.
+    void GetDVD(wxString device, int title, bool firstScan);
+    // One frame of a title at a time into the preview.
+    void MakeSnapshot(wxString device, int title, wxString time);
+    void ShowPreview();
+    void GetDVDCapture(wxString device, int title, wxString time);
+
+    // The save dialog for the output file: the chosen path, or empty.
+    wxString GetCombinedFileName(wxString message, wxString extension);
+
+    // The command texts of the player tool (also used by tests).
+    static wxString DeviceArgument(const wxString& device);
+    static wxString IdentifyCommand(const wxString& device, int title);
+    static wxString SnapshotCommand(const wxString& device, int title, const wxString& time);
+
+    // The screen height that chooses the compact layout (at most 699).
+    static int ScreenHeight();
+    // Tests can pretend another screen height; 0 uses the real one.
+    static int screenHeightOverride;
 
     void OnCloseWindow(wxCloseEvent& event);
     void OnMenuitemDvdCloseClick(wxCommandEvent& event);
     void OnBitmapbuttonMainClick(wxCommandEvent& event);
+
+    void OnButtonClick(wxCommandEvent& event);
+    void OnButton2Click(wxCommandEvent& event);
+    void OnButtonFolderDialogClick(wxCommandEvent& event);
+    void OnBitmapbuttonEjectClick(wxCommandEvent& event);
+    void OnMenuitemDvdManualClick(wxCommandEvent& event);
+
+    void OnCellLeftClick(wxGridEvent& event);
+    void OnSlider1Scroll(wxScrollEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnButtonRangeBeginClick(wxCommandEvent& event);
+    void OnButtonRangeEndClick(wxCommandEvent& event);
+    void OnButton1Click(wxCommandEvent& event);
+    void OnCheckboxChapterClick(wxCommandEvent& event);
+
+    void OnComboboxFormatSelected(wxCommandEvent& event);
+    void OnSliderUpdated(wxCommandEvent& event);
+    void OnBitmapbuttonClick(wxCommandEvent& event);
+    void OnButtonDvdConvertClick(wxCommandEvent& event);
 
     void OnDVDConvertStart(wxCommandEvent& event);
     void OnDVDConvertCancel(wxCommandEvent& event);
@@ -158,4 +213,27 @@ public:
     frmDVDParam* dvdParam = nullptr;      // the main window's, not owned
     ReadTransCoding* transCoding = nullptr;
     bool doorOpen = false;
+
+    // The output file less its extension, as it went into the command.
+    wxString outputBase;
+
+private:
+    // Runs a player or post-processing command to its end, with the wait
+    // cursor and the mouse held. Such runs never nest: while one waits,
+    // another is refused (false).
+    bool RunSyncTool(const wxString& command);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
+    // The start of the chapter after the selected one, or the title length
+    // for the last chapter.
+    wxString NextChapterStart() const;
+    wxString ChapterStart(int row) const;
+    void FitToContents();
+
+    bool syncRunning = false;
+    // Standard output of the last synchronous run.
+    wxString lastToolOutput;
+    // A completion that arrived while a synchronous run waited.
+    bool completionPending = false;
+    long pendingStatus = 0;
+    void FinishConversion(long exitStatus);
 };

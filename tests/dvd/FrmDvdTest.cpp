@@ -50,6 +50,7 @@ protected:
         // The window's pictures, as in the program's working folder.
         for (const char* name : kPictures)
             ASSERT_TRUE(wxCopyFile(RunDir() + "/" + name, env.Work() + "/" + name)) << name;
+        ASSERT_TRUE(wxCopyFile(RunDir() + "/lang.txt", env.Work() + "/lang.txt"));
         // The main window comes first, with its ID.
         mainWindow = new wxFrame(nullptr, 10000, "main");
     }
@@ -265,25 +266,44 @@ TEST_F(FrmDvdTest, ClosingStopsARunningConversion)
     EXPECT_FALSE(window->IsShown());
 }
 
-TEST_F(FrmDvdTest, LauncherEventsAndTicksAreBoundAndSayNothing)
+TEST_F(FrmDvdTest, LauncherEventsAndTicksAreBound)
 {
     Build();
     const wxString title = window->GetTitle();
-    for (int id : {ID_DVD_CONVERT_START, ID_DVD_CONVERT_CANCEL, ID_DVD_CONVERT_COMPLETE, ID_DVD_CONVERT_ERROR,
-                   ID_DVD_TITLE_SELECT}) {
+    // Nothing posts these two; they are taken and change nothing.
+    for (int id : {ID_DVD_CONVERT_CANCEL, ID_DVD_CONVERT_ERROR}) {
         wxCommandEvent event(wxEVT_MENU, id);
-        event.SetString("mencoder");
         EXPECT_TRUE(Deliver(event)) << id;
     }
+    // A tick between runs has no progress to show.
     wxTimer timer(window, ID_DVD_CONVERT_TIMER);
     wxTimerEvent tick(timer);
     EXPECT_TRUE(Deliver(tick));
+    EXPECT_EQ(window->GetTitle(), title);
+
+    wxCommandEvent start(wxEVT_MENU, ID_DVD_CONVERT_START);
+    start.SetString("mencoder");
+    EXPECT_TRUE(Deliver(start));
+    EXPECT_EQ(window->GetTitle(), "mencoder process started.");
+    EXPECT_TRUE(window->bitmapbuttonStop->IsEnabled());
+    EXPECT_FALSE(window->bitmapbuttonConvert->IsEnabled());
+    EXPECT_FALSE(window->bitmapbuttonEject->IsEnabled());
+
+    wxCommandEvent complete(wxEVT_MENU, ID_DVD_CONVERT_COMPLETE);
+    EXPECT_TRUE(Deliver(complete));
+    EXPECT_EQ(window->GetTitle(), "mencoder process completed.");
+    EXPECT_FALSE(window->bitmapbuttonStop->IsEnabled());
+    EXPECT_TRUE(window->bitmapbuttonConvert->IsEnabled());
+    EXPECT_TRUE(window->bitmapbuttonEject->IsEnabled());
+
+    // A title selection without titles selects nothing.
+    wxCommandEvent select(wxEVT_MENU, ID_DVD_TITLE_SELECT);
+    select.SetInt(1);
+    EXPECT_TRUE(Deliver(select));
 
     // An ID the window does not know is not taken.
     wxCommandEvent other(wxEVT_MENU, 30106);
     EXPECT_FALSE(Deliver(other));
-
-    EXPECT_EQ(window->GetTitle(), title);
     EXPECT_FALSE(window->IsShown());
 }
 

@@ -1,0 +1,93 @@
+// Helpers of the DVD window: HH:MM:SS times, default macros of the DVD
+// format templates, stream ids of list entries, the history file, the
+// DVD language table and the one-pass template filler.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <vector>
+
+// Whole seconds as "%02d:%02d:%02d" (hours not limited; negative fields
+// keep their minus signs).
+wxString SecToTime(int seconds);
+
+// Reads the two characters at 0-1, 3-4 and 6-7 as hours, minutes and
+// seconds, each as far as it holds a decimal number (0 when it holds none).
+int TimeToSec(const wxString& text);
+
+// Replaces the first macro that runs from begin to the next end after it:
+// by value when value is not empty, else by the text between the markers
+// (the macro's default). Without begin, or without an end after it, the
+// text comes back unchanged.
+wxString ReplaceBetween(wxString text, wxString begin, wxString end, wxString value);
+
+// The stream id of an audio or subtitle entry: the text in the last pair
+// of angle brackets; empty when there is none.
+wxString GetID(wxString entry);
+
+// Replaces the history file (temporary folder, "CommandHistory.txt") by the
+// command and CR LF, in UTF-8.
+void WriteHistory(wxString command);
+
+// DVD language codes and their display names, from "lang.txt" in the
+// working folder: one entry per line, the code before the first blank and
+// the name after it.
+class DVDLang
+{
+public:
+    DVDLang();
+    explicit DVDLang(const wxString& path);
+
+    // The name of the first entry with exactly this code; empty when none.
+    wxString FindName(const wxString& code) const
+    {
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (codes[i] == code)
+                return names[i];
+        }
+        return wxString();
+    }
+
+    wxArrayString codes;
+    wxArrayString names;
+
+private:
+    void Load(const wxString& path);
+};
+
+// Fills a DVD format template in one pass over its text, so that nothing
+// that goes in is ever looked at again (a file name holding "<%b=...%>" or
+// "<%input%>" stays as it is).
+class DVDTemplate
+{
+public:
+    // How a value goes in: as command text of our own (raw), or quoted for
+    // the place it lands in, so that it stays one unchanged part of an
+    // argument.
+    enum Mode { RAW, QUOTED };
+
+    // Every occurrence of key becomes value.
+    void Plain(const wxString& key, const wxString& value, Mode mode);
+    // The first macro from begin to the next "%>" becomes value, or its
+    // default (the template text between the markers) when value is empty.
+    // Later macros with the same begin stay as written; so does a begin
+    // without a "%>" after it.
+    void Default(const wxString& begin, const wxString& value, Mode mode);
+
+    wxString Fill(const wxString& text) const;
+
+private:
+    struct Macro {
+        wxString key;
+        wxString value;
+        Mode mode;
+        bool isDefault;
+    };
+    std::vector<Macro> m_macros;
+};
+
+// The text after the first "<%output%>" of a template up to the next double
+// quote (the rest of the template when none follows); empty without the
+// macro.
+wxString OutputExtension(const wxString& conversionTemplate);

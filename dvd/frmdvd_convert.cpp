@@ -1,0 +1,238 @@
+// The DVD window's conversion run: the command from the format's template,
+// the save dialog, the launcher events, stop and post-processing.
+#include "frmdvd.h"
+
+#include "CommandLine.h"
+#include "DVDConverter.h"
+#include "DVDUtils.h"
+#include "OpticalDrive.h"
+#include "Prompts.h"
+#include "ProcLauncherBase.h"
+#include "ReadTranscoding.h"
+#include "Utils.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/combobox.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/listbox.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+namespace {
+
+wxString TrimmedRight(wxString text)
+{
+    return text.Trim(true);
+}
+
+// The window's own conversion command parts are raw command text; every
+// value that comes from outside goes in quoted.
+DVDTemplate MakeTemplate(const wxString& output, const wxString& input)
+{
+    DVDTemplate filler;
+    filler.Plain("<%CoresPath%>", "cores", DVDTemplate::RAW);
+    filler.Plain("<%output%>", output, DVDTemplate::QUOTED);
+    filler.Plain("<%input%>", input, DVDTemplate::RAW);
+    return filler;
+}
+
+}  // namespace
+
+void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
+{
+    // One run at a time, also between the launch and its start event.
+    if (dvdConverter->IsRunning())
+        return;
+    stopRequested = false;
+
+    const wxString begin = textRangeBegin->GetValue();
+    const wxString end = textRangeEnd->GetValue();
+    wxString seekArgument, endArgument;
+    int length;
+    if (!begin.empty() && !end.empty()) {
+        seekArgument = "-ss " + CommandLine::Quote(begin);
+        const int d = TimeToSec(end) - TimeToSec(begin);
+        if (d <= 0) {
+            Prompts::Message(_("duration is invalid"), _("Message"), wxOK | wxICON_EXCLAMATION, nullptr);
+            return;
+        }
+        endArgument = wxString::Format("-endpos %d", d);
+        length = d;
+    } else {
+        length = titleLength;
+    }
+    rangeLength = length;
+    runSeconds = length;
+
+    // Without a chosen format, or with a format that has no conversion
+    // template, there is nothing to run.
+    const int format = comboboxFormat->GetSelection();
+    if (format < 0 || static_cast<unsigned int>(format) >= transCoding->Count())
+        return;
+    const wxString conversion = TrimmedRight(transCoding->GetValueString(format, "Command0"));
+    if (conversion.empty())
+        return;
+
+    const wxString titleArgument =
+        selectedTitle == -1 ? wxString("dvd://1") : wxString::Format("dvd://%d", selectedTitle + 1);
+    // Without an audio entry the tool takes its own choice; an "-aid" with
+    // no value would swallow the next option.
+    const int audioRow = listAudio->GetSelection();
+    const wxString audioId = audioRow == wxNOT_FOUND ? wxString() : GetID(listAudio->GetString(audioRow));
+    const wxString audioArgument = audioId.empty() ? wxString() : "-aid " + CommandLine::Quote(audioId);
+    const int subtitleRow = listSubtitle->GetSelection();
+    const wxString subtitleEntry = subtitleRow == wxNOT_FOUND ? wxString() : listSubtitle->GetString(subtitleRow);
+    wxString subtitleArgument;
+    if (subtitleRow != wxNOT_FOUND && subtitleEntry != _("no subtitle")) {
+        const wxString subtitleId = GetID(subtitleEntry);
+        if (!subtitleId.empty())
+            subtitleArgument = "-sid " + CommandLine::Quote(subtitleId);
+    }
+
+    const wxString extension = OutputExtension(conversion);
+    const wxString chosen = GetCombinedFileName(wxEmptyString, extension);
+    outputFile = chosen;
+    if (chosen.empty())
+        return;
+    // The template appends the extension: a chosen name that ends with it
+    // loses it here, any other name is kept whole. The output file is the
+    // one the tool writes.
+    outputBase = (!extension.empty() && chosen.EndsWith(extension)) ? chosen.Left(chosen.length() - extension.length())
+                                                                      : chosen;
+    outputFile = outputBase + extension;
+
+    const wxString input = wxString::Format("%s %s %s %s %s %s", titleArgument, DeviceArgument(dvdDevice),
+                                            seekArgument, endArgument, audioArgument, subtitleArgument);
+
+    DVDTemplate filler = MakeTemplate(outputBase, input);
+    const wxString videoRate = comboboxVideoBitrate->GetValue();
+    const wxString audioRate = comboboxAudioBitrate->GetValue();
+    filler.Default("<%b=", videoRate == _("default value") ? wxString() : videoRate, DVDTemplate::QUOTED);
+    filler.Default("<%ab=", audioRate == _("default value") ? wxString() : audioRate, DVDTemplate::QUOTED);
+    for (const char* macro : {"<%ar=", "<%ac=", "<%scale=", "<%dsize="})
+        filler.Default(macro, wxString(), DVDTemplate::RAW);
+    const int v = sliderVolume->GetValue();
+    filler.Default("<%volume=", (v >= -1 && v <= 1) ? wxString() : wxString::Format("%d", v + 7), DVDTemplate::RAW);
+
+    DVDConvertParam param;
+    param.command = filler.Fill(conversion);
+    WriteHistory(param.command);
+    dvdConverter->Execute(&param);
+}
+
+wxString frmDVD::GetCombinedFileName(wxString message, wxString extension)
+{
+    wxString prompt;
+    if (!message.empty())
+        prompt = _("[ CAUTION ]") + "\n\n" + message + "\n";
+    prompt += _("Please Enter Output FileName");
+
+    wxString defaultName = _("Default Output Value");
+    const wxString folder = GetDVDFolder();
+    // A disc in an optical drive lends its label; without a label the
+    // general default stays.
+    if (!folder.empty() && !OpticalDrive::Get().DriveOf(folder).empty() && !volumeLabel.empty())
+        defaultName = volumeLabel;
+
+    wxString defaultFolder;
+    wxWindow* mainWindow = wxWindow::FindWindowById(ID_FRMMAIN);
+    if (mainWindow && mainWindow->IsTopLevel()) {
+        // The main window's output-folder field (10006 within that window).
+        wxTextCtrl* outputFolder = wxDynamicCast(wxWindow::FindWindowById(10006, mainWindow), wxTextCtrl);
+        if (outputFolder)
+            defaultFolder = outputFolder->GetValue();
+    }
+
+    const wxString wildcard = "*" + extension + "|*" + extension + "|*.*|*.*";
+    wxString chosen = Prompts::ChooseFile(this, prompt, defaultFolder, defaultName + extension, wildcard,
+                                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chosen.empty())
+        return wxString();
+    chosen.Trim(true);
+
+    const wxString forbidden = wxFileName::GetForbiddenChars(wxPATH_DOS);
+    const wxString name = chosen.AfterLast('/');
+    for (wxUniChar c : forbidden) {
+        if (name.Find(c) != wxNOT_FOUND) {
+            Prompts::Message(wxString::Format(_("Cannot use %s in file name."), forbidden), _("Error"),
+                             wxOK | wxICON_ERROR, nullptr);
+            return wxString();
+        }
+    }
+    if (name.empty())
+        return wxString();
+    return chosen;
+}
+
+void frmDVD::OnDVDConvertStart(wxCommandEvent& event)
+{
+    ShowStatus(_("mencoder process started."));
+    wxMilliSleep(200);
+    EnableGUI(false);
+}
+
+void frmDVD::OnDVDConvertTimer(wxTimerEvent& event)
+{
+    const wxString text = dvdConverter->GetConvertProgress(runSeconds);
+    if (!text.empty())
+        ShowStatus(text);
+}
+
+void frmDVD::OnDVDConvertComplete(wxCommandEvent& event)
+{
+    // A post-processing run cannot start while another synchronous run
+    // waits; the end is then handled when that run is over.
+    if (syncRunning) {
+        completionPending = true;
+        pendingStatus = event.GetExtraLong();
+        return;
+    }
+    FinishConversion(event.GetExtraLong());
+}
+
+void frmDVD::FinishConversion(long exitStatus)
+{
+    if (stopRequested) {
+        ShowStatus(_("mencoder process canceled."));
+        wxMilliSleep(200);
+        if (!outputFile.empty() && wxFileExists(outputFile))
+            wxRemoveFile(outputFile);
+    } else if (exitStatus != 0) {
+        // The tool failed (or could not be started): no success to report
+        // and nothing to post-process.
+        ShowStatus(_("mencoder process failed."));
+    } else {
+        ShowStatus(_("mencoder process completed."));
+        const int format = comboboxFormat->GetSelection();
+        const wxString post = format < 0 ? wxString() : TrimmedRight(transCoding->GetValueString(format, "Command1"));
+        if (!post.empty())
+            RunSyncTool(MakeTemplate(outputBase, wxString()).Fill(post));
+    }
+    EnableGUI(true);
+}
+
+void frmDVD::OnBitmapbuttonClick(wxCommandEvent& event)
+{
+    stopRequested = true;
+    dvdConverter->Cancel();
+}
+
+void frmDVD::OnSliderUpdated(wxCommandEvent& event)
+{
+    const int v = sliderVolume->GetValue();
+    labelVolume->SetLabel(wxString::Format("%+ddb", (v == 1 || v == -1) ? 0 : v));
+    event.Skip();
+}
+
+void frmDVD::OnComboboxFormatSelected(wxCommandEvent& event)
+{
+    event.Skip();
+    comboboxVideoBitrate->SetValue(_("default value"));
+    comboboxAudioBitrate->SetValue(_("default value"));
+}

@@ -1,0 +1,478 @@
+// The DVD window's disc side: drive and folder, tray, identification with
+// the player tool, the title and chapter grids, snapshots and the range.
+#include "frmdvd.h"
+
+#include "CommandLine.h"
+#include "DVDUtils.h"
+#include "OpticalDrive.h"
+#include "OsServices.h"
+#include "Prompts.h"
+#include "ProcLauncherBase.h"
+#include "Utils.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/dirdlg.h>
+#include <wx/filefn.h>
+#include <wx/grid.h>
+#include <wx/image.h>
+#include <wx/imagjpeg.h>
+#include <wx/intl.h>
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/regex.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tokenzr.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char kPlayer[] = "cores/mplayer";
+const char kSnapshotFile[] = "00000001.jpg";
+
+// A DVD has at most 99 titles; more rows than that come only from broken
+// tool output.
+const int kMaxTitles = 99;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Folder field and device
+
+wxString frmDVD::GetDVDFolder()
+{
+    const wxString text = textDvdFolder->GetValue();
+    if (text == _("default value"))
+        return autoDvdFolder;
+    if (!text.empty())
+        return text;
+    textDvdFolder->SetValue(_("default value"));
+    return autoDvdFolder;
+}
+
+void frmDVD::OnButtonClick(wxCommandEvent& event)
+{
+    if (syncRunning)
+        return;
+    openedAsDrive = true;
+    doorOpen = false;
+    dvdDevice = GetDVDFolder();
+    const wxString drive = OpticalDrive::Get().DriveOf(dvdDevice);
+    if (!drive.empty())
+        dvdDevice = drive;
+    volumeLabel = OpticalDrive::Get().VolumeLabel(dvdDevice);
+    GetDVD(dvdDevice, 1, true);
+    sizerTop->Show(sizerTitleGroup, true);
+    sizerTop->Show(sizerEncodeGroup, true);
+    sizerTop->Show(sizerStatusRow, true);
+    FitToContents();
+}
+
+void frmDVD::OnButton2Click(wxCommandEvent& event)
+{
+    if (syncRunning)
+        return;
+    openedAsDrive = false;
+    doorOpen = false;
+    dvdDevice = GetDVDFolder();
+    const wxString drive = OpticalDrive::Get().DriveOf(dvdDevice);
+    volumeLabel = OpticalDrive::Get().VolumeLabel(drive.empty() ? dvdDevice : drive);
+    GetDVD(dvdDevice, 1, true);
+    sizerTop->Show(sizerTitleGroup, true);
+    sizerTop->Show(sizerEncodeGroup, true);
+    sizerTop->Show(sizerStatusRow, true);
+    FitToContents();
+}
+
+void frmDVD::OnButtonFolderDialogClick(wxCommandEvent& event)
+{
+    const wxString start = GetDVDFolder();
+    const wxString chosen = Prompts::ChooseFolder(this, _("choose a folder"), start, wxDD_DEFAULT_STYLE);
+    if (!chosen.empty())
+        SetDVDFolder(chosen);
+}
+
+void frmDVD::OnBitmapbuttonEjectClick(wxCommandEvent& event)
+{
+    dvdDevice = GetDVDFolder();
+    const wxString drive = OpticalDrive::Get().DriveOf(dvdDevice);
+    // The result is not looked at: the window keeps its own idea of the
+    // tray, flipped by every press.
+    OpticalDrive::Get().SetTray(drive.empty() ? dvdDevice : drive, !doorOpen);
+    doorOpen = !doorOpen;
+}
+
+void frmDVD::OnMenuitemDvdManualClick(wxCommandEvent& event)
+{
+    OsServices::Get().OpenWithFileManager("manual.pdf", true);
+}
+
+// ---------------------------------------------------------------------------
+// Synchronous tool runs
+
+bool frmDVD::RunSyncTool(const wxString& command)
+{
+    if (syncRunning)
+        return false;
+    syncRunning = true;
+    SetCursor(wxCursor(wxCURSOR_WAIT));
+    const bool capture = IsShownOnScreen() && !HasCapture();
+    if (capture)
+        CaptureMouse();
+    wxString out, err;
+    SyncExecute(command, &out, &err, true);
+    lastToolOutput = out;
+    if (capture && HasCapture())
+        ReleaseMouse();
+    SetCursor(wxNullCursor);
+    syncRunning = false;
+    if (completionPending) {
+        completionPending = false;
+        const long status = pendingStatus;
+        CallAfter([this, status]() { FinishConversion(status); });
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Identification
+
+wxString frmDVD::DeviceArgument(const wxString& device)
+{
+    if (device.empty())
+        return wxString();
+    return "-dvd-device " + CommandLine::Quote(device);
+}
+
+wxString frmDVD::IdentifyCommand(const wxString& device, int title)
+{
+    return wxString::Format("%s -frames 0 dvd://%d %s -identify -vo null -ao null", kPlayer, title,
+                            DeviceArgument(device));
+}
+
+void frmDVD::GetDVD(wxString device, int title, bool firstScan)
+{
+    if (syncRunning)
+        return;
+
+    if (firstScan && gridTitle->GetNumberRows() > 0)
+        gridTitle->DeleteRows(0, gridTitle->GetNumberRows());
+    if (gridChapter->GetNumberRows() > 0)
+        gridChapter->DeleteRows(0, gridChapter->GetNumberRows());
+    listAudio->Clear();
+    listSubtitle->Clear();
+
+    const wxString command = IdentifyCommand(device, title);
+    WriteHistory(command);
+    RunSyncTool(command);
+
+    wxArrayString lines;
+    wxStringTokenizer split(lastToolOutput, "\n");
+    while (split.HasMoreTokens()) {
+        wxString line = split.GetNextToken();
+        line.Trim(true).Trim(false);
+        if (!line.empty())
+            lines.Add(line);
+    }
+
+    int longestTitle = 1;
+    if (firstScan) {
+        wxRegEx titlesRe("ID_DVD_TITLES=(.*)", wxRE_EXTENDED);
+        for (const wxString& line : lines) {
+            if (!titlesRe.Matches(line))
+                continue;
+            const long count = ParseLong(titlesRe.GetMatch(line, 1));
+            const long room = kMaxTitles - gridTitle->GetNumberRows();
+            if (count > 0 && room > 0)
+                gridTitle->AppendRows(static_cast<int>(std::min(count, room)));
+        }
+        wxRegEx chaptersRe("ID_DVD_TITLE_(.*)_CHAPTERS=(.*)", wxRE_EXTENDED);
+        for (const wxString& line : lines) {
+            if (!chaptersRe.Matches(line))
+                continue;
+            const long t = ParseLong(chaptersRe.GetMatch(line, 1));
+            if (t < 1 || t > gridTitle->GetNumberRows())
+                continue;
+            gridTitle->SetCellValue(static_cast<int>(t - 1), 0, chaptersRe.GetMatch(line, 1));
+            gridTitle->SetCellValue(static_cast<int>(t - 1), 1, chaptersRe.GetMatch(line, 2));
+        }
+        wxRegEx lengthRe("ID_DVD_TITLE_(.*)_LENGTH=(.*)", wxRE_EXTENDED);
+        long best = -1;
+        for (const wxString& line : lines) {
+            if (!lengthRe.Matches(line))
+                continue;
+            const long t = ParseLong(lengthRe.GetMatch(line, 1));
+            const long seconds = ParseLong(lengthRe.GetMatch(line, 2));
+            if (t < 1 || t > gridTitle->GetNumberRows())
+                continue;
+            gridTitle->SetCellValue(static_cast<int>(t - 1), 2, SecToTime(static_cast<int>(seconds)));
+            if (seconds > best) {
+                best = seconds;
+                longestTitle = static_cast<int>(t);
+            }
+        }
+    }
+
+    titleLength = (title >= 1 && title <= gridTitle->GetNumberRows())
+                      ? TimeToSec(gridTitle->GetCellValue(title - 1, 2))
+                      : 0;
+
+    wxRegEx chapterListRe("CHAPTERS:(.*)", wxRE_EXTENDED);
+    for (const wxString& line : lines) {
+        if (!chapterListRe.Matches(line))
+            continue;
+        wxArrayString starts = wxStringTokenize(chapterListRe.GetMatch(line, 1), ",", wxTOKEN_RET_EMPTY);
+        for (wxString& start : starts)
+            start.Trim(true).Trim(false);
+        const int first = gridChapter->GetNumberRows();
+        gridChapter->AppendRows(static_cast<int>(starts.size()));
+        for (size_t j = 0; j < starts.size(); ++j) {
+            const int row = first + static_cast<int>(j);
+            const int begin = TimeToSec(starts[j]);
+            const int length = j + 1 < starts.size() ? TimeToSec(starts[j + 1]) - begin : titleLength - begin;
+            gridChapter->SetCellValue(row, 0, wxString::Format("%d", static_cast<int>(j) + 1));
+            gridChapter->SetCellValue(row, 1, starts[j]);
+            gridChapter->SetCellValue(row, 2, SecToTime(length));
+        }
+    }
+
+    wxRegEx audioRe("audio stream: (.*) format: (.*) language: (.*) aid: (.*).", wxRE_EXTENDED);
+    for (const wxString& line : lines) {
+        if (audioRe.Matches(line))
+            listAudio->Append(wxString::Format("%s<%s>", dvdLang->FindName(audioRe.GetMatch(line, 3)),
+                                               audioRe.GetMatch(line, 4)));
+    }
+    if (listAudio->GetCount() > 0)
+        listAudio->SetSelection(0);
+
+    listSubtitle->Append(_("no subtitle"));
+    wxRegEx subtitleRe("subtitle .*: (.*) language: (.*)", wxRE_EXTENDED);
+    for (const wxString& line : lines) {
+        if (subtitleRe.Matches(line))
+            listSubtitle->Append(wxString::Format("%s<%s>", dvdLang->FindName(subtitleRe.GetMatch(line, 2)),
+                                                  subtitleRe.GetMatch(line, 1)));
+    }
+    listSubtitle->SetSelection(0);
+
+    if (firstScan) {
+        wxCommandEvent select(wxEVT_MENU, ID_DVD_TITLE_SELECT);
+        select.SetInt(longestTitle);
+        wxQueueEvent(GetEventHandler(), select.Clone());
+    }
+}
+
+void frmDVD::OnDVDTitleSelect(wxCommandEvent& event)
+{
+    selectedTitle = event.GetInt() - 1;
+    // No such title row (nothing was found): nothing to select or identify.
+    if (selectedTitle < 0 || selectedTitle >= gridTitle->GetNumberRows())
+        return;
+    gridTitle->SelectRow(selectedTitle, false);
+    if (selectedTitle == 0)
+        return;
+    GetDVD(dvdDevice, selectedTitle + 1, false);
+}
+
+void frmDVD::OnCellLeftClick(wxGridEvent& event)
+{
+    event.Skip();
+    if (syncRunning)
+        return;
+    if (event.GetId() == ID_GRID_TITLE) {
+        selectedTitle = event.GetRow();
+        selectedChapter = -1;
+        sliderPosition->SetValue(0);
+        labelPosition->SetLabel(wxEmptyString);
+        GetDVD(dvdDevice, selectedTitle + 1, false);
+        textRangeBegin->SetValue("00:00:00");
+        textRangeEnd->SetValue(SecToTime(titleLength));
+        Refresh();
+    } else if (event.GetId() == ID_GRID_CHAPTER) {
+        const int row = event.GetRow();
+        if (row < 0 || row >= gridChapter->GetNumberRows())
+            return;
+        selectedChapter = row;
+        GetDVDCapture(dvdDevice, selectedTitle < 0 ? 1 : selectedTitle + 1, ChapterStart(row));
+        Refresh();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Snapshots
+
+wxString frmDVD::SnapshotCommand(const wxString& device, int title, const wxString& time)
+{
+    wxString folder = TempDir();
+    if (folder.Find('/', true) != wxNOT_FOUND)
+        folder = folder.BeforeLast('/');
+    // The folder is a value of a sub-option: quoted for the player, which
+    // then allows blanks, colons and commas in it; a folder holding a
+    // double quote goes in with its length in bytes instead.
+    wxString outdir;
+    if (folder.Find('"') == wxNOT_FOUND)
+        outdir = "\"" + folder + "\"";
+    else
+        outdir = wxString::Format("%%%zu%%", strlen(folder.utf8_str())) + folder;
+    wxString command = wxString::Format("%s dvd://%d %s -vo ", kPlayer, title, DeviceArgument(device));
+    command += CommandLine::Quote("jpeg:quality=80:outdir=" + outdir);
+    command += " -ss " + CommandLine::Quote(time);
+    command += " -vf framestep=I,pp=md -frames 1 -ao null";
+    return command;
+}
+
+void frmDVD::MakeSnapshot(wxString device, int title, wxString time)
+{
+    if (syncRunning)
+        return;
+    const wxString frame = TempDir() + kSnapshotFile;
+    if (wxFileExists(frame))
+        wxRemoveFile(frame);
+
+    const wxString command = SnapshotCommand(device, title, time);
+    WriteHistory(command);
+    RunSyncTool(command);
+
+    wxImage image;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
+    if (wxFileExists(frame)) {
+        wxLogNull quiet;  // a frame that cannot be read is reported below
+        image.LoadFile(frame, wxBITMAP_TYPE_ANY);
+    }
+    if (image.IsOk()) {
+        const wxSize size = bitmapPreview->GetSize();
+        if (size.x > 0 && size.y > 0)
+            image.Rescale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
+        bitmapPreview->SetBitmap(wxBitmap(image));
+        return;
+    }
+    Prompts::Message(openedAsDrive ? _("can not make snapshot. Try to open dvd folder.")
+                                   : _("can not make snapshot. Try to open dvd drive."),
+                     _("Message"), wxOK | wxICON_EXCLAMATION, nullptr);
+}
+
+void frmDVD::ShowPreview()
+{
+    MakeSnapshot(dvdDevice, selectedTitle < 0 ? 1 : selectedTitle + 1, SecToTime(previewPosition));
+}
+
+void frmDVD::GetDVDCapture(wxString device, int title, wxString time)
+{
+    MakeSnapshot(device, title, time);
+    if (textRangeBegin->GetValue().empty() && textRangeEnd->GetValue().empty() && selectedChapter >= 0 &&
+        selectedChapter < gridChapter->GetNumberRows()) {
+        textRangeBegin->SetValue(ChapterStart(selectedChapter));
+        textRangeEnd->SetValue(NextChapterStart());
+    }
+    sliderPosition->SetValue(0);
+    labelPosition->SetLabel(wxEmptyString);
+}
+
+// ---------------------------------------------------------------------------
+// Position slider
+
+void frmDVD::OnLeftUp(wxMouseEvent& event)
+{
+    event.Skip();
+    if (titleLength < 1 || syncRunning)
+        return;
+    ShowPreview();
+    wxMilliSleep(500);
+}
+
+void frmDVD::OnKeyUp(wxKeyEvent& event)
+{
+    event.Skip();
+    if (titleLength < 1 || syncRunning)
+        return;
+    ShowPreview();
+    wxMilliSleep(500);
+}
+
+void frmDVD::OnSlider1Scroll(wxScrollEvent& event)
+{
+    if (titleLength <= 0)
+        return;
+    const wxString begin = textRangeBegin->GetValue();
+    const wxString end = textRangeEnd->GetValue();
+    const int span = (!begin.empty() && !end.empty()) ? TimeToSec(end) - TimeToSec(begin) : titleLength;
+    // A range whose end is not after its begin has nothing to move through.
+    if (span < 1)
+        return;
+    rangeLength = span;
+    sliderPosition->SetRange(0, rangeLength);
+    sliderPosition->SetPageSize(rangeLength / 20);
+    const int offset = begin.empty() ? 0 : TimeToSec(begin);
+    const int value = sliderPosition->GetValue();
+    const int maximum = sliderPosition->GetMax();
+    previewPosition = offset + static_cast<int>(static_cast<long long>(value) * rangeLength / maximum);
+    labelPosition->SetLabel(SecToTime(previewPosition));
+}
+
+// ---------------------------------------------------------------------------
+// Range
+
+wxString frmDVD::ChapterStart(int row) const
+{
+    if (row < 0 || row >= gridChapter->GetNumberRows())
+        return wxString();
+    return gridChapter->GetCellValue(row, 1);
+}
+
+wxString frmDVD::NextChapterStart() const
+{
+    if (selectedChapter + 1 < gridChapter->GetNumberRows())
+        return ChapterStart(selectedChapter + 1);
+    return SecToTime(titleLength);
+}
+
+void frmDVD::OnButtonRangeBeginClick(wxCommandEvent& event)
+{
+    if (selectedChapter < 0 || selectedChapter >= gridChapter->GetNumberRows())
+        return;
+    textRangeBegin->SetValue(ChapterStart(selectedChapter));
+    sliderPosition->SetValue(0);
+    labelPosition->SetLabel(wxEmptyString);
+}
+
+void frmDVD::OnButtonRangeEndClick(wxCommandEvent& event)
+{
+    if (selectedChapter < 0 || selectedChapter >= gridChapter->GetNumberRows())
+        return;
+    textRangeEnd->SetValue(NextChapterStart());
+    sliderPosition->SetValue(0);
+    labelPosition->SetLabel(wxEmptyString);
+}
+
+void frmDVD::OnButton1Click(wxCommandEvent& event)
+{
+    textRangeBegin->SetValue("00:00:00");
+    textRangeEnd->SetValue(SecToTime(titleLength));
+    sliderPosition->SetValue(0);
+    labelPosition->SetLabel(wxEmptyString);
+}
+
+void frmDVD::OnCheckboxChapterClick(wxCommandEvent& event)
+{
+    event.Skip();
+    if (checkboxChapter->GetValue()) {
+        sizerTop->Show(sizerChapterGroup, true);
+        textRangeBegin->SetValue("00:00:00");
+        textRangeEnd->SetValue(SecToTime(titleLength));
+    } else {
+        textRangeBegin->SetValue(wxEmptyString);
+        textRangeEnd->SetValue(wxEmptyString);
+        sliderPosition->SetValue(0);
+        labelPosition->SetLabel(wxEmptyString);
+        sizerTop->Show(sizerChapterGroup, false);
+    }
+    FitToContents();
+}

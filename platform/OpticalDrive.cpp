@@ -1,0 +1,206 @@
+#include "OpticalDrive.h"
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/tokenzr.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+OpticalDrive* g_drives = nullptr;
+
+OpticalDrive& Computer()
+{
+    static OpticalDrive drives;
+    return drives;
+}
+
+// The canonical form of an existing path; the path itself otherwise.
+wxString Canonical(const wxString& path)
+{
+    char resolved[PATH_MAX];
+    const std::string bytes(path.fn_str());
+    if (bytes.empty() || !realpath(bytes.c_str(), resolved))
+        return path;
+    return wxString(resolved, *wxConvFileName);
+}
+
+wxString WithoutTrailingSlashes(wxString path)
+{
+    while (path.length() > 1 && path.Last() == '/')
+        path.RemoveLast();
+    return path;
+}
+
+// A field of /proc/self/mounts: blanks, tabs, newlines and backslashes are
+// written as three-digit octal escapes.
+wxString DecodeMountField(const wxString& field)
+{
+    std::string bytes(field.utf8_str());
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\\' && i + 3 < bytes.size()) {
+            const std::string digits = bytes.substr(i + 1, 3);
+            if (digits.size() == 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+                out += static_cast<char>(std::strtol(digits.c_str(), nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        out += bytes[i];
+    }
+    return wxString::FromUTF8(out.data(), out.size());
+}
+
+wxString ReadWholeTextFile(const wxString& path)
+{
+    // Files of /proc report no size: read until the end.
+    wxLogNull quiet;
+    wxFFile file(path, "rb");
+    if (!file.IsOpened())
+        return wxString();
+    std::string bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = file.Read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    return wxString::FromUTF8(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+OpticalDrive::~OpticalDrive() = default;
+
+std::vector<OpticalDrive::Drive> OpticalDrive::Drives()
+{
+    std::vector<std::pair<long, wxString>> numbered;
+    {
+        wxLogNull quiet;
+        wxDir block("/sys/block");
+        wxString name;
+        if (block.IsOpened() && block.GetFirst(&name, "sr*")) {
+            do {
+                long number;
+                if (name.Mid(2).ToLong(&number) && number >= 0)
+                    numbered.emplace_back(number, name);
+            } while (block.GetNext(&name));
+        }
+    }
+    std::sort(numbered.begin(), numbered.end());
+
+    const wxString mounts = ReadWholeTextFile("/proc/self/mounts");
+    std::vector<Drive> drives;
+    for (const auto& entry : numbered) {
+        Drive drive;
+        drive.device = "/dev/" + entry.second;
+        drive.mountPoint = MountPointIn(mounts, drive.device);
+        drives.push_back(drive);
+    }
+    return drives;
+}
+
+wxString OpticalDrive::DriveOf(const wxString& path)
+{
+    if (path.empty())
+        return wxString();
+    const wxString given = WithoutTrailingSlashes(path);
+    const wxString canonical = Canonical(given);
+    for (const Drive& drive : Drives()) {
+        if (given == drive.device || canonical == Canonical(drive.device))
+            return drive.device;
+        if (drive.mountPoint.empty())
+            continue;
+        const wxString mount = WithoutTrailingSlashes(drive.mountPoint);
+        for (const wxString& candidate : {given, canonical}) {
+            if (candidate == mount || (mount == "/" ? candidate.StartsWith("/") : candidate.StartsWith(mount + "/")))
+                return drive.device;
+        }
+    }
+    return wxString();
+}
+
+wxString OpticalDrive::VolumeLabel(const wxString& path)
+{
+    const wxString device = DriveOf(path);
+    if (device.empty())
+        return wxString();
+    return ReadIsoVolumeLabel(device);
+}
+
+bool OpticalDrive::SetTray(const wxString& path, bool open)
+{
+    const wxString device = DriveOf(path);
+    if (device.empty())
+        return false;
+    const int fd = ::open(device.fn_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const int rc = ::ioctl(fd, open ? CDROMEJECT : CDROMCLOSETRAY, 0);
+    ::close(fd);
+    return rc == 0;
+}
+
+wxString OpticalDrive::ReadIsoVolumeLabel(const wxString& file)
+{
+    // The primary volume descriptor sits in sector 16 (2048-byte sectors):
+    // type 1, "CD001", version 1; the volume identifier is 32 characters at
+    // offset 40, padded with blanks.
+    const int fd = ::open(file.fn_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return wxString();
+    unsigned char sector[2048];
+    const ssize_t n = ::pread(fd, sector, sizeof sector, 16 * 2048);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof sector))
+        return wxString();
+    if (sector[0] != 1 || std::string(reinterpret_cast<const char*>(sector + 1), 5) != "CD001" || sector[6] != 1)
+        return wxString();
+    std::string label(reinterpret_cast<const char*>(sector + 40), 32);
+    const size_t end = label.find_last_not_of(" \0", std::string::npos, 2);
+    label = end == std::string::npos ? std::string() : label.substr(0, end + 1);
+    wxString text = wxString::FromUTF8(label.data(), label.size());
+    if (text.empty() && !label.empty())
+        text = wxString(label.data(), wxConvISO8859_1, label.size());
+    return text;
+}
+
+wxString OpticalDrive::MountPointIn(const wxString& mounts, const wxString& device)
+{
+    const wxString canonical = Canonical(device);
+    wxStringTokenizer lines(mounts, "\n");
+    while (lines.HasMoreTokens()) {
+        wxStringTokenizer fields(lines.GetNextToken(), " \t");
+        if (!fields.HasMoreTokens())
+            continue;
+        const wxString source = DecodeMountField(fields.GetNextToken());
+        if (!fields.HasMoreTokens())
+            continue;
+        const wxString target = DecodeMountField(fields.GetNextToken());
+        if (source == device || (source.StartsWith("/") && Canonical(source) == canonical))
+            return target;
+    }
+    return wxString();
+}
+
+OpticalDrive& OpticalDrive::Get()
+{
+    return g_drives ? *g_drives : Computer();
+}
+
+OpticalDrive* OpticalDrive::Set(OpticalDrive* drives)
+{
+    OpticalDrive* before = g_drives ? g_drives : &Computer();
+    g_drives = drives;
+    return before;
+}

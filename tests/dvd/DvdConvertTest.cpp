@@ -1,0 +1,436 @@
+// The DVD window's conversion run under a virtual display: the command from
+// the format template, the save dialog, a real mencoder run of a chapter
+// range, progress, stop, post-processing and failures.
+#include "DvdWindowSupport.h"
+
+#include "CommandLine.h"
+#include "DVDConverter.h"
+#include "ReadTranscoding.h"
+#include "Utils.h"
+
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/combobox.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/listbox.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kFormats[] =
+    "[test]\r\n"
+    "Title=Test AVI\r\n"
+    "Command0=<%CoresPath%>/enc <%input%> -b <%b=800%> -ab <%ab=128%> -v <%volume=0%> -sr <%ar=48000%> "
+    "-o \"<%output%>.avi\"   \r\n"
+    "Command1=<%CoresPath%>/post <%input%> \"<%output%>.avi\" <%b=1%>\r\n"
+    "[other]\r\n"
+    "Title=Other\r\n"
+    "Command0=<%CoresPath%>/missing-tool <%input%> -o \"<%output%>.mp4\"\r\n";
+
+class DvdConvertTest : public DvdWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DvdWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        param.transformProfile = 0;
+    }
+
+    // A window with an opened disc of the test's own making.
+    void BuildOpened(const char* formats = kFormats)
+    {
+        Build(formats);
+        window->dvdDevice = "/dev/sr0";
+        window->titleLength = 600;
+        window->listAudio->Append("English<128>");
+        window->listAudio->SetSelection(0);
+        window->listSubtitle->Append("no subtitle");
+        window->listSubtitle->Append("French<2>");
+        window->listSubtitle->SetSelection(0);
+    }
+
+    bool Ended()
+    {
+        const wxString status = window->labelStatus->GetLabel();
+        return !window->dvdConverter->IsRunning() && window->bitmapbuttonConvert->IsEnabled() &&
+               (status == "mencoder process completed." || status == "mencoder process canceled." ||
+                status == "mencoder process failed.");
+    }
+
+    // Presses Convert with the given answer to the save dialog and waits
+    // for the end of the run.
+    void Convert(const wxString& path)
+    {
+        prompts.AnswerPath(path);
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        ASSERT_TRUE(WaitFor([this] { return Ended(); })) << window->labelStatus->GetLabel();
+    }
+
+    wxString Out(const wxString& name) { return env.Work() + "/out/" + name; }
+};
+
+TEST_F(DvdConvertTest, AChapterRangeOfARealDiscBecomesAFile)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTools();
+    BuildWithShippedFormats();
+    window->comboboxFormat->SetSelection(0);
+    OpenFolder(DvdFolder());
+    ASSERT_EQ(window->gridChapter->GetNumberRows(), 3);
+    wxGridEvent click(window->gridChapter->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, window->gridChapter, 1, 0);
+    window->gridChapter->GetEventHandler()->ProcessEvent(click);
+    ASSERT_EQ(window->textRangeBegin->GetValue(), "00:00:03.000");
+    ASSERT_EQ(window->textRangeEnd->GetValue(), "00:00:06.000");
+    prompts.Clear();
+
+    Convert(Out("chapter two.avi"));
+    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+    EXPECT_EQ(window->GetTitle(), "mencoder process completed.");
+    EXPECT_EQ(window->runSeconds, 3);
+    EXPECT_EQ(window->outputFile, Out("chapter two.avi"));
+
+    // The save dialog as the window asks it.
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    const ScriptedPrompts::Call& dialog = prompts.Calls()[0];
+    EXPECT_EQ(dialog.kind, ScriptedPrompts::FILES);
+    EXPECT_EQ(dialog.message, "Please Enter Output FileName");
+    EXPECT_EQ(dialog.defaultDir, mainOutputFolder->GetValue());
+    EXPECT_EQ(dialog.defaultFile, "Default Output Value.avi");
+    EXPECT_EQ(dialog.wildcard, "*.avi|*.avi|*.*|*.*");
+    EXPECT_EQ(dialog.style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+
+    // mencoder really wrote about three seconds.
+    ASSERT_TRUE(wxFileExists(Out("chapter two.avi")));
+    wxArrayString out, err;
+    // (the path holds no quote or backslash, so the library's splitting keeps it whole)
+    ASSERT_EQ(wxExecute("ffprobe -v error -show_entries format=duration -of csv=p=0 \"" + Out("chapter two.avi") + "\"",
+                        out, err, wxEXEC_SYNC | wxEXEC_NODISABLE),
+              0);
+    ASSERT_FALSE(out.empty());
+    const double seconds = ParseDoubleC(out[0]);
+    EXPECT_GT(seconds, 2.5);
+    EXPECT_LT(seconds, 3.8);
+
+    // The history holds the conversion command.
+    const wxArrayString history = CommandLine::Split(wxString::FromUTF8(ReadFileBytes(TempDir() + "CommandHistory.txt")));
+    ASSERT_GE(history.size(), 8u);
+    EXPECT_EQ(history[0], "cores/mencoder");
+    EXPECT_EQ(history[1], "dvd://2");
+    EXPECT_EQ(history[3], DvdFolder());
+    EXPECT_EQ(history[5], "00:00:03.000");
+    EXPECT_EQ(history[7], "3");
+    EXPECT_EQ(history.Last(), Out("chapter two.avi"));
+}
+
+TEST_F(DvdConvertTest, TheInputArgumentFollowsTitleDeviceRangeAndStreams)
+{
+    WriteRecordingTool("enc");
+    const wxString out = Out("film.avi");
+    struct Case {
+        const char* name;
+        int title;
+        wxString device;
+        const char* begin;
+        const char* end;
+        int audio;      // row of listAudio, -1 for an empty list
+        int subtitle;   // row of listSubtitle
+        const char* videoRate;
+        const char* audioRate;
+        int volume;
+        std::vector<wxString> args;
+        int seconds;
+    };
+    const std::vector<wxString> tail = {"-sr", "48000", "-o", out};
+    auto with = [&](std::vector<wxString> head, std::vector<wxString> rates) {
+        head.insert(head.end(), rates.begin(), rates.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const std::vector<wxString> defaults = {"-b", "800", "-ab", "128", "-v", "0"};
+    const Case cases[] = {
+        {"whole title", -1, "/dev/sr0", "", "", 0, 0, "default value", "default value", 0,
+         with({"dvd://1", "-dvd-device", "/dev/sr0", "-aid", "128"}, defaults), 600},
+        {"range and subtitle", 2, "/media/a \"b\"/VIDEO_TS", "00:01:00", "00:03:30", 0, 1, "default value",
+         "default value", 0,
+         with({"dvd://3", "-dvd-device", "/media/a \"b\"/VIDEO_TS", "-ss", "00:01:00", "-endpos", "150", "-aid", "128",
+               "-sid", "2"},
+              defaults),
+         150},
+        {"begin only", 0, "", "00:01:00", "", 0, 0, "default value", "default value", 0,
+         with({"dvd://1", "-aid", "128"}, defaults), 600},
+        {"no audio", 0, "", "", "", -1, 0, "default value", "default value", 0, with({"dvd://1"}, defaults), 600},
+        {"rates and volume", 0, "", "", "", 0, 0, "768", "192", 2,
+         with({"dvd://1", "-aid", "128"}, {"-b", "768", "-ab", "192", "-v", "9"}), 600},
+        {"typed rate stays one value", 0, "", "", "", 0, 0, "768 -o /tmp/x", "default value", -50,
+         with({"dvd://1", "-aid", "128"}, {"-b", "768 -o /tmp/x", "-ab", "128", "-v", "-43"}), 600},
+        {"volume one is no change", 0, "", "", "", 0, 0, "default value", "default value", 1,
+         with({"dvd://1", "-aid", "128"}, defaults), 600},
+        {"volume fifty", 0, "", "", "", 0, 0, "default value", "default value", 50,
+         with({"dvd://1", "-aid", "128"}, {"-b", "800", "-ab", "128", "-v", "57"}), 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildOpened();
+        window->selectedTitle = c.title;
+        window->dvdDevice = c.device;
+        window->textRangeBegin->SetValue(c.begin);
+        window->textRangeEnd->SetValue(c.end);
+        if (c.audio < 0)
+            window->listAudio->Clear();
+        window->listSubtitle->SetSelection(c.subtitle);
+        window->comboboxVideoBitrate->SetValue(c.videoRate);
+        window->comboboxAudioBitrate->SetValue(c.audioRate);
+        window->sliderVolume->SetValue(c.volume);
+        Convert(out);
+        EXPECT_EQ(RecordedArgs("enc"), c.args);
+        EXPECT_EQ(window->runSeconds, c.seconds);
+        EXPECT_EQ(window->rangeLength, c.seconds);
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(DvdConvertTest, FileNamesNeverChangeTheCommand)
+{
+    WriteRecordingTool("enc");
+    WriteRecordingTool("post");
+    BuildOpened();
+    // A folder that holds macros, quotes and a dot; a name without the
+    // extension.
+    const wxString folder = env.Work() + "/out <%input%> \"q\" <%b=5%> my.videos";
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, 0));
+    Convert(folder + "/it's $HOME");
+    const std::vector<wxString> args = RecordedArgs("enc");
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(args.back(), folder + "/it's $HOME.avi");
+    EXPECT_EQ(window->outputFile, folder + "/it's $HOME.avi");
+    // Post-processing: the input is nothing, the output the same base, and
+    // its default macros stay as written.
+    EXPECT_EQ(RecordedArgs("post"), (std::vector<wxString>{folder + "/it's $HOME.avi", "<%b=1%>"}));
+    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+}
+
+TEST_F(DvdConvertTest, StopEndsTheRunAndRemovesItsPartialOutput)
+{
+    // A slow encoder: writes its output, reports half of 10 s, then waits.
+    WriteRecordingTool("enc", "for last; do :; done\n"
+                              "echo partial > \"$last\"\n"
+                              "printf 'Pos:   2.0s     50f ( 1%%)  0.00fps Trem:   0min   0mb\\r'\n"
+                              "printf 'Pos:   5.3s    130f (50%%) 40.00fps Trem:   0min   0mb\\r'\n"
+                              "sleep 30\n");
+    WriteRecordingTool("post");
+    BuildOpened();
+    window->textRangeBegin->SetValue("00:00:00");
+    window->textRangeEnd->SetValue("00:00:10");
+    prompts.AnswerPath(Out("stopped.avi"));
+    Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    ASSERT_TRUE(WaitFor([this] { return window->bitmapbuttonStop->IsEnabled(); }));
+    EXPECT_FALSE(window->bitmapbuttonConvert->IsEnabled());
+    EXPECT_FALSE(window->bitmapbuttonEject->IsEnabled());
+    ASSERT_TRUE(WaitFor([this] { return window->labelStatus->GetLabel() == "mencoder 50.0 % Converted"; }))
+        << window->labelStatus->GetLabel();
+    EXPECT_EQ(window->GetTitle(), "mencoder 50.0 % Converted");
+    ASSERT_TRUE(wxFileExists(Out("stopped.avi")));
+
+    const wxLongLong start = wxGetLocalTimeMillis();
+    Click(frmDVD::ID_BITMAPBUTTON_STOP);
+    ASSERT_TRUE(WaitFor([this] { return Ended(); }));
+    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 5000);
+    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process canceled.");
+    EXPECT_FALSE(wxFileExists(Out("stopped.avi")));
+    EXPECT_TRUE(RecordedArgs("post").empty());
+    EXPECT_FALSE(window->bitmapbuttonStop->IsEnabled());
+    EXPECT_TRUE(window->stopRequested);
+}
+
+TEST_F(DvdConvertTest, ClosingTheWindowDuringARunIsAStop)
+{
+    WriteRecordingTool("enc", "for last; do :; done\necho partial > \"$last\"\nsleep 30\n");
+    WriteRecordingTool("post");
+    BuildOpened();
+    prompts.AnswerPath(Out("closed.avi"));
+    Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    ASSERT_TRUE(WaitFor([this] { return wxFileExists(Out("closed.avi")); }));
+    window->Close();
+    ASSERT_TRUE(WaitFor([this] { return Ended(); }));
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process canceled.");
+    EXPECT_FALSE(wxFileExists(Out("closed.avi")));
+    EXPECT_TRUE(RecordedArgs("post").empty());
+}
+
+TEST_F(DvdConvertTest, AFailedToolIsReportedAsFailedAndNotPostProcessed)
+{
+    const struct {
+        const char* name;
+        int format;
+        const char* encoder;
+    } cases[] = {
+        {"exit status 3", 0, "exit 3\n"},
+        {"killed by a signal", 0, "kill -9 $$\n"},
+        {"tool that cannot start", 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.encoder)
+            WriteRecordingTool("enc", c.encoder);
+        WriteRecordingTool("post");
+        param.transformProfile = c.format;
+        BuildOpened();
+        Convert(Out("failed.avi"));
+        EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed.");
+        EXPECT_TRUE(RecordedArgs("post").empty());
+        EXPECT_TRUE(window->bitmapbuttonConvert->IsEnabled());
+        EXPECT_FALSE(window->bitmapbuttonStop->IsEnabled());
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(DvdConvertTest, RefusedInputRunsNothing)
+{
+    WriteRecordingTool("enc");
+    BuildOpened();
+
+    // An end before the begin.
+    window->textRangeBegin->SetValue("00:01:00");
+    window->textRangeEnd->SetValue("00:00:30");
+    window->stopRequested = true;
+    Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].kind, ScriptedPrompts::MESSAGE);
+    EXPECT_EQ(prompts.Calls()[0].message, "duration is invalid");
+    EXPECT_EQ(prompts.Calls()[0].caption, "Message");
+    EXPECT_FALSE(window->stopRequested);
+
+    // Names with a character that file names cannot hold elsewhere.
+    window->textRangeBegin->SetValue("");
+    for (const char* name : {"a:b.avi", "what?.avi", "a*b.avi", "say \"hi\".avi", "a|b.avi", "a\\b.avi", "<x>.avi"}) {
+        SCOPED_TRACE(name);
+        prompts.Clear();
+        prompts.AnswerPath(Out(name));
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        ASSERT_EQ(prompts.Calls().size(), 2u);
+        EXPECT_EQ(prompts.Calls()[1].message, "Cannot use *?\\/:\"<>| in file name.");
+        EXPECT_EQ(prompts.Calls()[1].caption, "Error");
+        EXPECT_EQ(prompts.Calls()[1].style & wxICON_ERROR, wxICON_ERROR);
+        EXPECT_EQ(window->outputFile, "");
+    }
+
+    // A cancelled dialog.
+    prompts.Clear();
+    prompts.AnswerCancel();
+    Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    EXPECT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(window->outputFile, "");
+
+    // No format chosen: not even the dialog.
+    prompts.Clear();
+    window->comboboxFormat->SetSelection(wxNOT_FOUND);
+    Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    EXPECT_TRUE(prompts.Calls().empty());
+
+    Pump();
+    EXPECT_FALSE(window->dvdConverter->IsRunning());
+    EXPECT_TRUE(RecordedArgs("enc").empty());
+    EXPECT_EQ(window->labelStatus->GetLabel(), "Ready");
+}
+
+TEST_F(DvdConvertTest, OneRunAtATime)
+{
+    const std::string runs = std::string((env.Work() + "/runs").utf8_str());
+    WriteTool("enc", "echo run >> '" + runs + "'\nsleep 1\n");
+    BuildOpened();
+    prompts.AnswerPath(Out("one.avi"));
+    prompts.AnswerPath(Out("two.avi"));
+    wxCommandEvent click(wxEVT_BUTTON, frmDVD::ID_BITMAPBUTTON_CONVERT);
+    window->GetEventHandler()->ProcessEvent(click);
+    window->GetEventHandler()->ProcessEvent(click);  // before the start event
+    ASSERT_TRUE(WaitFor([this] { return Ended(); }));
+    EXPECT_EQ(ReadFileBytes(env.Work() + "/runs"), "run\n");
+    EXPECT_EQ(prompts.Calls().size(), 1u);
+}
+
+TEST_F(DvdConvertTest, DefaultNameIsTheDiscLabelOnAnOpticalDrive)
+{
+    const wxString mount = env.Work() + "/media/DISC";
+    drives.drives = {{"/dev/sr0", mount}};
+    const struct {
+        const char* field;
+        const char* label;
+        const char* name;
+    } cases[] = {
+        {"default value", "MY_DISC", "MY_DISC.avi"},
+        {"default value", "", "Default Output Value.avi"},
+        {"/home/me/rips/VIDEO_TS", "MY_DISC", "Default Output Value.avi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " / " + c.label);
+        Build(kFormats);
+        window->textDvdFolder->SetValue(c.field);
+        window->volumeLabel = c.label;
+        prompts.Clear();
+        prompts.AnswerCancel();
+        EXPECT_EQ(window->GetCombinedFileName("", ".avi"), "");
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_EQ(prompts.Calls()[0].defaultFile, c.name);
+        delete window;
+        window = nullptr;
+    }
+    // A message comes first, with its caution.
+    Build(kFormats);
+    prompts.Clear();
+    prompts.AnswerPath(Out("name.avi  "));
+    EXPECT_EQ(window->GetCombinedFileName("careful", ".avi"), Out("name.avi"));
+    EXPECT_EQ(prompts.Calls()[0].message, "[ CAUTION ]\n\ncareful\nPlease Enter Output FileName");
+}
+
+TEST_F(DvdConvertTest, VolumeLabelAndFormatChoice)
+{
+    Build(kFormats);
+    const struct {
+        int value;
+        const char* label;
+    } cases[] = {{-1, "+0db"}, {0, "+0db"}, {1, "+0db"}, {2, "+2db"}, {5, "+5db"}, {-12, "-12db"}, {-50, "-50db"},
+                 {50, "+50db"}};
+    for (const auto& c : cases) {
+        window->sliderVolume->SetValue(c.value);
+        wxCommandEvent moved(wxEVT_SLIDER, frmDVD::ID_SLIDER_VOLUME);
+        moved.SetInt(c.value);
+        window->GetEventHandler()->ProcessEvent(moved);
+        EXPECT_EQ(window->labelVolume->GetLabel(), c.label) << c.value;
+    }
+
+    window->comboboxVideoBitrate->SetValue("768");
+    window->comboboxAudioBitrate->SetValue("96");
+    window->comboboxFormat->SetSelection(1);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, frmDVD::ID_COMBOBOX_FORMAT);
+    chosen.SetInt(1);
+    window->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(window->comboboxVideoBitrate->GetValue(), "default value");
+    EXPECT_EQ(window->comboboxAudioBitrate->GetValue(), "default value");
+}
+
+TEST_F(DvdConvertTest, ShippedFormatsWriteTheirOutputAsTheWindowExpects)
+{
+    BuildWithShippedFormats();
+    ASSERT_GT(window->transCoding->Count(), 0u);
+    for (unsigned i = 0; i < window->transCoding->Count(); ++i) {
+        const wxString conversion = window->transCoding->GetValueString(i, "Command0");
+        SCOPED_TRACE(conversion.ToStdString());
+        EXPECT_TRUE(conversion.StartsWith("<%CoresPath%>/mencoder <%input%> "));
+        EXPECT_NE(conversion.Find("\"<%output%>."), wxNOT_FOUND);
+        EXPECT_FALSE(window->comboboxFormat->GetString(i).empty());
+    }
+}
+
+}  // namespace

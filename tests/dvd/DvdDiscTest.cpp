@@ -1,0 +1,556 @@
+// The DVD window's disc side under a virtual display: layout and groups,
+// drive and folder, tray, identification with the real player and with
+// scripted output, snapshots, the position slider and the range.
+#include "DvdWindowSupport.h"
+
+#include "CommandLine.h"
+#include "DVDUtils.h"
+#include "Utils.h"
+
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/filefn.h>
+#include <wx/grid.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kFormats[] =
+    "[one]\r\nTitle=One\r\nCommand0=<%CoresPath%>/enc <%input%> -o \"<%output%>.avi\"\r\n";
+
+std::vector<wxString> Row(wxGrid* grid, int row)
+{
+    return {grid->GetCellValue(row, 0), grid->GetCellValue(row, 1), grid->GetCellValue(row, 2)};
+}
+
+std::vector<wxString> Items(wxListBox* list)
+{
+    std::vector<wxString> items;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        items.push_back(list->GetString(i));
+    return items;
+}
+
+void ClickCell(frmDVD* window, wxGrid* grid, int row)
+{
+    wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, row, 0);
+    grid->GetEventHandler()->ProcessEvent(click);
+}
+
+using DvdDiscTest = DvdWindowTest;
+
+TEST_F(DvdDiscTest, OnlyTheHeadRowShowsUntilADiscIsOpened)
+{
+    Build(kFormats);
+    wxSizer* top = window->sizerTop;
+    EXPECT_FALSE(top->IsShown(window->sizerTitleGroup));
+    EXPECT_FALSE(top->IsShown(window->sizerEncodeGroup));
+    EXPECT_FALSE(top->IsShown(window->sizerStatusRow));
+    EXPECT_FALSE(top->IsShown(window->sizerChapterGroup));
+    EXPECT_FALSE(window->bitmapbuttonStop->IsEnabled());
+    EXPECT_TRUE(window->bitmapbuttonConvert->IsEnabled());
+    EXPECT_TRUE(window->bitmapbuttonEject->IsEnabled());
+    EXPECT_EQ(window->GetBackgroundColour(), window->buttonFolderDialog->GetBackgroundColour());
+
+    // Both bitrate lists: the default word first and shown, then numbers.
+    EXPECT_EQ(window->comboboxVideoBitrate->GetValue(), "default value");
+    EXPECT_EQ(window->comboboxVideoBitrate->GetCount(), 13u);
+    EXPECT_EQ(window->comboboxVideoBitrate->GetString(12), "8192");
+    EXPECT_EQ(window->comboboxAudioBitrate->GetValue(), "default value");
+    EXPECT_EQ(window->comboboxAudioBitrate->GetCount(), 6u);
+    EXPECT_EQ(window->comboboxAudioBitrate->GetString(1), "64");
+    for (wxGrid* grid : {window->gridTitle, window->gridChapter}) {
+        EXPECT_FALSE(grid->IsEditable());
+        EXPECT_EQ(grid->GetNumberCols(), 3);
+        EXPECT_EQ(grid->GetColSize(0), 40);
+        EXPECT_EQ(grid->GetColSize(1), 80);
+        EXPECT_EQ(grid->GetColSize(2), 70);
+    }
+    EXPECT_EQ(window->gridTitle->GetColLabelValue(2), "TitleLen");
+    EXPECT_EQ(window->gridChapter->GetColLabelValue(1), "ChapStart");
+    EXPECT_EQ(window->sliderVolume->GetMin(), -50);
+    EXPECT_EQ(window->sliderVolume->GetMax(), 50);
+    EXPECT_EQ(window->sliderPosition->GetMax(), 1000);
+    EXPECT_EQ(window->labelStatus->GetLabel(), "Ready");
+
+    // A window with ID 10000 found from anywhere is the main window.
+    EXPECT_EQ(window->textRangeEnd->GetId(), 10000);
+    EXPECT_EQ(wxWindow::FindWindowById(10000), mainWindow);
+}
+
+TEST_F(DvdDiscTest, SmallScreensGetTheCompactChapterGrid)
+{
+    const struct {
+        int height;
+        bool compact;
+    } cases[] = {{699, true}, {600, true}, {700, false}, {1024, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        frmDVD::screenHeightOverride = c.height;
+        Build(kFormats);
+        EXPECT_EQ(window->gridChapter->GetMinSize() == wxSize(220, 107), c.compact);
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(DvdDiscTest, ChapterBoxShowsTheChapterGroupWithTheWholeTitleAsRange)
+{
+    WriteTool("mplayer", "exit 0\n");
+    Build(kFormats);
+    OpenFolder("/nowhere");
+    window->titleLength = 5400;
+    const wxSize before = window->GetSize();
+
+    window->checkboxChapter->SetValue(true);
+    wxCommandEvent on(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
+    on.SetInt(1);
+    window->GetEventHandler()->ProcessEvent(on);
+    EXPECT_TRUE(window->sizerTop->IsShown(window->sizerChapterGroup));
+    EXPECT_EQ(window->textRangeBegin->GetValue(), "00:00:00");
+    EXPECT_EQ(window->textRangeEnd->GetValue(), "01:30:00");
+    EXPECT_GT(window->GetSize().y, before.y);
+
+    window->sliderPosition->SetValue(10);
+    window->checkboxChapter->SetValue(false);
+    wxCommandEvent off(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
+    window->GetEventHandler()->ProcessEvent(off);
+    EXPECT_FALSE(window->sizerTop->IsShown(window->sizerChapterGroup));
+    EXPECT_EQ(window->textRangeBegin->GetValue(), "");
+    EXPECT_EQ(window->textRangeEnd->GetValue(), "");
+    EXPECT_EQ(window->sliderPosition->GetValue(), 0);
+    EXPECT_EQ(window->GetSize(), before);
+}
+
+TEST_F(DvdDiscTest, RealDiscFillsTitlesChaptersAndStreamsAndSelectsTheLongestTitle)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTools();
+    Build(kFormats);
+    OpenFolder(DvdFolder());
+
+    EXPECT_TRUE(window->sizerTop->IsShown(window->sizerTitleGroup));
+    EXPECT_TRUE(window->sizerTop->IsShown(window->sizerEncodeGroup));
+    EXPECT_TRUE(window->sizerTop->IsShown(window->sizerStatusRow));
+    EXPECT_FALSE(window->openedAsDrive);
+    EXPECT_EQ(window->dvdDevice, DvdFolder());
+
+    ASSERT_EQ(window->gridTitle->GetNumberRows(), 2);
+    EXPECT_EQ(Row(window->gridTitle, 0), (std::vector<wxString>{"1", "1", "00:00:03"}));
+    EXPECT_EQ(Row(window->gridTitle, 1), (std::vector<wxString>{"2", "3", "00:00:09"}));
+
+    // Title 2 is the longest: selected and identified again.
+    EXPECT_EQ(window->selectedTitle, 1);
+    EXPECT_TRUE(window->gridTitle->IsInSelection(1, 0));
+    EXPECT_EQ(window->titleLength, 9);
+    ASSERT_EQ(window->gridChapter->GetNumberRows(), 3);
+    EXPECT_EQ(Row(window->gridChapter, 0), (std::vector<wxString>{"1", "00:00:00.000", "00:00:03"}));
+    EXPECT_EQ(Row(window->gridChapter, 1), (std::vector<wxString>{"2", "00:00:03.000", "00:00:03"}));
+    EXPECT_EQ(Row(window->gridChapter, 2), (std::vector<wxString>{"3", "00:00:06.000", "00:00:03"}));
+    EXPECT_EQ(Items(window->listAudio), (std::vector<wxString>{"English<128>"}));
+    EXPECT_EQ(window->listAudio->GetSelection(), 0);
+    EXPECT_EQ(Items(window->listSubtitle), (std::vector<wxString>{"no subtitle"}));
+    EXPECT_EQ(window->listSubtitle->GetSelection(), 0);
+
+    EXPECT_EQ(ReadFileBytes(TempDir() + "CommandHistory.txt"),
+              std::string(frmDVD::IdentifyCommand(DvdFolder(), 2).utf8_str()) + "\r\n");
+
+    // A click on title 1 identifies it and makes the whole title the range.
+    ClickCell(window, window->gridTitle, 0);
+    EXPECT_EQ(window->selectedTitle, 0);
+    EXPECT_EQ(window->titleLength, 3);
+    EXPECT_EQ(window->gridChapter->GetNumberRows(), 0);  // one chapter: no list
+    EXPECT_EQ(window->gridTitle->GetNumberRows(), 2);
+    EXPECT_EQ(window->textRangeBegin->GetValue(), "00:00:00");
+    EXPECT_EQ(window->textRangeEnd->GetValue(), "00:00:03");
+}
+
+TEST_F(DvdDiscTest, ChapterClickTakesASnapshotAndFillsTheRange)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTools();
+    Build(kFormats);
+    OpenFolder(DvdFolder());
+    ASSERT_EQ(window->gridChapter->GetNumberRows(), 3);
+    EXPECT_FALSE(window->bitmapPreview->GetBitmap().IsOk());
+
+    ClickCell(window, window->gridChapter, 1);
+    EXPECT_EQ(window->selectedChapter, 1);
+    EXPECT_TRUE(wxFileExists(TempDir() + "00000001.jpg"));
+    EXPECT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
+    EXPECT_EQ(window->bitmapPreview->GetBitmap().GetSize(), window->bitmapPreview->GetSize());
+    EXPECT_EQ(window->textRangeBegin->GetValue(), "00:00:03.000");
+    EXPECT_EQ(window->textRangeEnd->GetValue(), "00:00:06.000");
+    EXPECT_TRUE(prompts.Calls().empty());
+
+    // Another chapter keeps a filled range; the last one ends at the title's end.
+    ClickCell(window, window->gridChapter, 2);
+    EXPECT_EQ(window->textRangeBegin->GetValue(), "00:00:03.000");
+    Click(frmDVD::ID_BUTTON_RANGE_END);
+    EXPECT_EQ(window->textRangeEnd->GetValue(), "00:00:09");
+
+    // Releasing the slider snaps at its position.
+    wxRemoveFile(TempDir() + "00000001.jpg");
+    window->sliderPosition->SetValue(5);
+    wxScrollEvent scroll(wxEVT_SCROLL_THUMBTRACK, frmDVD::ID_SLIDER_POSITION, 5);
+    window->GetEventHandler()->ProcessEvent(scroll);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(window->sliderPosition);
+    window->sliderPosition->GetEventHandler()->ProcessEvent(up);
+    EXPECT_TRUE(wxFileExists(TempDir() + "00000001.jpg"));
+    const wxArrayString args = CommandLine::Split(wxString(ReadFileBytes(TempDir() + "CommandHistory.txt")));
+    ASSERT_GE(args.size(), 8u);
+    EXPECT_EQ(args[1], "dvd://2");
+    EXPECT_EQ(args[7], "00:00:08");  // the range begins at 3 s
+}
+
+TEST_F(DvdDiscTest, IdentificationOutputIsReadAsTheToolPrintsIt)
+{
+    // Four titles: 3 and 4 share the longest whole seconds; title 0 and
+    // title 9 have no row; the chapter list ends with a comma.
+    WriteRecordingTool("mplayer", "cat <<'EOF'\n"
+                                  "ID_DVD_TITLES=4\n"
+                                  "ID_DVD_TITLE_1_CHAPTERS=3\n"
+                                  "ID_DVD_TITLE_2_CHAPTERS=1\n"
+                                  "ID_DVD_TITLE_3_CHAPTERS=2\n"
+                                  "ID_DVD_TITLE_9_CHAPTERS=7\n"
+                                  "ID_DVD_TITLE_0_CHAPTERS=7\n"
+                                  "ID_DVD_TITLE_1_LENGTH=900.000\n"
+                                  "ID_DVD_TITLE_2_LENGTH=12.5\n"
+                                  "ID_DVD_TITLE_3_LENGTH=3600.5\n"
+                                  "ID_DVD_TITLE_4_LENGTH=3600.9\n"
+                                  "ID_DVD_TITLE_9_LENGTH=99999\n"
+                                  "   CHAPTERS: 00:00:00, 00:04:10 ,00:09:30,  \n"
+                                  "\n"
+                                  "audio stream: 0 format: ac3 (stereo) language: en aid: 128.\n"
+                                  "audio stream: 1 format: ac3 (5.1) language: zz aid: 129.\n"
+                                  "subtitle ( sid ): 1 language: fr\n"
+                                  "subtitle ( sid ): 2 language: qq\n"
+                                  "EOF\n");
+    Build(kFormats);
+    const wxString device = env.Work() + "/my \"dvd\" $HOME 'x'";
+    OpenFolder(device);
+
+    ASSERT_EQ(window->gridTitle->GetNumberRows(), 4);
+    EXPECT_EQ(Row(window->gridTitle, 0), (std::vector<wxString>{"1", "3", "00:15:00"}));
+    EXPECT_EQ(Row(window->gridTitle, 1), (std::vector<wxString>{"2", "1", "00:00:12"}));
+    EXPECT_EQ(Row(window->gridTitle, 2), (std::vector<wxString>{"3", "2", "01:00:00"}));
+    EXPECT_EQ(Row(window->gridTitle, 3), (std::vector<wxString>{"", "", "01:00:00"}));
+    // Of two titles with equal whole seconds the first is the longest.
+    EXPECT_EQ(window->selectedTitle, 2);
+
+    // The rows follow the listed starts, measured against the title.
+    ASSERT_EQ(window->gridChapter->GetNumberRows(), 3);
+    EXPECT_EQ(Row(window->gridChapter, 0), (std::vector<wxString>{"1", "00:00:00", "00:04:10"}));
+    EXPECT_EQ(Row(window->gridChapter, 1), (std::vector<wxString>{"2", "00:04:10", "00:05:20"}));
+    EXPECT_EQ(Row(window->gridChapter, 2), (std::vector<wxString>{"3", "00:09:30", "00:50:30"}));
+    EXPECT_EQ(Items(window->listAudio), (std::vector<wxString>{"English<128>", "<129>"}));
+    EXPECT_EQ(Items(window->listSubtitle), (std::vector<wxString>{"no subtitle", "French<1>", "<2>"}));
+    EXPECT_EQ(window->listSubtitle->GetSelection(), 0);
+
+    // The device reached the tool as one argument, whatever it holds.
+    const std::vector<wxString> args = RecordedArgs("mplayer");
+    EXPECT_EQ(args, (std::vector<wxString>{"-frames", "0", "dvd://3", "-dvd-device", device, "-identify", "-vo",
+                                           "null", "-ao", "null"}));
+}
+
+TEST_F(DvdDiscTest, CommandsOfThePlayerAreComposedAsText)
+{
+    EXPECT_EQ(frmDVD::IdentifyCommand("/dev/sr0", 3),
+              "cores/mplayer -frames 0 dvd://3 -dvd-device \"/dev/sr0\" -identify -vo null -ao null");
+    EXPECT_EQ(frmDVD::IdentifyCommand("", 1), "cores/mplayer -frames 0 dvd://1  -identify -vo null -ao null");
+
+    const wxString saved = MyDocument;
+    const struct {
+        const char* document;
+        const char* outdir;
+    } cases[] = {
+        {"/home/me/.Quillfern.dir", "jpeg:quality=80:outdir=\"/home/me/.Quillfern.dir/temp\""},
+        {"/home/a b:c,d/.Quillfern.dir", "jpeg:quality=80:outdir=\"/home/a b:c,d/.Quillfern.dir/temp\""},
+        {"/home/q\"x/.Q", "jpeg:quality=80:outdir=%17%/home/q\"x/.Q/temp"},
+    };
+    for (const auto& c : cases) {
+        MyDocument = c.document;
+        const wxArrayString args = CommandLine::Split(frmDVD::SnapshotCommand("/dvd dir", 2, "00:01:02"));
+        ASSERT_EQ(args.size(), 14u) << c.document;
+        EXPECT_EQ(args[0], "cores/mplayer");
+        EXPECT_EQ(args[1], "dvd://2");
+        EXPECT_EQ(args[3], "/dvd dir");
+        EXPECT_EQ(args[5], c.outdir);
+        EXPECT_EQ(args[7], "00:01:02");
+        EXPECT_EQ(args[9], "framestep=I,pp=md");
+    }
+    MyDocument = saved;
+}
+
+TEST_F(DvdDiscTest, FailedSnapshotSaysWhatToTryAndKeepsNoOldFrame)
+{
+    WriteTool("mplayer", "exit 1\n");
+    Build(kFormats);
+    ASSERT_TRUE(WriteFileBytes(TempDir() + "00000001.jpg", "stale"));
+    const struct {
+        bool asDrive;
+        const char* message;
+    } cases[] = {
+        {true, "can not make snapshot. Try to open dvd folder."},
+        {false, "can not make snapshot. Try to open dvd drive."},
+    };
+    for (const auto& c : cases) {
+        prompts.Clear();
+        window->openedAsDrive = c.asDrive;
+        window->MakeSnapshot("/dvd", 1, "00:00:00");
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_EQ(prompts.Calls()[0].message, c.message);
+        EXPECT_EQ(prompts.Calls()[0].caption, "Message");
+        EXPECT_EQ(prompts.Calls()[0].style & wxICON_EXCLAMATION, wxICON_EXCLAMATION);
+        EXPECT_FALSE(wxFileExists(TempDir() + "00000001.jpg"));
+    }
+    // A frame file that is no picture is no snapshot either.
+    WriteTool("mplayer", "echo garbage > '" + std::string(TempDir().utf8_str()) + "00000001.jpg'\n");
+    prompts.Clear();
+    window->MakeSnapshot("/dvd", 1, "00:00:00");
+    EXPECT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_FALSE(window->bitmapPreview->GetBitmap().IsOk());
+}
+
+TEST_F(DvdDiscTest, DriveAndFolderGiveTheDeviceAndTheLabel)
+{
+    WriteRecordingTool("mplayer");
+    const wxString mount = env.Work() + "/media/MY DISC";
+    drives.drives = {{"/dev/sr0", mount}, {"/dev/sr1", ""}};
+    Build(kFormats);
+    EXPECT_EQ(window->autoDvdFolder, mount + "/VIDEO_TS");
+    EXPECT_EQ(window->driveMask, 3u);
+
+    const struct {
+        const char* field;
+        int button;
+        wxString device;
+        wxString label;
+        bool asDrive;
+    } cases[] = {
+        {"default value", frmDVD::ID_BUTTON_OPEN_DRIVE, "/dev/sr0", "MY_DISC", true},
+        {"default value", frmDVD::ID_BUTTON_OPEN_FOLDER, mount + "/VIDEO_TS", "MY_DISC", false},
+        {"", frmDVD::ID_BUTTON_OPEN_DRIVE, "/dev/sr0", "MY_DISC", true},
+        {"/home/me/rips/DISC1/VIDEO_TS", frmDVD::ID_BUTTON_OPEN_DRIVE, "/home/me/rips/DISC1/VIDEO_TS", "", true},
+        {"/home/me/rips/DISC1/VIDEO_TS", frmDVD::ID_BUTTON_OPEN_FOLDER, "/home/me/rips/DISC1/VIDEO_TS", "", false},
+        {"Standardwert", frmDVD::ID_BUTTON_OPEN_FOLDER, "Standardwert", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " / " + std::to_string(c.button));
+        window->textDvdFolder->SetValue(c.field);
+        window->doorOpen = true;
+        Click(c.button);
+        EXPECT_EQ(window->dvdDevice, c.device);
+        EXPECT_EQ(window->volumeLabel, c.label);
+        EXPECT_EQ(window->openedAsDrive, c.asDrive);
+        EXPECT_FALSE(window->doorOpen);
+        const std::vector<wxString> args = RecordedArgs("mplayer");
+        ASSERT_GE(args.size(), 5u);
+        EXPECT_EQ(args[4], c.device);
+        if (!*c.field)
+            EXPECT_EQ(window->textDvdFolder->GetValue(), "default value");
+    }
+}
+
+TEST_F(DvdDiscTest, WithoutAnOpticalDriveTheDefaultFolderIsEmpty)
+{
+    WriteRecordingTool("mplayer");
+    Build(kFormats);
+    EXPECT_EQ(window->autoDvdFolder, "");
+    Click(frmDVD::ID_BUTTON_OPEN_DRIVE);
+    EXPECT_EQ(window->dvdDevice, "");
+    EXPECT_EQ(RecordedArgs("mplayer"), (std::vector<wxString>{"-frames", "0", "dvd://1", "-identify", "-vo", "null",
+                                                              "-ao", "null"}));
+    // Nothing found: no rows, only "no subtitle", and title 1 selected.
+    EXPECT_EQ(window->gridTitle->GetNumberRows(), 0);
+    EXPECT_EQ(window->titleLength, 0);
+    EXPECT_EQ(Items(window->listSubtitle), (std::vector<wxString>{"no subtitle"}));
+    EXPECT_EQ(window->listAudio->GetCount(), 0u);
+    EXPECT_EQ(window->selectedTitle, 0);
+}
+
+TEST_F(DvdDiscTest, UnmountedDriveIsItsOwnDefaultFolder)
+{
+    drives.drives = {{"/dev/sr0", ""}};
+    Build(kFormats);
+    EXPECT_EQ(window->autoDvdFolder, "/dev/sr0");
+    EXPECT_EQ(window->GetDVDFolder(), "/dev/sr0");
+}
+
+TEST_F(DvdDiscTest, TrayOpensAndClosesInTurnAndOnlyItsDrive)
+{
+    WriteRecordingTool("mplayer");
+    const wxString mount = env.Work() + "/media/DISC";
+    drives.drives = {{"/dev/sr0", mount}};
+    Build(kFormats);
+    Click(frmDVD::ID_BUTTON_OPEN_DRIVE);
+    EXPECT_EQ(window->dvdDevice, "/dev/sr0");
+
+    Click(frmDVD::ID_BITMAPBUTTON_EJECT);
+    Click(frmDVD::ID_BITMAPBUTTON_EJECT);
+    Click(frmDVD::ID_BUTTON_OPEN_FOLDER);
+    Click(frmDVD::ID_BITMAPBUTTON_EJECT);
+    ASSERT_EQ(drives.tray.size(), 3u);
+    EXPECT_TRUE(drives.tray[0].open);
+    EXPECT_FALSE(drives.tray[1].open);
+    EXPECT_TRUE(drives.tray[2].open);  // opening the disc again forgets the tray
+    for (const auto& call : drives.tray)
+        EXPECT_EQ(call.path, "/dev/sr0");
+    // After the tray button the device is the whole folder.
+    EXPECT_EQ(window->dvdDevice, mount + "/VIDEO_TS");
+    EXPECT_TRUE(window->doorOpen);
+
+    // A folder on no optical drive: the window flips its idea all the same,
+    // but no drive is asked (the layer refuses).
+    window->textDvdFolder->SetValue("/home/me/rips");
+    Click(frmDVD::ID_BITMAPBUTTON_EJECT);
+    EXPECT_FALSE(window->doorOpen);
+    EXPECT_EQ(drives.tray.back().path, "/home/me/rips");
+    EXPECT_EQ(drives.DriveOf("/home/me/rips"), "");
+}
+
+TEST_F(DvdDiscTest, FolderDialogStartsAtTheFolderAndChangesOnlyOnOk)
+{
+    drives.drives = {{"/dev/sr0", "/media/DISC"}};
+    Build(kFormats);
+    window->textDvdFolder->SetValue("");
+    prompts.AnswerCancel();
+    Click(frmDVD::ID_BUTTON_FOLDER_DIALOG);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].kind, ScriptedPrompts::FOLDER);
+    EXPECT_EQ(prompts.Calls()[0].message, "choose a folder");
+    EXPECT_EQ(prompts.Calls()[0].defaultDir, "/media/DISC/VIDEO_TS");
+    EXPECT_EQ(window->textDvdFolder->GetValue(), "default value");
+
+    prompts.AnswerPath("/home/me/rips/A B/VIDEO_TS");
+    Click(frmDVD::ID_BUTTON_FOLDER_DIALOG);
+    EXPECT_EQ(window->textDvdFolder->GetValue(), "/home/me/rips/A B/VIDEO_TS");
+    EXPECT_EQ(prompts.Calls()[1].defaultDir, "/media/DISC/VIDEO_TS");
+}
+
+TEST_F(DvdDiscTest, ManualOpensWithTheFileManagerAndWaits)
+{
+    Build(kFormats);
+    SendMenu(frmDVD::ID_MENUITEM_DVD_MANUAL);
+    EXPECT_EQ(desktop.opened, (std::vector<wxString>{"manual.pdf"}));
+    EXPECT_EQ(desktop.waited, (std::vector<bool>{true}));
+}
+
+TEST_F(DvdDiscTest, SliderSpansTheRangeOrTheTitleInWholeSeconds)
+{
+    WriteTool("mplayer", "exit 0\n");
+    Build(kFormats);
+    const struct {
+        int title;
+        const char* begin;
+        const char* end;
+        int value;
+        int max;
+        int page;
+        const char* label;
+    } cases[] = {
+        {5400, "", "", 600, 5400, 270, "00:10:00"},
+        {5400, "00:10:00", "00:20:00", 0, 600, 30, "00:10:00"},
+        {5400, "00:10:00", "00:20:00", 600, 600, 30, "00:20:00"},
+        {5400, "00:10:00", "", 5400, 5400, 270, "01:40:00"},
+        {5400, "", "00:20:00", 60, 5400, 270, "00:01:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.begin) + " - " + c.end);
+        window->titleLength = c.title;
+        window->textRangeBegin->SetValue(c.begin);
+        window->textRangeEnd->SetValue(c.end);
+        window->sliderPosition->SetRange(0, 100000);
+        window->sliderPosition->SetValue(c.value);
+        wxScrollEvent scroll(wxEVT_SCROLL_THUMBTRACK, frmDVD::ID_SLIDER_POSITION, c.value);
+        window->GetEventHandler()->ProcessEvent(scroll);
+        EXPECT_EQ(window->sliderPosition->GetMax(), c.max);
+        EXPECT_EQ(window->sliderPosition->GetPageSize(), c.page);
+        EXPECT_EQ(window->rangeLength, c.max);
+        EXPECT_EQ(window->labelPosition->GetLabel(), c.label);
+    }
+
+    // A range that ends before it begins, or no title length: nothing moves.
+    for (const auto& [title, begin, end] : {std::make_tuple(5400, "00:20:00", "00:10:00"),
+                                            std::make_tuple(5400, "00:10:00", "00:10:00"),
+                                            std::make_tuple(0, "", "")}) {
+        window->titleLength = title;
+        window->textRangeBegin->SetValue(begin);
+        window->textRangeEnd->SetValue(end);
+        window->sliderPosition->SetRange(0, 1000);
+        window->sliderPosition->SetValue(7);
+        window->labelPosition->SetLabel("before");
+        wxScrollEvent scroll(wxEVT_SCROLL_THUMBTRACK, frmDVD::ID_SLIDER_POSITION, 7);
+        window->GetEventHandler()->ProcessEvent(scroll);
+        EXPECT_EQ(window->sliderPosition->GetMax(), 1000);
+        EXPECT_EQ(window->labelPosition->GetLabel(), "before");
+    }
+}
+
+TEST_F(DvdDiscTest, RangeButtonsUseTheSelectedChapter)
+{
+    WriteTool("mplayer", "printf 'CHAPTERS: 00:00:00,00:04:10,00:09:30,\\n'\n");
+    Build(kFormats);
+    OpenFolder("/dvd");
+    window->titleLength = 900;
+    ASSERT_EQ(window->gridChapter->GetNumberRows(), 3);
+
+    const struct {
+        int chapter;
+        int button;
+        const char* begin;
+        const char* end;
+    } cases[] = {
+        {-1, frmDVD::ID_BUTTON_RANGE_BEGIN, "x", "y"},
+        {-1, frmDVD::ID_BUTTON_RANGE_END, "x", "y"},
+        {1, frmDVD::ID_BUTTON_RANGE_BEGIN, "00:04:10", "y"},
+        {1, frmDVD::ID_BUTTON_RANGE_END, "x", "00:09:30"},
+        {2, frmDVD::ID_BUTTON_RANGE_END, "x", "00:15:00"},
+        {-1, frmDVD::ID_BUTTON_RANGE_CLEAR, "00:00:00", "00:15:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.chapter) + " / " + std::to_string(c.button));
+        window->selectedChapter = c.chapter;
+        window->textRangeBegin->SetValue("x");
+        window->textRangeEnd->SetValue("y");
+        window->sliderPosition->SetValue(3);
+        Click(c.button);
+        EXPECT_EQ(window->textRangeBegin->GetValue(), c.begin);
+        EXPECT_EQ(window->textRangeEnd->GetValue(), c.end);
+        EXPECT_EQ(window->sliderPosition->GetValue(), c.chapter < 0 && c.button != frmDVD::ID_BUTTON_RANGE_CLEAR ? 3 : 0);
+    }
+}
+
+TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
+{
+    const std::string count = std::string((env.Work() + "/runs").utf8_str());
+    WriteTool("mplayer", "echo run >> '" + count + "'\nsleep 1\n"
+                         "printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_LENGTH=100\\n'\n");
+    Build(kFormats);
+    window->titleLength = 100;
+    // Handled while the identification waits: a key released on the
+    // slider, a second Open Folder and a chapter click.
+    window->CallAfter([this] {
+        wxKeyEvent key(wxEVT_KEY_UP);
+        key.SetEventObject(window->sliderPosition);
+        window->sliderPosition->GetEventHandler()->ProcessEvent(key);
+        wxCommandEvent open(wxEVT_BUTTON, frmDVD::ID_BUTTON_OPEN_FOLDER);
+        window->GetEventHandler()->ProcessEvent(open);
+    });
+    OpenFolder("/dvd");
+    EXPECT_EQ(ReadFileBytes(env.Work() + "/runs"), "run\n");
+    EXPECT_EQ(window->titleLength, 100);
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The DVD window's helpers: times, default macros, stream ids, the history
+// file, the language table and the one-pass template filler.
+#include "DVDUtils.h"
+
+#include "CommandLine.h"
+#include "TestEnv.h"
+#include "Utils.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SecToTime, FormatsWholeSecondsAsHoursMinutesSeconds)
+{
+    const struct {
+        int seconds;
+        const char* text;
+    } cases[] = {
+        {0, "00:00:00"}, {59, "00:00:59"}, {250, "00:04:10"}, {3723, "01:02:03"},
+        {360000, "100:00:00"}, {-65, "00:-1:-5"}, {-3600, "-1:00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SecToTime(c.seconds), c.text) << c.seconds;
+}
+
+TEST(TimeToSec, ReadsThreeTwoCharacterFieldsWithoutChecks)
+{
+    const struct {
+        const char* text;
+        int seconds;
+    } cases[] = {
+        {"01:02:03", 3723}, {"1:02:03", 3723}, {"00:04:10", 250}, {"00:75:00", 4500},
+        {"12", 43200},      {"", 0},           {"ab:cd:ef", 0},   {"00:00:03.000", 3},
+        {"00:09:30", 570},  {"00-01-02", 62},  {" 1:00:00", 3600},   {"-1:00:00", -3600},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeToSec(c.text), c.seconds) << c.text;
+    // Round trip for the lengths a DVD has.
+    for (int s : {0, 1, 61, 3599, 3600, 86399})
+        EXPECT_EQ(TimeToSec(SecToTime(s)), s);
+}
+
+TEST(ReplaceBetween, FillsTheFirstDefaultMacro)
+{
+    const struct {
+        const char* text;
+        const char* value;
+        const char* result;
+    } cases[] = {
+        {"vbitrate=<%b=800%>:vhq", "", "vbitrate=800:vhq"},
+        {"vbitrate=<%b=800%>:vhq", "1200", "vbitrate=1200:vhq"},
+        {"x<%b=%>y", "", "xy"},
+        {"no macro here", "1200", "no macro here"},
+        {"<%b=1%> <%b=2%>", "", "1 <%b=2%>"},
+        {"<%b=1%> <%b=2%>", "9", "9 <%b=2%>"},
+        {"open <%b=800 never closed", "9", "open <%b=800 never closed"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceBetween(c.text, "<%b=", "%>", c.value), c.result) << c.text << " / " << c.value;
+}
+
+TEST(GetID, TakesTheTextOfTheLastAngleBrackets)
+{
+    const struct {
+        const char* entry;
+        const char* id;
+    } cases[] = {
+        {"English<128>", "128"}, {"<0>", "0"}, {"no subtitle", ""}, {"a<1>b<2>", "2"}, {"", ""}, {"<>", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetID(c.entry), c.id) << c.entry;
+}
+
+TEST(OutputExtension, IsTheTextAfterTheOutputMacroUpToTheNextQuote)
+{
+    const struct {
+        const char* tmpl;
+        const char* extension;
+    } cases[] = {
+        {"enc -o \"<%output%>.avi\"", ".avi"},
+        {"enc -o \"<%output%>.mp4\" -x \"<%output%>.log\"", ".mp4"},
+        {"enc -o <%output%>.mkv", ".mkv"},
+        {"enc -o x.avi", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OutputExtension(c.tmpl), c.extension) << c.tmpl;
+}
+
+class DVDTemplateTest : public ::testing::Test
+{
+protected:
+    // Fills a template and splits the result as a launch would.
+    wxArrayString Args(const DVDTemplate& filler, const wxString& text)
+    {
+        return CommandLine::Split(filler.Fill(text));
+    }
+};
+
+TEST_F(DVDTemplateTest, ValuesGoInOnceAndAreNeverScannedAgain)
+{
+    // Names that look like macros, quotes, blanks and options.
+    const char* const names[] = {
+        "/out/film <%b=9%>", "/out/<%input%> and <%CoresPath%>", "/out/say \"hi\" \\ $HOME", "-rf /",
+        "/out/Ärger's <%volume=3%>",
+    };
+    for (const char* name : names) {
+        DVDTemplate filler;
+        filler.Plain("<%CoresPath%>", "cores", DVDTemplate::RAW);
+        filler.Plain("<%output%>", name, DVDTemplate::QUOTED);
+        filler.Plain("<%input%>", "dvd://1 -aid 128", DVDTemplate::RAW);
+        filler.Default("<%b=", "", DVDTemplate::QUOTED);
+        filler.Default("<%volume=", "", DVDTemplate::RAW);
+        const wxArrayString args = Args(filler, "<%CoresPath%>/enc <%input%> -b <%b=800%> -v <%volume=0%> "
+                                                "-o \"<%output%>.avi\" -log <%output%>");
+        ASSERT_EQ(args.size(), 12u) << name;
+        EXPECT_EQ(args[0], "cores/enc");
+        EXPECT_EQ(args[1], "dvd://1");
+        EXPECT_EQ(args[3], "128");
+        EXPECT_EQ(args[5], "800");
+        EXPECT_EQ(args[7], "0");
+        EXPECT_EQ(args[9], wxString(name) + ".avi");
+        EXPECT_EQ(args[11], name);
+    }
+}
+
+TEST_F(DVDTemplateTest, DefaultMacrosTakeTheValueOrTheirDefaultOnlyOnce)
+{
+    const struct {
+        const char* value;
+        DVDTemplate::Mode mode;
+        const char* tmpl;
+        const char* filled;
+    } cases[] = {
+        {"", DVDTemplate::QUOTED, "br=<%ab=128%> again <%ab=64%>", "br=128 again <%ab=64%>"},
+        {"192", DVDTemplate::QUOTED, "br=<%ab=128%>", "br=\"192\""},
+        {"192", DVDTemplate::QUOTED, "\"br=<%ab=128%>\"", "\"br=192\""},
+        {"9", DVDTemplate::RAW, "v=<%ab=0%>", "v=9"},
+        {"", DVDTemplate::RAW, "x<%ab=%>y", "xy"},
+        {"5", DVDTemplate::RAW, "open <%ab=1 never closed", "open <%ab=1 never closed"},
+        // A default holding quotes is template text, quotes and all.
+        {"", DVDTemplate::RAW, "-x <%ab=\"a b\"%> -y", "-x \"a b\" -y"},
+    };
+    for (const auto& c : cases) {
+        DVDTemplate filler;
+        filler.Default("<%ab=", c.value, c.mode);
+        EXPECT_EQ(filler.Fill(c.tmpl), c.filled) << c.tmpl << " / " << c.value;
+    }
+}
+
+TEST_F(DVDTemplateTest, TypedBitrateStaysInsideItsArgument)
+{
+    DVDTemplate filler;
+    filler.Default("<%b=", "768 -o /etc/passwd", DVDTemplate::QUOTED);
+    const wxArrayString args = Args(filler, "enc -lavcopts vcodec=mpeg4:vbitrate=<%b=1200%>:vhq -o out.avi");
+    ASSERT_EQ(args.size(), 5u);
+    EXPECT_EQ(args[2], "vcodec=mpeg4:vbitrate=768 -o /etc/passwd:vhq");
+    EXPECT_EQ(args[4], "out.avi");
+}
+
+class HistoryTest : public TempEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        saved = MyDocument;
+        MyDocument = env.Home() + "/.Quillfern.dir";
+        ASSERT_TRUE(wxFileName::Mkdir(TempDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    }
+    void TearDown() override { MyDocument = saved; }
+    wxString saved;
+};
+
+TEST_F(HistoryTest, HoldsExactlyTheLastCommandWithCrLfInUtf8)
+{
+    ASSERT_TRUE(WriteFileBytes(TempDir() + "CommandHistory.txt", "a much longer earlier command\r\nand more\r\n"));
+    WriteHistory(wxString::FromUTF8("cores/mplayer dvd://1 -dvd-device \"/media/Ärger\""));
+    EXPECT_EQ(ReadFileBytes(TempDir() + "CommandHistory.txt"),
+              "cores/mplayer dvd://1 -dvd-device \"/media/\xC3\x84rger\"\r\n");
+    WriteHistory("x");
+    EXPECT_EQ(ReadFileBytes(TempDir() + "CommandHistory.txt"), "x\r\n");
+}
+
+class LangTest : public TempEnvTest
+{
+};
+
+TEST_F(LangTest, CodeBeforeTheFirstBlankNameAfterIt)
+{
+    ASSERT_TRUE(WriteFileBytes("lang.txt", "\xEF\xBB\xBF" "en English\r\nfr French\nde Deutsch (Sie)\rxx\n\nen Other\n"
+                                           "ja \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"));
+    DVDLang lang;
+    EXPECT_EQ(lang.codes.size(), lang.names.size());
+    const struct {
+        const char* code;
+        const char* name;
+    } cases[] = {
+        {"en", "English"},  // the first line of a code names it
+        {"fr", "French"},
+        {"de", "Deutsch (Sie)"},
+        {"xx", ""},
+        {"EN", ""},
+        {"e", ""},
+        {"unknown", ""},
+        {"ja", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lang.FindName(c.code), wxString::FromUTF8(c.name)) << c.code;
+}
+
+TEST_F(LangTest, MissingFileGivesAnEmptyTable)
+{
+    wxLogNull quiet;
+    DVDLang lang;
+    EXPECT_TRUE(lang.codes.empty());
+    EXPECT_EQ(lang.FindName("en"), "");
+}
+
+TEST_F(LangTest, ShippedTableNamesTheCommonLanguages)
+{
+    DVDLang lang(RunDir() + "/lang.txt");
+    EXPECT_GT(lang.codes.size(), 100u);
+    EXPECT_EQ(lang.FindName("en"), "English");
+    EXPECT_FALSE(lang.FindName("fr").empty());
+    EXPECT_FALSE(lang.FindName("ja").empty());
+}
+
+}  // namespace

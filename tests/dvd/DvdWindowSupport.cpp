@@ -1,0 +1,208 @@
+#include "DvdWindowSupport.h"
+
+#include "Utils.h"
+
+#include <wx/app.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/intl.h>
+#include <wx/textctrl.h>
+#include <wx/textfile.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kPictures[] = {
+    "eject.png", "Quillfern21.png", "dvd_stop_off.png", "dvd_stop_dis.png", "dvd_rec_off.png", "dvd_rec_dis.png",
+};
+
+bool Run(const wxString& command, const wxString& cwd)
+{
+    wxExecuteEnv env;
+    env.cwd = cwd;
+    wxGetEnvMap(&env.env);
+    env.env["VIDEO_FORMAT"] = "PAL";
+    wxArrayString out, err;
+    return wxExecute(command, out, err, wxEXEC_SYNC | wxEXEC_NODISABLE, &env) == 0;
+}
+
+wxString MakeDvdFolder()
+{
+    char pattern[] = "/tmp/qfdvd.XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made)
+        return wxString();
+    const wxString root = wxString::FromUTF8(made);
+    const wxString lavfi = "ffmpeg -v error -y -f lavfi -i testsrc=size=720x576:rate=25:duration=%d "
+                           "-f lavfi -i sine=frequency=440:duration=%d -target pal-dvd %s";
+    if (!Run(wxString::Format(lavfi, 3, 3, "short.mpg"), root) || !Run(wxString::Format(lavfi, 9, 9, "long.mpg"), root))
+        return wxString();
+    const std::string xml =
+        "<dvdauthor dest=\"dvd\">\n"
+        " <vmgm><menus><video format=\"pal\"/></menus></vmgm>\n"
+        " <titleset><titles><video format=\"pal\"/><audio lang=\"en\"/>\n"
+        "  <pgc><vob file=\"short.mpg\"/></pgc>\n"
+        "  <pgc><vob file=\"long.mpg\" chapters=\"0,3,6\"/></pgc>\n"
+        " </titles></titleset>\n"
+        "</dvdauthor>\n";
+    if (!WriteFileBytes(root + "/dvd.xml", xml) || !Run("dvdauthor -x dvd.xml", root))
+        return wxString();
+    if (!wxFileExists(root + "/dvd/VIDEO_TS/VTS_01_0.IFO"))
+        return wxString();
+    return root + "/dvd";
+}
+
+struct DvdFolderHolder {
+    wxString folder;
+    bool made = false;
+    ~DvdFolderHolder()
+    {
+        if (!folder.empty())
+            wxFileName::Rmdir(wxFileName(folder).GetPath(), wxPATH_RMDIR_RECURSIVE);
+    }
+};
+
+}  // namespace
+
+wxString DvdWindowTest::DvdFolder()
+{
+    static DvdFolderHolder holder;
+    if (!holder.made) {
+        holder.made = true;
+        holder.folder = MakeDvdFolder();
+    }
+    return holder.folder;
+}
+
+void DvdWindowTest::SetUp()
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    for (const char* name : kPictures)
+        ASSERT_TRUE(wxCopyFile(RunDir() + "/" + name, env.Work() + "/" + name)) << name;
+    ASSERT_TRUE(wxCopyFile(RunDir() + "/lang.txt", env.Work() + "/lang.txt"));
+
+    savedDocument = MyDocument;
+    MyDocument = env.Home() + "/.Quillfern.dir";
+    ASSERT_TRUE(wxFileName::Mkdir(TempDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+
+    drivesBefore = OpticalDrive::Set(&drives);
+    desktopBefore = OsServices::Set(&desktop);
+
+    // The main window comes first, with its ID and its output folder field.
+    mainWindow = new wxFrame(nullptr, 10000, "main");
+    mainOutputFolder = new wxTextCtrl(mainWindow, 10006, env.Work() + "/out");
+    wxFileName::Mkdir(env.Work() + "/out", wxS_DIR_DEFAULT, 0);
+}
+
+void DvdWindowTest::TearDown()
+{
+    delete window;
+    window = nullptr;
+    mainWindow->Destroy();
+    wxTheApp->ProcessIdle();
+    OpticalDrive::Set(drivesBefore == &drives ? nullptr : drivesBefore);
+    OsServices::Set(desktopBefore == &desktop ? nullptr : desktopBefore);
+    MyDocument = savedDocument;
+    frmDVD::screenHeightOverride = 0;
+}
+
+frmDVD* DvdWindowTest::Build(const char* formats)
+{
+    if (formats)
+        EXPECT_TRUE(WriteFileBytes(env.Work() + "/Transcoding_dvd.ini", formats));
+    window = new frmDVD(mainWindow, &param, frmDVD::ID_FRMDVD, _("frmDVD"), wxDefaultPosition, wxSize(610, 630),
+                        wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+    window->Show(true);
+    Pump();
+    return window;
+}
+
+frmDVD* DvdWindowTest::BuildWithShippedFormats()
+{
+    EXPECT_TRUE(wxCopyFile(RunDir() + "/Transcoding_dvd.ini", env.Work() + "/Transcoding_dvd.ini"));
+    return Build(nullptr);
+}
+
+void DvdWindowTest::UseRealTools()
+{
+    ASSERT_EQ(symlink((RunDir() + "/cores").utf8_str(), (env.Work() + "/cores").utf8_str()), 0);
+}
+
+void DvdWindowTest::WriteTool(const wxString& name, const std::string& script)
+{
+    wxFileName::Mkdir(env.Work() + "/cores", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const wxString path = env.Work() + "/cores/" + name;
+    ASSERT_TRUE(WriteFileBytes(path, "#!/bin/sh\n" + script));
+    ASSERT_EQ(chmod(path.utf8_str(), 0755), 0);
+}
+
+void DvdWindowTest::WriteRecordingTool(const wxString& name, const std::string& rest)
+{
+    const std::string args = std::string((env.Work() + "/" + name + ".args").utf8_str());
+    WriteTool(name, ": > '" + args + "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + args + "'; done\n" + rest);
+}
+
+std::vector<wxString> DvdWindowTest::RecordedArgs(const wxString& name)
+{
+    std::vector<wxString> args;
+    wxTextFile file;
+    if (!wxFileExists(env.Work() + "/" + name + ".args") || !file.Open(env.Work() + "/" + name + ".args"))
+        return args;
+    for (size_t i = 0; i < file.GetLineCount(); ++i)
+        args.push_back(file.GetLine(i));
+    return args;
+}
+
+void DvdWindowTest::Pump()
+{
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+    }
+}
+
+bool DvdWindowTest::WaitFor(const std::function<bool()>& done, int ms)
+{
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while (!done()) {
+        if (wxGetLocalTimeMillis() - start > ms)
+            return false;
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    Pump();
+    return true;
+}
+
+void DvdWindowTest::Click(int id)
+{
+    wxWindow* control = wxWindow::FindWindowById(id, window);
+    ASSERT_NE(control, nullptr) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(click);
+    Pump();
+}
+
+void DvdWindowTest::SendMenu(int id)
+{
+    wxCommandEvent menu(wxEVT_MENU, id);
+    menu.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(menu);
+    Pump();
+}
+
+void DvdWindowTest::OpenFolder(const wxString& folder)
+{
+    window->textDvdFolder->SetValue(folder);
+    Click(frmDVD::ID_BUTTON_OPEN_FOLDER);
+}

@@ -1,0 +1,113 @@
+// Shared harness of the DVD window tests: a working folder with the
+// window's pictures and language table, a main window with its output
+// folder field, drives of the test's own, scripted dialogs, tools made by
+// the test and a tiny DVD-Video folder made with ffmpeg and dvdauthor.
+#pragma once
+
+#include "OpticalDrive.h"
+#include "OsServices.h"
+#include "ScriptedPrompts.h"
+#include "TestEnv.h"
+#include "frmdvd.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class wxFrame;
+class wxTextCtrl;
+
+// Drives of a test, with a label for every drive and a record of the tray.
+class FakeDrives : public OpticalDrive
+{
+public:
+    struct TrayCall {
+        wxString path;
+        bool open;
+    };
+
+    std::vector<Drive> Drives() override { return drives; }
+    wxString VolumeLabel(const wxString& path) override
+    {
+        labelAsked.push_back(path);
+        return DriveOf(path).empty() ? wxString() : label;
+    }
+    bool SetTray(const wxString& path, bool open) override
+    {
+        tray.push_back({path, open});
+        return !DriveOf(path).empty();
+    }
+
+    std::vector<Drive> drives;
+    wxString label = "MY_DISC";
+    std::vector<wxString> labelAsked;
+    std::vector<TrayCall> tray;
+};
+
+// Records what would be opened on the desktop.
+class RecordingDesktop : public OsServices
+{
+public:
+    bool OpenUrl(const wxString& url) override { opened.push_back(url); return true; }
+    bool OpenWithFileManager(const wxString& path, bool wait) override
+    {
+        opened.push_back(path);
+        waited.push_back(wait);
+        return true;
+    }
+    std::vector<wxString> opened;
+    std::vector<bool> waited;
+};
+
+class DvdWindowTest : public TempEnvTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The window over a DVD format file of the given text (none for null).
+    frmDVD* Build(const char* formats);
+    // The shipped DVD format file.
+    frmDVD* BuildWithShippedFormats();
+
+    // cores/ of the working folder: the build's tools, or tools of the test.
+    void UseRealTools();
+    void WriteTool(const wxString& name, const std::string& script);
+    // A tool that writes its arguments, one a line, to <name>.args in the
+    // working folder, then runs the rest of the script.
+    void WriteRecordingTool(const wxString& name, const std::string& rest = "exit 0\n");
+    std::vector<wxString> RecordedArgs(const wxString& name);
+
+    bool WaitFor(const std::function<bool()>& done, int ms = 15000);
+    void Pump();
+    void Click(int id);
+    void SendMenu(int id);
+
+    // Puts the folder into the field and presses Open Folder; the queued
+    // title selection is handled too.
+    void OpenFolder(const wxString& folder);
+
+    // The tiny DVD-Video folder (title 1: 3 s, one chapter; title 2: 9 s,
+    // chapters at 0, 3 and 6 s; English audio). Empty when dvdauthor is
+    // missing.
+    static wxString DvdFolder();
+
+    frmDVDParam param;
+    wxFrame* mainWindow = nullptr;
+    wxTextCtrl* mainOutputFolder = nullptr;
+    frmDVD* window = nullptr;
+    FakeDrives drives;
+    OpticalDrive* drivesBefore = nullptr;
+    RecordingDesktop desktop;
+    OsServices* desktopBefore = nullptr;
+    ScriptedPrompts prompts;
+    wxString savedDocument;
+};
+
+#define SKIP_WITHOUT_DVD()                                              \
+    do {                                                                \
+        if (DvdFolder().empty())                                        \
+            GTEST_SKIP() << "dvdauthor or ffmpeg is missing";           \
+    } while (0)
