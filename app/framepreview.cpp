@@ -1,31 +1,88 @@
 #include "framepreview.h"
 
 #include "AppResources.h"
+#include "ProcLauncherBase.h"
+#include "Prompts.h"
+#include "Utils.h"
+#include "frmmain.h"
 
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <optional>
+#include <utility>
 
 wxIMPLEMENT_CLASS(framePreview, wxFrame);
 
 wxBEGIN_EVENT_TABLE(framePreview, wxFrame)
     EVT_CLOSE(framePreview::OnCloseWindow)
+    EVT_COMMAND_SCROLL_TOP(ID_SLIDER, framePreview::OnSliderPosScroll)
+    EVT_COMMAND_SCROLL_BOTTOM(ID_SLIDER, framePreview::OnSliderPosScroll)
+    EVT_COMMAND_SCROLL_LINEUP(ID_SLIDER, framePreview::OnSliderPosScroll)
+    EVT_COMMAND_SCROLL_LINEDOWN(ID_SLIDER, framePreview::OnSliderPosScroll)
+    EVT_COMMAND_SCROLL_PAGEUP(ID_SLIDER, framePreview::OnSliderPosScroll)
+    EVT_COMMAND_SCROLL_PAGEDOWN(ID_SLIDER, framePreview::OnSliderPosScroll)
+    EVT_COMMAND_SCROLL_THUMBTRACK(ID_SLIDER, framePreview::OnSliderPosScroll)
+    EVT_COMMAND_SCROLL_THUMBRELEASE(ID_SLIDER, framePreview::OnSliderPosScroll)
+    EVT_COMMAND_SCROLL_CHANGED(ID_SLIDER, framePreview::OnSliderPosScroll)
+    EVT_BUTTON(ID_BUTTON_SAVE_IMAGE, framePreview::OnButtonSaveImageClick)
+    EVT_BUTTON(ID_BUTTON_UPDATE_IMAGE, framePreview::OnButtonUpdateImageClick)
+    EVT_BUTTON(wxID_OK, framePreview::OnOkClick)
 wxEND_EVENT_TABLE()
 
+namespace {
+
+const char* const kSaveFilter = "JPEG File (*.jpg)|*.jpg|BMP File (*.bmp)|*.bmp";
+
+// Loads the snapshot, quietly: a half-written or foreign file simply
+// counts as not loadable.
+bool LoadSnapshot(wxImage* image)
+{
+    const wxString path = framePreview::SnapshotPath();
+    if (!wxFileName::FileExists(path))
+        return false;
+    wxLogNull quiet;
+    return image->LoadFile(path, wxBITMAP_TYPE_JPEG) && image->IsOk();
+}
+
+}  // namespace
+
 framePreview::framePreview()
+    : m_imageWidth(0), m_imageHeight(0), m_durationMs(0)
 {
     Init();
 }
 
 framePreview::framePreview(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                            const wxSize& size, long style)
+    : m_imageWidth(0), m_imageHeight(0), m_durationMs(0)
 {
     Init();
     Create(parent, id, caption, pos, size, style);
+    SetBackgroundColour(m_okButton->GetBackgroundColour());
 }
 
 framePreview::~framePreview() = default;
 
 void framePreview::Init()
 {
+    m_fileNameLabel = nullptr;
+    m_imagePanel = nullptr;
+    m_slider = nullptr;
+    m_positionLabel = nullptr;
+    m_saveButton = nullptr;
+    m_okButton = nullptr;
+    m_hintText = nullptr;
 }
 
 bool framePreview::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
@@ -42,12 +99,288 @@ bool framePreview::Create(wxWindow* parent, wxWindowID id, const wxString& capti
 
 void framePreview::CreateControls()
 {
-    SetSizer(new wxBoxSizer(wxVERTICAL));
+    wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+
+    m_fileNameLabel = new wxStaticText(this, ID_FILE_NAME_LABEL, wxEmptyString);
+    top->Add(m_fileNameLabel, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+
+    m_imagePanel = new wxScrolledWindow(this, ID_IMAGE_PANEL, wxDefaultPosition, wxSize(100, 100),
+                                        wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
+    m_imagePanel->SetScrollbars(1, 1, 0, 0);
+    top->Add(m_imagePanel, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 5);
+
+    m_slider = new wxSlider(this, ID_SLIDER, 0, 0, SLIDER_MAX, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
+    top->Add(m_slider, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+    m_positionLabel = new wxStaticText(this, ID_POSITION_LABEL, _("0ms"));
+    top->Add(m_positionLabel, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    m_saveButton = new wxButton(this, ID_BUTTON_SAVE_IMAGE, _("Save Image"));
+    if (ShowToolTips())
+        m_saveButton->SetToolTip(_("Save Image"));
+    buttons->Add(m_saveButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxButton* updateButton = new wxButton(this, ID_BUTTON_UPDATE_IMAGE, _("Update"));
+    if (ShowToolTips())
+        updateButton->SetToolTip(_("Update"));
+    buttons->Add(updateButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_okButton = new wxButton(this, wxID_OK, _("OK"));
+    if (ShowToolTips())
+        m_okButton->SetToolTip(_("OK"));
+    buttons->Add(m_okButton, 1, wxEXPAND | wxALL, 5);
+
+    top->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+
+    m_hintText = new wxStaticText(this, wxID_STATIC, _("Moving the slider bar may takes a while."));
+    top->Add(m_hintText, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+
+    // The frame is drawn by the panel that shows it, in the panel's own
+    // paint handler; painting never changes the layout.
+    m_imagePanel->Bind(wxEVT_PAINT, &framePreview::OnPaint, this);
+    m_slider->Bind(wxEVT_LEFT_UP, &framePreview::OnLeftUp, this);
+    m_slider->Bind(wxEVT_KEY_UP, &framePreview::OnKeyUp, this);
+}
+
+// ---------------------------------------------------------------------------
+// Requests and grabs
+
+wxString framePreview::SnapshotPath()
+{
+    return TempDir() + "_snapshot_.jpg";
+}
+
+int64_t framePreview::PositionMs(int sliderValue, int64_t durationMs)
+{
+    if (sliderValue <= 0 || durationMs <= 0)
+        return 0;
+    if (sliderValue >= SLIDER_MAX)
+        return durationMs;
+    // Clip lengths stay far below the range where this product overflows
+    // 64 bits (about 292 million years).
+    return static_cast<int64_t>(sliderValue) * durationMs / SLIDER_MAX;
+}
+
+wxString framePreview::SeekText(int64_t positionMs)
+{
+    // Integer arithmetic: the library's "C" double formatting follows the
+    // process locale here and would give "3,33".
+    const long long hundredths = (static_cast<long long>(positionMs < 0 ? 0 : positionMs) + 5) / 10;
+    return wxString::Format("%lld.%02lld", hundredths / 100, hundredths % 100);
+}
+
+wxString framePreview::GrabCommand(const wxString& command, const wxString& seekText, int run)
+{
+    const wxString seek = " -ss " + seekText + " -vframes 1";
+    const wxString image = " -f image2 -an";
+    const wxString first = run == 1 ? seek : wxString();
+    const wxString second = run == 1 ? image : seek + image;
+    const std::pair<wxString, wxString> values[] = {{"$ARG[preview1]", first}, {"$ARG[preview2]", second}};
+
+    // One pass; the quote state is followed exactly as the command splitter
+    // follows it, so text inside quotes (the file names) stays as it is.
+    wxString out;
+    bool inQuote = false;
+    const size_t n = command.length();
+    size_t i = 0;
+    while (i < n) {
+        bool replaced = false;
+        if (!inQuote) {
+            for (const auto& [key, value] : values) {
+                if (command.compare(i, key.length(), key) == 0) {
+                    out += value;
+                    i += key.length();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (replaced)
+            continue;
+        const wxUniChar c = command[i];
+        if (c == '\\' && i + 1 < n && (command[i + 1] == '"' || command[i + 1] == '\\')) {
+            out += c;
+            out += command[i + 1];
+            i += 2;
+            continue;
+        }
+        if (c == '"')
+            inQuote = !inQuote;
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+void framePreview::SetParam(wxString command, int seconds, wxString fileName)
+{
+    if (fileName != m_fileName)
+        m_slider->SetValue(0);
+    m_durationMs = seconds > 0 ? static_cast<int64_t>(seconds) * 1000 : 0;
+    m_command = std::move(command);
+    m_fileName = std::move(fileName);
+}
+
+void framePreview::SetPositionLabel()
+{
+    wxString label;
+    label << static_cast<long long>(PositionMs(m_slider->GetValue(), m_durationMs)) << "ms";
+    m_positionLabel->SetLabel(label);
+}
+
+bool framePreview::RunGrab(const wxString& command)
+{
+    {
+        wxBusyCursor wait;
+        wxString out, err;
+        SyncExecute(command, &out, &err, true);
+    }
+    return wxFileName::FileExists(SnapshotPath());
+}
+
+void framePreview::ShowPreview()
+{
+    // The grab keeps the event loop running; a slider release, a key or an
+    // "Update" meanwhile must not start a second grab that would delete
+    // the snapshot the running tool is writing.
+    if (m_grabbing)
+        return;
+    m_grabbing = true;
+    // Nor may the main window go away under the grab: a close request
+    // meanwhile is carried out once the grab is over.
+    std::optional<frmMain::ListOperation> holdMain;
+    if (auto* main = dynamic_cast<frmMain*>(GetParent()))
+        holdMain.emplace(main);
+
+    const wxString snapshot = SnapshotPath();
+    if (wxFileName::FileExists(snapshot)) {
+        wxLogNull quiet;
+        wxRemoveFile(snapshot);
+    }
+
+    SetPositionLabel();
+    const wxString seek = SeekText(PositionMs(m_slider->GetValue(), m_durationMs));
+    const wxString command = m_command;
+    const bool grabbed = RunGrab(GrabCommand(command, seek, 1)) || RunGrab(GrabCommand(command, seek, 2));
+    m_grabbing = false;
+
+    if (!grabbed) {
+        Prompts::Message(_("Can't create snapshot image."), _("Message"), wxOK | wxICON_EXCLAMATION);
+        return;
+    }
+    m_bitmapErrorLogged = false;
+    load_bitmap();
+    Show(true);
+    Refresh(true);
+}
+
+void framePreview::load_bitmap()
+{
+    if (!wxFileName::FileExists(SnapshotPath()))
+        return;
+    m_fileNameLabel->SetLabel(m_fileName);
+    wxImage image;
+    if (!LoadSnapshot(&image)) {
+        Layout();
+        return;
+    }
+    m_imageWidth = image.GetWidth();
+    m_imageHeight = image.GetHeight();
+    // The panel's inside is the picture's size; its border comes on top.
+    m_imagePanel->SetMinSize(wxDefaultSize);
+    m_imagePanel->SetMinClientSize(wxSize(m_imageWidth, m_imageHeight));
+    SetMinSize(wxDefaultSize);
+    GetSizer()->SetSizeHints(this);
+    m_bitmap = wxBitmap(image);
+    m_imagePanel->Refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Painting, slider and buttons
+
+void framePreview::OnPaint(wxPaintEvent& event)
+{
+    wxPaintDC dc(m_imagePanel);
+    // After a failed grab there is no snapshot: nothing is drawn.
+    if (!wxFileName::FileExists(SnapshotPath()))
+        return;
+    if (m_bitmap.IsOk()) {
+        dc.DrawBitmap(m_bitmap, 0, 0, false);
+    } else if (!m_bitmapErrorLogged) {
+        m_bitmapErrorLogged = true;
+        wxLogError("m_bitmap error");
+    }
+}
+
+void framePreview::OnSliderPosScroll(wxScrollEvent& event)
+{
+    SetPositionLabel();
+}
+
+void framePreview::OnLeftUp(wxMouseEvent& event)
+{
+    // The slider finishes its own handling of the release first; the grab
+    // follows from the event loop.
+    CallAfter(&framePreview::ShowPreview);
+    event.Skip();
+}
+
+void framePreview::OnKeyUp(wxKeyEvent& event)
+{
+    CallAfter(&framePreview::ShowPreview);
+    event.Skip();
+}
+
+void framePreview::OnButtonSaveImageClick(wxCommandEvent& event)
+{
+    const wxString path =
+        Prompts::ChooseFile(this, _("Save Image file..."), wxEmptyString, wxEmptyString, kSaveFilter, wxFD_SAVE);
+    if (path.empty())
+        return;
+    if (wxFileName::FileExists(path) &&
+        !Prompts::AskYesNo(_("File is already exist. over write?"), _("Save Preview Image"),
+                           wxYES_NO | wxICON_QUESTION))
+        return;
+
+    // The format follows the extension (".jpg" JPEG, ".bmp" BMP).
+    bool saved = false;
+    wxImage image;
+    if (LoadSnapshot(&image)) {
+        wxLogNull quiet;
+        saved = image.SaveFile(path) && wxFileName::FileExists(path);
+    }
+    if (!saved)
+        Prompts::Message(_("Can't save the image."), _("Message"), wxOK | wxICON_EXCLAMATION);
+}
+
+void framePreview::OnButtonUpdateImageClick(wxCommandEvent& event)
+{
+    // The request goes up from the slider to the main window, which builds
+    // the command afresh and grabs again.
+    wxWindow* slider = FindWindow(ID_SLIDER);
+    if (slider)
+        wxQueueEvent(slider->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, ID_PREVIEW_REQUEST));
+}
+
+void framePreview::OnOkClick(wxCommandEvent& event)
+{
+    Show(false);
 }
 
 void framePreview::OnCloseWindow(wxCloseEvent& event)
 {
     Show(false);
+}
+
+wxBitmap framePreview::GetBitmapResource(const wxString& name)
+{
+    return wxNullBitmap;
+}
+
+wxIcon framePreview::GetIconResource(const wxString& name)
+{
+    return wxNullIcon;
 }
 
 bool framePreview::ShowToolTips()

@@ -3,7 +3,19 @@
 // closing it only hides it.
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/frame.h>
+
+#include <cstdint>
+
+class wxStaticText;
+class wxScrolledWindow;
+class wxSlider;
+class wxButton;
+class wxPaintEvent;
+class wxScrollEvent;
+class wxMouseEvent;
+class wxKeyEvent;
 
 #define SYMBOL_FRAMEPREVIEW_STYLE (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER)
 
@@ -13,7 +25,16 @@ class framePreview : public wxFrame
     wxDECLARE_EVENT_TABLE();
 
 public:
-    enum { ID_FRAMEPREVIEW = 10053 };
+    enum {
+        ID_FRAMEPREVIEW = 10053,
+        ID_SLIDER = 10000,
+        ID_POSITION_LABEL = 10010,
+        ID_BUTTON_SAVE_IMAGE = 10021,
+        ID_BUTTON_UPDATE_IMAGE = 10022,
+        ID_FILE_NAME_LABEL = 10091,
+        ID_IMAGE_PANEL = 10092,
+    };
+    enum { SLIDER_MAX = 1000 };
 
     framePreview();
     framePreview(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
@@ -25,7 +46,63 @@ public:
     void Init();
     void CreateControls();
 
-    void OnCloseWindow(wxCloseEvent& event);
+    // Stores the next request: the preview command (with "$ARG[preview1]"
+    // and "$ARG[preview2]" still in it), the clip length in whole seconds
+    // and the input's file name. Another file name puts the slider back to 0.
+    void SetParam(wxString command, int seconds, wxString fileName);
+    // Grabs the frame at the slider position and shows the window. A call
+    // that comes while a grab is under way (the grab keeps the event loop
+    // running) is ignored.
+    void ShowPreview();
+    bool IsGrabbing() const { return m_grabbing; }
 
+    // Loads the snapshot into m_bitmap and fits the window to it.
+    void load_bitmap();
+
+    // The snapshot file the preview commands write.
+    static wxString SnapshotPath();
+    // Slider value to milliseconds of a clip of durationMs, without overflow.
+    static int64_t PositionMs(int sliderValue, int64_t durationMs);
+    // The seek text for a position: seconds with two decimals and "." as
+    // the decimal mark, whatever the locale.
+    static wxString SeekText(int64_t positionMs);
+    // The two runs of a grab: the template with the preview placeholders
+    // filled for seeking before the input (run 1) or after it (run 2).
+    // Placeholders are replaced only where they stand as words of the
+    // command, never inside a quoted file name.
+    static wxString GrabCommand(const wxString& command, const wxString& seekText, int run);
+
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnSliderPosScroll(wxScrollEvent& event);
+    void OnButtonSaveImageClick(wxCommandEvent& event);
+    void OnButtonUpdateImageClick(wxCommandEvent& event);
+    void OnOkClick(wxCommandEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+
+    wxBitmap GetBitmapResource(const wxString& name);
+    wxIcon GetIconResource(const wxString& name);
     static bool ShowToolTips();
+
+    wxBitmap m_bitmap;
+    int m_imageWidth;
+    int m_imageHeight;
+    int64_t m_durationMs;
+    wxString m_command;
+    wxString m_fileName;
+    wxStaticText* m_fileNameLabel;
+    wxScrolledWindow* m_imagePanel;
+    wxSlider* m_slider;
+    wxStaticText* m_positionLabel;
+    wxButton* m_saveButton;
+    wxButton* m_okButton;
+    wxStaticText* m_hintText;
+
+private:
+    void SetPositionLabel();
+    bool RunGrab(const wxString& command);
+
+    bool m_grabbing = false;
+    bool m_bitmapErrorLogged = false;
 };

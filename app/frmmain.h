@@ -176,6 +176,18 @@ public:
     wxString stepEndText;
     // ---- end of batch ----
 
+    // ---- Preview, players and commands (frmmain_commands.cpp) ----
+    // Builds the preview command from the current settings and grabs a
+    // frame in the preview window (ignored while a grab is under way).
+    void Preview();
+    // Plays the current input: the first external player whose extension
+    // list takes it (2, 3, 4), otherwise the embedded control.
+    void InputVideoPlay();
+    // The clip length in whole seconds of a Length text ("01:02:03.50"),
+    // 10 when it holds no time.
+    static int DurationSeconds(const wxString& lengthText);
+    // ---- end of commands ----
+
     // Event table handlers.
     void OnLeftDClick(wxGridEvent& event);
     void OnRangeSelect(wxGridRangeSelectEvent& event);

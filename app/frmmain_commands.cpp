@@ -2,90 +2,205 @@
 // other menu commands.
 #include "frmmain.h"
 
-#include "OsServices.h"
-#include "Utils.h"
+#include "ffmpegwt.h"
+#include "framepreview.h"
 #include "frmabout.h"
+#include "frmconfig.h"
+#include "frmdvd.h"
+
+#include "AspectFixResizeParam.h"
+#include "CommandLine.h"
+#include "DVDConverter.h"
+#include "ExtSettingParam.h"
+#include "FFmpegConverter.h"
+#include "FFmpegZrParam.h"
+#include "InvokePlayer.h"
+#include "OsServices.h"
+#include "ProfileItem.h"
+#include "Prompts.h"
+#include "QualityParam.h"
+#include "Utils.h"
+
+#include <wx/checkbox.h>
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/mediactrl.h>
+#include <wx/regex.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+// ---------------------------------------------------------------------------
+// Preview
+
+int frmMain::DurationSeconds(const wxString& lengthText)
+{
+    wxRegEx time("(..):(..):(..)", wxRE_EXTENDED);
+    if (!time.Matches(lengthText))
+        return 10;
+    const long h = ParseLong(time.GetMatch(lengthText, 1));
+    const long m = ParseLong(time.GetMatch(lengthText, 2));
+    const long s = ParseLong(time.GetMatch(lengthText, 3));
+    return static_cast<int>(h * 3600 + m * 60 + s);
+}
+
+void frmMain::Preview()
+{
+    // A grab keeps the event loop running; a second request meanwhile
+    // (the Preview button, the preview window's "Update") is ignored.
+    if (previewWindow->IsGrabbing())
+        return;
+
+    RefreshGUI();
+    workingProfile->SetAspectFixResizeParam(configParam->aspectFixResizeParam, inputVideoSize);
+    workingProfile->SetQualityParam(qualityParam);
+    workingProfile->SetFFmpegZrParam(configParam->ffmpegZrParam);
+
+    const bool alterMethod = alterMethodCheck->GetValue() || alterMethodIpodCheck->GetValue();
+    const bool sharpImage = sharpImageCheck->GetValue();
+    wxString command = workingProfile->GetTranscodeCommand(true, sharpImage, alterMethod);
+    if (command.empty()) {
+        Prompts::Message("Profile Error!", _("ERROR"), wxOK | wxICON_ERROR);
+        return;
+    }
+    if (alterMethod)
+        command = ffmpegwt_cmd(command);
+    command = CommandLine::Fill(command, {{"$ARG[1]", inputFilePath}, {"$ARG[2]", "0"}});
+
+    previewWindow->SetParam(command, DurationSeconds(inputDuration), wxFileName(inputFilePath).GetFullName());
+    previewWindow->ShowPreview();
+}
+
+void frmMain::OnButtonPreviewClick(wxCommandEvent& event)
+{
+    Preview();
+}
+
+void frmMain::OnButtonPreviewLiteClick(wxCommandEvent& event)
+{
+    Preview();
+}
+
+// ---------------------------------------------------------------------------
+// Playback
+
+namespace {
+
+// Players are started detached and never tracked; the launcher object is
+// not needed once the launch has returned.
+void StartPlayer(const wxString& player, const wxString& file)
+{
+    delete new InvokePlayer(player, file, false);
+}
+
+}  // namespace
+
+void frmMain::InputVideoPlay()
+{
+    const ExtSettingParam* ext = configParam->extSettingParam;
+    if (ext->IsRegisteredExtPlayer2(inputFilePath)) {
+        StartPlayer(ext->GetPlayerPath2(), inputFilePath);
+    } else if (ext->IsRegisteredExtPlayer3(inputFilePath)) {
+        StartPlayer(ext->GetPlayerPath3(), inputFilePath);
+    } else if (ext->IsRegisteredExtPlayer4(inputFilePath)) {
+        StartPlayer(ext->GetPlayerPath4(), inputFilePath);
+    } else {
+        // The media back end loads in the background and accepts any name at
+        // first; a file that is not there is a failed load all the same.
+        if (!wxFileName::FileExists(inputFilePath) || !mediaCtrl->Load(inputFilePath))
+            Prompts::Message(_("Cannot load this file."), _("ERROR"), wxOK | wxICON_ERROR);
+        mediaCtrl->ShowPlayerControls(wxMEDIACTRLPLAYERCONTROLS_DEFAULT);
+    }
+}
 
 void frmMain::OnLeftDClick(wxGridEvent& event)
 {
+    if (event.GetId() == ID_GRID)
+        InputVideoPlay();
     event.Skip();
 }
 
 void frmMain::OnButtonInputVideoPlayClick(wxCommandEvent& event)
 {
+    InputVideoPlay();
 }
 
 void frmMain::OnButtonInputVideoPlayerClick(wxCommandEvent& event)
 {
+    StartPlayer(configParam->extSettingParam->GetPlayerPath2(), inputFilePath);
 }
 
-void frmMain::OnButtonSelectOutputDirectoryClick(wxCommandEvent& event)
-{
-}
-
-void frmMain::OnBitmapbuttonOutputFolderClick(wxCommandEvent& event)
-{
-}
-
-void frmMain::OnButtonOpenOutputDirClick(wxCommandEvent& event)
-{
-}
-
-void frmMain::OnButtonDvdToolsClick(wxCommandEvent& event)
-{
-}
-
-void frmMain::OnBitmapbuttonPelorinClick(wxCommandEvent& event)
-{
-}
+// ---------------------------------------------------------------------------
+// Settings window pages
 
 void frmMain::OnButtonConfigClick(wxCommandEvent& event)
 {
-}
-
-void frmMain::OnButtonPreviewClick(wxCommandEvent& event)
-{
-}
-
-void frmMain::OnButtonPreviewLiteClick(wxCommandEvent& event)
-{
-}
-
-void frmMain::OnMenuitemInitializeSettingClick(wxCommandEvent& event)
-{
-}
-
-void frmMain::OnExitClick(wxCommandEvent& event)
-{
-    Close();
+    RefreshGUI();
+    settingsWindow->Show(event.GetInt());
 }
 
 void frmMain::OnMenuitemSettingClick(wxCommandEvent& event)
 {
+    event.SetInt(1);
+    OnButtonConfigClick(event);
 }
 
 void frmMain::OnMenuitemParamsZrClick(wxCommandEvent& event)
 {
+    event.SetInt(2);
+    OnButtonConfigClick(event);
 }
 
 void frmMain::OnMenuitemZrSharpClick(wxCommandEvent& event)
 {
+    event.SetInt(3);
+    OnButtonConfigClick(event);
 }
 
 void frmMain::OnMenuitemDigestPhotoClick(wxCommandEvent& event)
 {
+    event.SetInt(4);
+    OnButtonConfigClick(event);
 }
 
 void frmMain::OnMenuitemInputFileExtFilterClick(wxCommandEvent& event)
 {
+    event.SetInt(5);
+    OnButtonConfigClick(event);
 }
 
 void frmMain::OnMenuitemOutputFilenameClick(wxCommandEvent& event)
 {
+    event.SetInt(6);
+    OnButtonConfigClick(event);
+}
+
+// ---------------------------------------------------------------------------
+// Output folder, manual, web pages, about box
+
+void frmMain::OnBitmapbuttonOutputFolderClick(wxCommandEvent& event)
+{
+    const wxString folder =
+        Prompts::ChooseFolder(this, _("output folder for convert."), outputDirectoryText->GetValue(), 0);
+    if (!folder.empty())
+        outputDirectoryText->SetValue(folder);
+}
+
+void frmMain::OnButtonSelectOutputDirectoryClick(wxCommandEvent& event)
+{
+    OnBitmapbuttonOutputFolderClick(event);
+}
+
+void frmMain::OnButtonOpenOutputDirClick(wxCommandEvent& event)
+{
+    OsServices::Get().OpenWithFileManager(outputDirectoryText->GetValue(), false);
 }
 
 void frmMain::OnMenuitemManualClick(wxCommandEvent& event)
 {
+    OsServices::Get().OpenWithFileManager("manual.pdf", true);
 }
 
 void frmMain::OnMenuitemSupportClick(wxCommandEvent& event)
@@ -100,7 +215,57 @@ void frmMain::OnMenuitemUpdateClick(wxCommandEvent& event)
 
 void frmMain::OnAboutClick(wxCommandEvent& event)
 {
-    aboutWindow = new frmAbout(this, appVersion, frmAbout::ID_FRMABOUT, _("frmAbout"), wxDefaultPosition,
-                               SYMBOL_FRMABOUT_SIZE, SYMBOL_FRMABOUT_STYLE);
+    frmAbout* box = new frmAbout(this, appVersion, frmAbout::ID_FRMABOUT, _("frmAbout"), wxDefaultPosition,
+                                 SYMBOL_FRMABOUT_SIZE, SYMBOL_FRMABOUT_STYLE);
+    // The close box destroys a box: the pointer to it must not outlive it.
+    box->Bind(wxEVT_CLOSE_WINDOW, [this, box](wxCloseEvent& close) {
+        if (aboutWindow == box)
+            aboutWindow = nullptr;
+        close.Skip();
+    });
+    aboutWindow = box;
     aboutWindow->Show(true);
+}
+
+// ---------------------------------------------------------------------------
+// The hidden tools group
+
+void frmMain::OnButtonDvdToolsClick(wxCommandEvent& event)
+{
+    dvdWindow->Show(true);
+    dvdWindow->Iconize(false);
+    dvdWindow->Raise();
+}
+
+void frmMain::OnBitmapbuttonPelorinClick(wxCommandEvent& event)
+{
+    // The sibling recorder does not exist on this platform and its button
+    // is never shown; should the command arrive anyway, it says so.
+    Prompts::Message(_("The recording tool is not available on this system."), _("Message"),
+                     wxOK | wxICON_INFORMATION);
+}
+
+// ---------------------------------------------------------------------------
+// Initialize Setting and Exit
+
+void frmMain::OnMenuitemInitializeSettingClick(wxCommandEvent& event)
+{
+    if (!Prompts::AskYesNo(_("Initialize and quit OK?"), _("Message"), wxYES_NO | wxICON_EXCLAMATION))
+        return;
+
+    // The process ends below without any shut-down; a running tool would be
+    // left behind, still writing its output.
+    stopRequested = true;
+    converter->Cancel();
+    if (dvdWindow && dvdWindow->dvdConverter)
+        dvdWindow->dvdConverter->Cancel();
+
+    settingsStore->DeleteAll();
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+void frmMain::OnExitClick(wxCommandEvent& event)
+{
+    Close();
 }

@@ -1,0 +1,510 @@
+// The preview window: slider positions, the two grab runs and their
+// commands, the grabbed frame on screen, saving it, "Update", and a grab
+// that must not be disturbed by another request.
+#include "AppHarness.h"
+#include "CommandsSupport.h"
+
+#include "framepreview.h"
+#include "frmmain.h"
+
+#include "CommandLine.h"
+#include "ProcLauncherBase.h"
+#include "ProfileItem.h"
+#include "Utils.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/scrolwin.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+
+#include <clocale>
+
+namespace {
+
+class PreviewTest : public AppHarness
+{
+protected:
+    void SetUp() override
+    {
+        AppHarness::SetUp();
+        Create();
+        preview = frame->previewWindow;
+        stub = WriteGrabStub(env.Work());
+        ASSERT_TRUE(WriteColourJpeg(env.Work() + "/pic.jpg", 40, 30, *wxRED));
+    }
+
+    // A preview command as the builder lays it out, for the grab stub.
+    wxString StubCommand(const wxString& input = "in.mp4") const
+    {
+        return CommandLine::Quote(stub) + " $ARG[preview1] -i " + CommandLine::Quote(input) + " $ARG[preview2] " +
+               CommandLine::Quote(framePreview::SnapshotPath());
+    }
+
+    void AllowRuns(std::initializer_list<int> runs)
+    {
+        for (int n : runs)
+            WriteFileBytes(env.Work() + "/ok" + wxString::Format("%d", n), "");
+    }
+
+    void Click(wxWindow* window, int id)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        wxWindow* button = window->FindWindow(id);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+    }
+
+    framePreview* preview = nullptr;
+    wxString stub;
+};
+
+// ---------------------------------------------------------------------------
+// Positions
+
+TEST_F(PreviewTest, SliderValueBecomesMillisecondsAndSeekText)
+{
+    struct Case {
+        int seconds;
+        int slider;
+        long long ms;
+        const char* label;
+        const char* seek;
+    };
+    const Case cases[] = {
+        {10, 0, 0, "0ms", "0.00"},
+        {10, 1, 10, "10ms", "0.01"},
+        {10, 333, 3330, "3330ms", "3.33"},
+        {10, 1000, 10000, "10000ms", "10.00"},
+        {3600, 1000, 3600000, "3600000ms", "3600.00"},
+        {2400, 900, 2160000, "2160000ms", "2160.00"},
+        // Ten hours: the product slider x length passes 32 bits.
+        {36000, 999, 35964000, "35964000ms", "35964.00"},
+        {36000, 1000, 36000000, "36000000ms", "36000.00"},
+        {0, 500, 0, "0ms", "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format("%d s at %d", c.seconds, c.slider).utf8_string());
+        EXPECT_EQ(framePreview::PositionMs(c.slider, static_cast<int64_t>(c.seconds) * 1000), c.ms);
+        EXPECT_EQ(framePreview::SeekText(c.ms), c.seek);
+
+        // Dragging the thumb moves only the label.
+        preview->SetParam(StubCommand(), c.seconds, "clip.mp4");
+        preview->m_slider->SetValue(c.slider);
+        wxScrollEvent drag(wxEVT_SCROLL_THUMBTRACK, framePreview::ID_SLIDER, c.slider);
+        drag.SetEventObject(preview->m_slider);
+        preview->m_slider->ProcessWindowEvent(drag);
+        EXPECT_EQ(preview->m_positionLabel->GetLabel(), c.label);
+    }
+    EXPECT_TRUE(ReadGrabRuns(env.Work()).empty());
+}
+
+TEST_F(PreviewTest, AnotherFileNamePutsTheSliderBack)
+{
+    preview->SetParam("a", 10, "clip.mp4");
+    preview->m_slider->SetValue(400);
+    preview->SetParam("b", 20, "clip.mp4");
+    EXPECT_EQ(preview->m_slider->GetValue(), 400);
+    EXPECT_EQ(preview->m_command, "b");
+    EXPECT_EQ(preview->m_durationMs, 20000);
+    preview->SetParam("c", 20, "Clip.mp4");
+    EXPECT_EQ(preview->m_slider->GetValue(), 0);
+    EXPECT_EQ(preview->m_fileName, "Clip.mp4");
+}
+
+TEST_F(PreviewTest, GrabCommandsFillOnlyTheCommandsOwnPlaceholders)
+{
+    struct Case {
+        const char* command;
+        int run;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"t $ARG[preview1] -i \"in\" $ARG[preview2] \"snap\"", 1,
+         "t  -ss 12.34 -vframes 1 -i \"in\"  -f image2 -an \"snap\""},
+        {"t $ARG[preview1] -i \"in\" $ARG[preview2] \"snap\"", 2,
+         "t  -i \"in\"  -ss 12.34 -vframes 1 -f image2 -an \"snap\""},
+        // A file name that holds the placeholders keeps them.
+        {"t $ARG[preview1] -i \"a $ARG[preview1] \\\"b $ARG[preview2]\" $ARG[preview2] \"s\"", 1,
+         "t  -ss 12.34 -vframes 1 -i \"a $ARG[preview1] \\\"b $ARG[preview2]\"  -f image2 -an \"s\""},
+        {"t -i \"in\" \"snap\"", 1, "t -i \"in\" \"snap\""},
+        {"t -i \"in\" \"snap\"", 2, "t -i \"in\" \"snap\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(framePreview::GrabCommand(c.command, "12.34", c.run), c.expected);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Grabs with the stand-in tool
+
+TEST_F(PreviewTest, SecondRunStandsInWhenTheFirstWritesNothing)
+{
+    AllowRuns({2});
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->m_slider->SetValue(333);
+    preview->ShowPreview();
+
+    const std::vector<wxArrayString> runs = ReadGrabRuns(env.Work());
+    ASSERT_EQ(runs.size(), 2u);
+    const wxString snapshot = framePreview::SnapshotPath();
+    wxArrayString first;
+    for (const char* a : {"-ss", "3.33", "-vframes", "1", "-i", "in.mp4", "-f", "image2", "-an"})
+        first.Add(a);
+    first.Add(snapshot);
+    EXPECT_EQ(runs[0], first);
+    wxArrayString second;
+    for (const char* a : {"-i", "in.mp4", "-ss", "3.33", "-vframes", "1", "-f", "image2", "-an"})
+        second.Add(a);
+    second.Add(snapshot);
+    EXPECT_EQ(runs[1], second);
+
+    EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_TRUE(preview->IsShown());
+    EXPECT_EQ(preview->m_positionLabel->GetLabel(), "3330ms");
+    EXPECT_EQ(preview->m_fileNameLabel->GetLabel(), "clip.mp4");
+    EXPECT_EQ(preview->m_imageWidth, 40);
+    EXPECT_EQ(preview->m_imageHeight, 30);
+    EXPECT_TRUE(preview->m_bitmap.IsOk());
+}
+
+TEST_F(PreviewTest, FirstRunThatWritesTheSnapshotIsTheOnlyRun)
+{
+    AllowRuns({1});
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->ShowPreview();
+    EXPECT_EQ(ReadGrabRuns(env.Work()).size(), 1u);
+    EXPECT_TRUE(preview->IsShown());
+}
+
+TEST_F(PreviewTest, NoSnapshotAfterBothRunsIsReportedOnce)
+{
+    // An old snapshot is removed first and never passes for a new one.
+    WriteFileBytes(framePreview::SnapshotPath(), ReadFileBytes(env.Work() + "/pic.jpg"));
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->ShowPreview();
+
+    EXPECT_EQ(ReadGrabRuns(env.Work()).size(), 2u);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].message, "Can't create snapshot image.");
+    EXPECT_EQ(prompts.Calls()[0].caption, "Message");
+    EXPECT_TRUE(prompts.Calls()[0].style & wxICON_EXCLAMATION);
+    EXPECT_FALSE(preview->IsShown());
+    EXPECT_FALSE(wxFileName::FileExists(framePreview::SnapshotPath()));
+}
+
+TEST_F(PreviewTest, SeekTextKeepsTheDecimalPointUnderACommaLocale)
+{
+    CommaLocale locale;
+    if (!locale.Active())
+        GTEST_SKIP() << "no locale with a decimal comma available";
+    AllowRuns({1});
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->m_slider->SetValue(333);
+    preview->ShowPreview();
+    const std::vector<wxArrayString> runs = ReadGrabRuns(env.Work());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0][1], "3.33");
+    EXPECT_EQ(framePreview::SeekText(2160000), "2160.00");
+    EXPECT_EQ(framePreview::SeekText(12340), "12.34");
+}
+
+TEST_F(PreviewTest, RequestsDuringAGrabAreIgnored)
+{
+    AllowRuns({1, 2});
+    WriteFileBytes(env.Work() + "/sleep", "0.6");
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->m_slider->SetValue(100);
+
+    int requests = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { ++requests; e.Skip(); }, ID_PREVIEW_REQUEST);
+    // While the tool runs, the event loop brings a slider release, a key
+    // release and "Update" (which reaches the main window's Preview).
+    preview->CallAfter([this] {
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.SetEventObject(preview->m_slider);
+        preview->m_slider->ProcessWindowEvent(up);
+        wxKeyEvent key(wxEVT_KEY_UP);
+        key.SetEventObject(preview->m_slider);
+        preview->m_slider->ProcessWindowEvent(key);
+        Click(preview, framePreview::ID_BUTTON_UPDATE_IMAGE);
+    });
+    preview->ShowPreview();
+    Pump(300);
+
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(ReadGrabRuns(env.Work()).size(), 1u);
+    EXPECT_TRUE(wxFileName::FileExists(framePreview::SnapshotPath()));
+    EXPECT_TRUE(preview->IsShown());
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
+TEST_F(PreviewTest, SliderReleaseGrabsOnce)
+{
+    AllowRuns({1, 2});
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->m_slider->SetValue(500);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(preview->m_slider);
+    preview->m_slider->ProcessWindowEvent(up);
+    ASSERT_TRUE(PumpUntil([this] { return preview->IsShown(); }, 5000));
+    const std::vector<wxArrayString> runs = ReadGrabRuns(env.Work());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0][1], "5.00");
+}
+
+TEST_F(PreviewTest, ClosingHidesAndTheNextGrabShowsAgainAtTheSamePosition)
+{
+    AllowRuns({1, 2});
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->m_slider->SetValue(250);
+    preview->ShowPreview();
+    ASSERT_TRUE(preview->IsShown());
+    Pump(200);  // wxGTK completes a first showing from the event loop
+    preview->Close();
+    Pump(50);
+    EXPECT_FALSE(preview->IsShown());
+    EXPECT_EQ(frame->previewWindow, preview);
+    preview->ShowPreview();
+    EXPECT_TRUE(preview->IsShown());
+    EXPECT_EQ(preview->m_slider->GetValue(), 250);
+    Click(preview, wxID_OK);
+    EXPECT_FALSE(preview->IsShown());
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+TEST_F(PreviewTest, SaveAsksBeforeReplacingAndWritesTheFormatOfTheExtension)
+{
+    AllowRuns({1});
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->ShowPreview();
+    ASSERT_TRUE(preview->IsShown());
+
+    struct Case {
+        const char* name;
+        bool exists;
+        int answer;  // to the overwrite question; 0 = not asked
+        std::string magic;
+    };
+    const Case cases[] = {
+        {"new.jpg", false, 0, "\xFF\xD8"},
+        {"new.bmp", false, 0, "BM"},
+        {"old.jpg", true, wxNO, "old"},
+        {"old2.bmp", true, wxYES, "BM"},
+        {"old3.jpg", true, wxYES, "\xFF\xD8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        const wxString path = env.Work() + "/" + c.name;
+        if (c.exists)
+            WriteFileBytes(path, "old");
+        prompts.AnswerPath(path);
+        if (c.answer)
+            prompts.AnswerButton(c.answer);
+        Click(preview, framePreview::ID_BUTTON_SAVE_IMAGE);
+
+        ASSERT_GE(prompts.Calls().size(), 1u);
+        EXPECT_EQ(prompts.Calls()[0].kind, ScriptedPrompts::FILES);
+        EXPECT_EQ(prompts.Calls()[0].message, "Save Image file...");
+        EXPECT_EQ(prompts.Calls()[0].wildcard, "JPEG File (*.jpg)|*.jpg|BMP File (*.bmp)|*.bmp");
+        EXPECT_TRUE(prompts.Calls()[0].style & wxFD_SAVE);
+        EXPECT_FALSE(prompts.Calls()[0].style & wxFD_OVERWRITE_PROMPT);
+        if (c.answer) {
+            ASSERT_EQ(prompts.Calls().size(), 2u);
+            EXPECT_EQ(prompts.Calls()[1].message, "File is already exist. over write?");
+            EXPECT_EQ(prompts.Calls()[1].caption, "Save Preview Image");
+            EXPECT_TRUE(prompts.Calls()[1].style & wxICON_QUESTION);
+        } else {
+            EXPECT_EQ(prompts.Calls().size(), 1u);
+        }
+        const std::string bytes = ReadFileBytes(path);
+        if (c.magic == "old")
+            EXPECT_EQ(bytes, "old");
+        else
+            EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic);
+        if (c.magic != "old") {
+            int w = 0, h = 0;
+            EXPECT_TRUE(IsReddish(PixelOf(path, 5, 5, &w, &h)));
+            EXPECT_EQ(w, 40);
+            EXPECT_EQ(h, 30);
+        }
+    }
+
+    // Cancelled: nothing happens.
+    prompts.Clear();
+    prompts.AnswerCancel();
+    Click(preview, framePreview::ID_BUTTON_SAVE_IMAGE);
+    EXPECT_EQ(prompts.Calls().size(), 1u);
+}
+
+TEST_F(PreviewTest, FailedSaveSaysSo)
+{
+    AllowRuns({1});
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->ShowPreview();
+
+    const wxString cases[] = {
+        env.Work() + "/missing/folder/pic.jpg",  // cannot be written
+        env.Work() + "/pic.unknown",             // no format for the extension
+    };
+    for (const wxString& path : cases) {
+        SCOPED_TRACE(path.utf8_string());
+        prompts.Clear();
+        prompts.AnswerPath(path);
+        Click(preview, framePreview::ID_BUTTON_SAVE_IMAGE);
+        ASSERT_EQ(prompts.Calls().size(), 2u);
+        EXPECT_EQ(prompts.Calls()[1].message, "Can't save the image.");
+        EXPECT_FALSE(wxFileName::FileExists(path));
+    }
+
+    // Without a snapshot (a later grab failed) nothing can be saved either.
+    wxRemoveFile(framePreview::SnapshotPath());
+    prompts.Clear();
+    prompts.AnswerPath(env.Work() + "/late.jpg");
+    Click(preview, framePreview::ID_BUTTON_SAVE_IMAGE);
+    ASSERT_EQ(prompts.Calls().size(), 2u);
+    EXPECT_EQ(prompts.Calls()[1].message, "Can't save the image.");
+    EXPECT_FALSE(wxFileName::FileExists(env.Work() + "/late.jpg"));
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+TEST_F(PreviewTest, PaintingDrawsTheFrameAndNeverChangesTheLayout)
+{
+    AllowRuns({1});
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->ShowPreview();
+    ASSERT_TRUE(preview->IsShown());
+    Pump(200);
+    const wxSize size = preview->GetSize();
+    EXPECT_GE(preview->m_imagePanel->GetClientSize().GetWidth(), 40);
+    EXPECT_GE(preview->m_imagePanel->GetClientSize().GetHeight(), 30);
+
+    // Many paints in a row: the window keeps its size and the event loop
+    // comes to rest (a paint that re-fits the window would keep it busy).
+    for (int k = 0; k < 5; ++k) {
+        preview->Refresh();
+        preview->Update();
+        Pump(20);
+    }
+    EXPECT_EQ(preview->GetSize(), size);
+
+    // The picture drawn is the snapshot.
+    const wxImage drawn = preview->m_bitmap.ConvertToImage();
+    EXPECT_TRUE(IsReddish(wxColour(drawn.GetRed(10, 10), drawn.GetGreen(10, 10), drawn.GetBlue(10, 10))));
+
+    // Without a snapshot a paint changes neither the label nor the size.
+    wxRemoveFile(framePreview::SnapshotPath());
+    preview->m_fileName = "other.mp4";
+    preview->Refresh();
+    Pump(50);
+    EXPECT_EQ(preview->m_fileNameLabel->GetLabel(), "clip.mp4");
+    EXPECT_EQ(preview->GetSize(), size);
+}
+
+// ---------------------------------------------------------------------------
+// Real grabs through the main window's Preview
+
+class PreviewRealTest : public PreviewTest
+{
+protected:
+    void SetUp() override
+    {
+        PreviewTest::SetUp();
+        // A small picture of the clip's own size: no size choice, no fixed
+        // aspect, a profile size the test chooses.
+        frame->sizeChoice->SetSelection(0);
+        frame->workingProfile->s = "96x72";
+        frame->workingProfile->fixAspect = false;
+    }
+
+    void UseClip(const wxString& path, const wxString& duration)
+    {
+        frame->inputFilePath = path;
+        frame->inputDuration = duration;
+        frame->inputVideoSize = "64x48";
+    }
+};
+
+TEST_F(PreviewRealTest, GrabShowsTheClipsFrameAtTheSliderPosition)
+{
+    // A name that holds quotes, blanks and the placeholders themselves.
+    const wxString clip = env.Work() + "/re\"d $ARG[preview1] 'blue' $ARG[1].mp4";
+    ASSERT_TRUE(MakeRedBlueClip(clip, "64x48"));
+    UseClip(clip, " 00:00:02.00");
+
+    wxCommandEvent click(wxEVT_BUTTON, frmMain::ID_BUTTON_PREVIEW);
+    frame->ProcessWindowEvent(click);
+    ASSERT_TRUE(prompts.Calls().empty()) << prompts.Calls()[0].message.utf8_string();
+    ASSERT_TRUE(preview->IsShown());
+    EXPECT_EQ(preview->m_durationMs, 2000);
+    EXPECT_EQ(preview->m_fileName, wxFileName(clip).GetFullName());
+    EXPECT_TRUE(preview->m_command.StartsWith("cores/ffmpegzr"));
+    int w = 0, h = 0;
+    EXPECT_TRUE(IsReddish(PixelOf(framePreview::SnapshotPath(), 2, 2, &w, &h)));
+    EXPECT_EQ(w, 96);
+    EXPECT_EQ(h, 72);
+    EXPECT_EQ(preview->m_imageWidth, 96);
+    EXPECT_EQ(preview->m_imageHeight, 72);
+
+    // Three quarters in, the clip is blue; "Update" asks the main window,
+    // which grabs again at the slider position.
+    preview->m_slider->SetValue(750);
+    int requests = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { ++requests; e.Skip(); }, ID_PREVIEW_REQUEST);
+    Click(preview, framePreview::ID_BUTTON_UPDATE_IMAGE);
+    EXPECT_EQ(requests, 0);  // queued, not sent at once
+    ASSERT_TRUE(PumpUntil([&] { return requests == 1 && wxFileName::FileExists(framePreview::SnapshotPath()); },
+                          10000));
+    Pump(50);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(preview->m_positionLabel->GetLabel(), "1500ms");
+    EXPECT_TRUE(IsBluish(PixelOf(framePreview::SnapshotPath(), 2, 2)));
+}
+
+TEST_F(PreviewRealTest, AlternativeMethodGrabsWithTheAlternativeBuild)
+{
+    const wxString clip = env.Work() + "/clip.mp4";
+    ASSERT_TRUE(MakeRedBlueClip(clip, "64x48"));
+    UseClip(clip, "(none)");
+    frame->alterMethodCheck->SetValue(true);
+    frame->Preview();
+    ASSERT_TRUE(prompts.Calls().empty());
+    EXPECT_TRUE(preview->m_command.StartsWith("cores/ffmpegwt")) << preview->m_command.utf8_string();
+    EXPECT_EQ(preview->m_durationMs, 10000);
+    EXPECT_TRUE(preview->IsShown());
+    EXPECT_TRUE(wxFileName::FileExists(framePreview::SnapshotPath()));
+}
+
+TEST_F(PreviewRealTest, ProfileWithoutToolIsAProfileError)
+{
+    frame->workingProfile->exec.clear();
+    preview->SetParam("kept", 7, "kept.mp4");
+    frame->Preview();
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].message, "Profile Error!");
+    EXPECT_EQ(prompts.Calls()[0].caption, "ERROR");
+    EXPECT_TRUE(prompts.Calls()[0].style & wxICON_ERROR);
+    EXPECT_EQ(preview->m_command, "kept");
+    EXPECT_FALSE(preview->IsShown());
+}
+
+TEST(PreviewLength, LengthTextGivesWholeSeconds)
+{
+    const std::pair<const char*, int> cases[] = {
+        {" 01:02:03.50", 3723}, {"00:00:02.00", 2}, {"(none)", 10}, {"", 10}, {" 10:00:00.00", 36000},
+    };
+    for (const auto& [text, seconds] : cases)
+        EXPECT_EQ(frmMain::DurationSeconds(text), seconds) << text;
+}
+
+}  // namespace
