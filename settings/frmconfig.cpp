@@ -465,7 +465,7 @@ bool frmConfig::Show(int page)
 void frmConfig::RefreshProfileGridData()
 {
     // The constructor without records leaves nothing to fill from.
-    if (!configParam.workingProfile)
+    if (!HasRecords())
         return;
     configParam.workingProfile->SetQualityParam(configParam.qualityParam);
     InitProfileGridData(configParam.workingProfile, configParam.selectedProfile);
@@ -551,11 +551,22 @@ void frmConfig::OnCloseWindow(wxCloseEvent&)
 
 void frmConfig::OnButtonProfileInitClick(wxCommandEvent&)
 {
+    if (!configParam.selectedProfile)
+        return;
     InitProfileGridData(configParam.selectedProfile, configParam.selectedProfile);
+}
+
+bool frmConfig::HasRecords() const
+{
+    const frmConfigParam& p = configParam;
+    return p.workingProfile && p.selectedProfile && p.qualityParam && p.ffmpegZrParam && p.digestPhotoParam &&
+           p.extSettingParam && p.fileNameParam && p.aspectFixResizeParam;
 }
 
 void frmConfig::OnButtonAppliesClick(wxCommandEvent&)
 {
+    if (!HasRecords())
+        return;
     // A value typed into a cell and not yet confirmed counts as entered.
     if (profileGrid->IsCellEditControlEnabled())
         profileGrid->SaveEditControlValue();
@@ -572,6 +583,10 @@ void frmConfig::OnButtonAppliesClick(wxCommandEvent&)
 
 void frmConfig::OnButtonConfigOkClick(wxCommandEvent& event)
 {
+    if (!HasRecords()) {
+        OnButtonConfigCancelClick(event);
+        return;
+    }
     if (UpdateFileName(configParam.fileNameParam)) {
         OnButtonAppliesClick(event);
         OnButtonConfigCancelClick(event);

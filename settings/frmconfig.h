@@ -182,6 +182,9 @@ public:
     static bool ShowToolTips();
 
 private:
+    // Whether the window was given all eight objects to edit; a window built
+    // without them fills and stores nothing.
+    bool HasRecords() const;
     // Lets the user pick a player program into the given path text.
     void ChoosePlayerPath(wxTextCtrl* pathText);
 

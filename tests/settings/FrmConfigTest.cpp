@@ -126,6 +126,28 @@ TEST_F(FrmConfigTest, BuiltWithoutRecordsTouchesNothing)
     EXPECT_FALSE(window->IsShown());
 }
 
+TEST_F(FrmConfigTest, WithoutRecordsTheButtonsStoreNothingAndOkStillHides)
+{
+    ScriptedPrompts prompts;
+    window = new frmConfig(mainWindow, frmConfig::ID_FRMCONFIG);
+    window->Show(1);
+    for (int id : {frmConfig::ID_BUTTON_PROFILE_INIT, frmConfig::ID_BUTTON_APPLIES})
+        Click(id);
+    EXPECT_TRUE(window->IsShown());
+    Click(frmConfig::ID_BUTTON_CONFIG_OK);
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_TRUE(prompts.Calls().empty());
+
+    // A record with a missing pointer counts as none.
+    delete window;
+    frmConfigParam partial = records.Param();
+    partial.fileNameParam = nullptr;
+    records.quality.videoSize = "640x480";
+    window = new frmConfig(mainWindow, &partial);
+    EXPECT_EQ(records.workingProfile.s, "");
+    Click(frmConfig::ID_BUTTON_APPLIES);
+}
+
 TEST_F(FrmConfigTest, ShowWithAPageTurnsToItAndShows)
 {
     Build();
