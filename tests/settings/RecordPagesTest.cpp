@@ -256,7 +256,7 @@ TEST_F(RecordPagesTest, ExtSettingRoundTripLeavesPlayerOneAlone)
     e.targetExt2 = "avi,mp4";
     e.targetExt3 = " odd ,,list ";
     e.targetExt4 = "mkv";
-    e.inputExtFilter = "avi,\nmpg\r\n,mp4";
+    e.inputExtFilter = "avi,\nmpg\n,mp4";
     e.thruExtFilter = false;
     Build();
     const struct {
@@ -272,8 +272,7 @@ TEST_F(RecordPagesTest, ExtSettingRoundTripLeavesPlayerOneAlone)
     };
     for (const auto& t : texts)
         EXPECT_EQ(t.text->GetValue(), e.*t.field);
-    EXPECT_EQ(window->inputExtFilterText->GetValue(), window->inputExtFilterText->GetValue());
-    EXPECT_TRUE(window->inputExtFilterText->GetValue().StartsWith("avi,\nmpg"));
+    EXPECT_EQ(window->inputExtFilterText->GetValue(), "avi,\nmpg\n,mp4");
     EXPECT_FALSE(window->thruExtFilterCheck->GetValue());
 
     int n = 0;
