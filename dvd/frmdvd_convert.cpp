@@ -46,8 +46,9 @@ DVDTemplate MakeTemplate(const wxString& output, const wxString& input)
 
 void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
 {
-    // One run at a time, also between the launch and its start event.
-    if (dvdConverter->IsRunning())
+    // One run at a time, also between the launch and its start event; and
+    // none while the player tool refills the lists.
+    if (dvdConverter->IsRunning() || syncRunning)
         return;
     stopRequested = false;
 

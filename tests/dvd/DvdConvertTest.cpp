@@ -360,6 +360,27 @@ TEST_F(DvdConvertTest, OneRunAtATime)
     EXPECT_EQ(prompts.Calls().size(), 1u);
 }
 
+TEST_F(DvdConvertTest, AnEndDuringAnIdentificationIsHandledAfterIt)
+{
+    // The run ends while the player tool still waits: the post-processing
+    // command starts only when the player has ended.
+    const std::string log = std::string((env.Work() + "/order").utf8_str());
+    WriteTool("enc", "sleep 0.3\n");
+    WriteTool("mplayer", "sleep 1.5\necho player >> '" + log + "'\n");
+    WriteTool("post", "echo post >> '" + log + "'\n");
+    BuildOpened();
+    prompts.AnswerPath(Out("during.avi"));
+    wxCommandEvent click(wxEVT_BUTTON, frmDVD::ID_BITMAPBUTTON_CONVERT);
+    window->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(window->dvdConverter->IsRunning());
+    window->GetDVD("/dvd", 1, false);
+    EXPECT_FALSE(window->dvdConverter->IsRunning());
+    EXPECT_FALSE(wxFileExists(env.Work() + "/order") && ReadFileBytes(env.Work() + "/order") != "player\n");
+    ASSERT_TRUE(WaitFor([this] { return Ended(); }));
+    EXPECT_EQ(ReadFileBytes(env.Work() + "/order"), "player\npost\n");
+    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+}
+
 TEST_F(DvdConvertTest, DefaultNameIsTheDiscLabelOnAnOpticalDrive)
 {
     const wxString mount = env.Work() + "/media/DISC";
