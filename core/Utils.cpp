@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
@@ -311,6 +312,19 @@ unsigned long ParseULong(const wxString& text)
 {
     errno = 0;
     return std::wcstoul(text.wc_str(), nullptr, 10);
+}
+
+wxString FormatDoubleC(double value, int precision)
+{
+    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    const locale_t previous = uselocale(cLocale);
+    char buf[64];
+    if (precision < 0)
+        std::snprintf(buf, sizeof buf, "%.15g", value);
+    else
+        std::snprintf(buf, sizeof buf, "%.*f", precision, value);
+    uselocale(previous);
+    return wxString::FromAscii(buf);
 }
 
 double ParseDoubleC(const wxString& text)

@@ -69,6 +69,9 @@ long ParseLong(const wxString& text);
 unsigned long ParseULong(const wxString& text);
 // A floating-point number with "." as the decimal mark, whatever the locale.
 double ParseDoubleC(const wxString& text);
+// A number written with "." as the decimal mark, whatever the locale;
+// precision < 0 gives the shortest form ("%g" style).
+wxString FormatDoubleC(double value, int precision = -1);
 
 // Bytes from a tool decoded as UTF-8; invalid sequences become U+FFFD.
 wxString DecodeToolOutput(const char* data, size_t size);

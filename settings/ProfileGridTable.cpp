@@ -153,8 +153,8 @@ wxString ProfileGridTable::GetValue(int row, int)
     case 23: return acodecstr[acodec];
     case 24: return async ? "1" : "0";
     // Six decimals with "." whatever the locale: the text goes into commands.
-    case 25: return wxString::FromCDouble(t, 6);
-    case 26: return wxString::FromCDouble(ss, 6);
+    case 25: return FormatDoubleC(t, 6);
+    case 26: return FormatDoubleC(ss, 6);
     default: return wxString();
     }
 }

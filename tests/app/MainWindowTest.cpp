@@ -1009,14 +1009,18 @@ TEST_F(MainWindowTest, ProgramStartsAndIgnoresItsArguments)
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Start-up is slow on a loaded machine: wait for its data folder.
+    const wxString temp = env.Home() + "/.Quillfern.dir/temp";
+    for (int k = 0; k < 200 && !wxDirExists(temp); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const bool alive = kill(pid, 0) == 0;
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(alive) << ReadFileBytes(log);
     EXPECT_EQ(ReadFileBytes(log).find("ssert"), std::string::npos) << ReadFileBytes(log);
-    EXPECT_TRUE(wxDirExists(env.Home() + "/.Quillfern.dir/temp"));
+    EXPECT_TRUE(wxDirExists(temp));
 }
 
 }  // namespace

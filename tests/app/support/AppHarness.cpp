@@ -50,10 +50,10 @@ bool MakeClip(const wxString& path, double seconds, const wxString& size, bool a
     wxArrayString args;
     wxString command = "/usr/bin/ffmpeg -v error -y -f lavfi -i " +
                        wxString::Format("testsrc=size=%s:rate=%d:duration=%s", size, rate,
-                                        wxString::FromCDouble(seconds));
+                                        FormatDoubleC(seconds));
     if (audio)
         command += " -f lavfi -i " + wxString::Format("sine=frequency=440:sample_rate=44100:duration=%s",
-                                                      wxString::FromCDouble(seconds));
+                                                      FormatDoubleC(seconds));
     command += " -pix_fmt yuv420p -c:v mpeg4 -q:v 5";
     if (audio)
         command += " -c:a aac -b:a 64k";

@@ -346,8 +346,10 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
         Execute(converter, wxString("cores/") + c.tool + " -add \"a b.mp4\"", 9);
         inside = false;
         EXPECT_FALSE(converter.IsRunning());
-        if (c.body) {
-            EXPECT_TRUE(startSeenInside);  // handled while the tool ran
+        if (c.status == 0) {
+            // Only a tool that runs for a while shows the start event
+            // being handled while it runs.
+            EXPECT_TRUE(startSeenInside);
         }
         ASSERT_TRUE(WaitFor(kExit, ++n, 2000));
         EXPECT_EQ(c.status, owner.events.back().extra);

@@ -189,4 +189,6 @@ TEST(Numbers, RuntimeConversions)
     EXPECT_EQ(ParseULong("320px"), 320u);
     EXPECT_DOUBLE_EQ(ParseDoubleC("12.5s"), 12.5);
     EXPECT_DOUBLE_EQ(ParseDoubleC("x"), 0.0);
+    EXPECT_EQ(FormatDoubleC(12.5), "12.5");
+    EXPECT_EQ(FormatDoubleC(3, 6), "3.000000");
 }
