@@ -1,5 +1,7 @@
 #include "framepreview.h"
 
+#include "CommandLine.h"
+
 #include "AppResources.h"
 #include "ProcLauncherBase.h"
 #include "Prompts.h"
@@ -176,41 +178,8 @@ wxString framePreview::GrabCommand(const wxString& command, const wxString& seek
     const wxString image = " -f image2 -an";
     const wxString first = run == 1 ? seek : wxString();
     const wxString second = run == 1 ? image : seek + image;
-    const std::pair<wxString, wxString> values[] = {{"$ARG[preview1]", first}, {"$ARG[preview2]", second}};
-
-    // One pass; the quote state is followed exactly as the command splitter
-    // follows it, so text inside quotes (the file names) stays as it is.
-    wxString out;
-    bool inQuote = false;
-    const size_t n = command.length();
-    size_t i = 0;
-    while (i < n) {
-        bool replaced = false;
-        if (!inQuote) {
-            for (const auto& [key, value] : values) {
-                if (command.compare(i, key.length(), key) == 0) {
-                    out += value;
-                    i += key.length();
-                    replaced = true;
-                    break;
-                }
-            }
-        }
-        if (replaced)
-            continue;
-        const wxUniChar c = command[i];
-        if (c == '\\' && i + 1 < n && (command[i + 1] == '"' || command[i + 1] == '\\')) {
-            out += c;
-            out += command[i + 1];
-            i += 2;
-            continue;
-        }
-        if (c == '"')
-            inQuote = !inQuote;
-        out += c;
-        ++i;
-    }
-    return out;
+    // One pass that leaves quoted text (the file names) as it is.
+    return CommandLine::ReplaceOutsideQuotes(command, {{"$ARG[preview1]", first}, {"$ARG[preview2]", second}});
 }
 
 void framePreview::SetParam(wxString command, int seconds, wxString fileName)

@@ -159,19 +159,8 @@ wxString DVDTemplate::Fill(const wxString& text) const
                 i = valueStart;
             }
         }
-        if (replaced)
-            continue;
-        const wxUniChar c = text[i];
-        if (c == '\\' && i + 1 < n && (text[i + 1] == '"' || text[i + 1] == '\\')) {
-            out += c;
-            out += text[i + 1];
-            i += 2;
-            continue;
-        }
-        if (c == '"')
-            inQuote = !inQuote;
-        out += c;
-        ++i;
+        if (!replaced)
+            i = CommandLine::CopyStep(text, i, out, inQuote);
     }
     return out;
 }

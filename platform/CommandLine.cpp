@@ -75,8 +75,10 @@ wxArrayString Split(const wxString& command)
 
 namespace {
 
+enum class Mode { Quoted, Raw, OutsideQuotesOnly };
+
 // One pass over the text, tracking the quote state exactly as Split() does.
-wxString Substitute(const wxString& text, const Substitutions& values, bool quoted)
+wxString Substitute(const wxString& text, const Substitutions& values, Mode mode)
 {
     wxString out;
     bool inQuote = false;
@@ -84,44 +86,54 @@ wxString Substitute(const wxString& text, const Substitutions& values, bool quot
     size_t i = 0;
     while (i < n) {
         bool replaced = false;
-        for (const auto& [key, value] : values) {
-            if (!key.empty() && text.compare(i, key.length(), key) == 0) {
-                if (!quoted)
-                    out += value;
-                else
-                    out += inQuote ? EscapeInQuotes(value) : Quote(value);
-                i += key.length();
-                replaced = true;
-                break;
+        if (!(mode == Mode::OutsideQuotesOnly && inQuote)) {
+            for (const auto& [key, value] : values) {
+                if (!key.empty() && text.compare(i, key.length(), key) == 0) {
+                    if (mode != Mode::Quoted)
+                        out += value;
+                    else
+                        out += inQuote ? EscapeInQuotes(value) : Quote(value);
+                    i += key.length();
+                    replaced = true;
+                    break;
+                }
             }
         }
-        if (replaced)
-            continue;
-        const wxUniChar c = text[i];
-        if (c == '\\' && i + 1 < n && IsEscapable(text[i + 1])) {
-            out += c;
-            out += text[i + 1];
-            i += 2;
-            continue;
-        }
-        if (c == '"')
-            inQuote = !inQuote;
-        out += c;
-        ++i;
+        if (!replaced)
+            i = CopyStep(text, i, out, inQuote);
     }
     return out;
 }
 
 }  // namespace
 
+size_t CopyStep(const wxString& text, size_t i, wxString& out, bool& inQuote)
+{
+    const wxUniChar c = text[i];
+    if (c == '\\' && i + 1 < text.length() && IsEscapable(text[i + 1])) {
+        out += c;
+        out += text[i + 1];
+        return i + 2;
+    }
+    if (c == '"')
+        inQuote = !inQuote;
+    out += c;
+    return i + 1;
+}
+
 wxString Fill(const wxString& command, const Substitutions& values)
 {
-    return Substitute(command, values, true);
+    return Substitute(command, values, Mode::Quoted);
 }
 
 wxString ReplaceOnce(const wxString& text, const Substitutions& values)
 {
-    return Substitute(text, values, false);
+    return Substitute(text, values, Mode::Raw);
+}
+
+wxString ReplaceOutsideQuotes(const wxString& text, const Substitutions& values)
+{
+    return Substitute(text, values, Mode::OutsideQuotesOnly);
 }
 
 wxString ResolveProgram(const wxString& name)

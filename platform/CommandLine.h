@@ -36,6 +36,15 @@ wxString Fill(const wxString& command, const Substitutions& values);
 // again.
 wxString ReplaceOnce(const wxString& text, const Substitutions& values);
 
+// One-pass replacement that touches only text outside double quotes, so a
+// quoted argument (a file name) is never changed; values go in as they are.
+wxString ReplaceOutsideQuotes(const wxString& text, const Substitutions& values);
+
+// For scanners of command texts: copies the character at position i (a
+// backslash escape as one unit) to out, following the quote state exactly
+// as Split() reads it. Returns the next position.
+size_t CopyStep(const wxString& text, size_t i, wxString& out, bool& inQuote);
+
 // Finds a program the way the desktop finds it: a name with a path
 // separator is taken as it is (relative to the working folder); a bare
 // name is looked up in the program's own folder, then in the working
