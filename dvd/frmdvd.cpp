@@ -2,6 +2,7 @@
 // the main window. Drive, identification, snapshots and range are in
 // frmdvd_disc.cpp, the conversion run in frmdvd_convert.cpp.
 #include "frmdvd.h"
+#include "AppResources.h"
 
 #include "DVDConverter.h"
 #include "DVDUtils.h"
@@ -62,20 +63,6 @@ wxEND_EVENT_TABLE()
 int frmDVD::screenHeightOverride = 0;
 
 namespace {
-
-// The window icon from "Quillfern.ico" in the working folder; none when the
-// file is not there (a missing icon is not worth a message).
-void SetIconFromWorkingFolder(wxFrame* frame)
-{
-    const wxString file = "Quillfern.ico";
-    if (!wxFileExists(file))
-        return;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO))
-        wxImage::AddHandler(new wxICOHandler);
-    wxIcon icon;
-    if (icon.LoadFile(file, wxBITMAP_TYPE_ICO))
-        frame->SetIcon(icon);
-}
 
 // The title and chapter grids are built alike.
 wxGrid* MakeGrid(wxWindow* parent, wxWindowID id, const wxSize& size)
@@ -202,7 +189,7 @@ bool frmDVD::Create(wxWindow* parent, wxWindowID id, const wxString& caption, co
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
-    SetIconFromWorkingFolder(this);
+    SetWindowIconFromFile(this, "Quillfern.ico");
     return true;
 }
 
@@ -561,7 +548,7 @@ wxBitmap frmDVD::GetBitmapResource(const wxString& name)
     };
     for (const char* known : names) {
         if (name == known)
-            return wxBitmap(name, wxBITMAP_TYPE_PNG);
+            return LoadPngPicture(name);
     }
     return wxNullBitmap;
 }

@@ -1,4 +1,5 @@
 #include "frmconfig.h"
+#include "AppResources.h"
 
 #include "ChoiceTables.h"
 #include "ProfileGridTable.h"
@@ -50,20 +51,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-// The window icon from "Quillfern.ico" in the working folder; none when the
-// file is not there (a missing icon is not worth a message).
-void SetIconFromWorkingFolder(wxFrame* frame)
-{
-    const wxString file = "Quillfern.ico";
-    if (!wxFileExists(file))
-        return;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO))
-        wxImage::AddHandler(new wxICOHandler);
-    wxIcon icon;
-    if (icon.LoadFile(file, wxBITMAP_TYPE_ICO))
-        frame->SetIcon(icon);
-}
-
 // One notebook page: a panel with a column as its sizer.
 wxPanel* AddPage(wxNotebook* notebook, wxWindowID id, const wxString& title)
 {
@@ -114,7 +101,7 @@ bool frmConfig::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     CreateControls();
     Centre(wxBOTH);
     SetBackgroundColour(okButton->GetBackgroundColour());
-    SetIconFromWorkingFolder(this);
+    SetWindowIconFromFile(this, "Quillfern.ico");
     return true;
 }
 
