@@ -10,6 +10,8 @@
 #include <wx/wfstream.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -205,7 +207,13 @@ ExecProcBase::ExecProcBase(wxEvtHandler* owner, const wxString& command, int tim
         for (const wxString& a : args)
             argv.push_back(a.wc_str());
         argv.push_back(nullptr);
+        // A child that ends before wxExecute has finished its setup is
+        // reported from inside the call, while this object is still being
+        // built (so only this class's OnTerminate is reached): its end is
+        // kept and delivered from the event loop instead.
+        m_launching = true;
         pid = wxExecute(argv.data(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, this);
+        m_launching = false;
     }
 
     if (pid == 0) {
@@ -229,6 +237,8 @@ ExecProcBase::ExecProcBase(wxEvtHandler* owner, const wxString& command, int tim
         poll->Start(20);
         m_pollTimer = poll;
     }
+    if (m_endedEarly)
+        CallAfter(&ExecProcBase::EndEarly);
 }
 
 ExecProcBase::~ExecProcBase()
@@ -252,6 +262,15 @@ void ExecProcBase::StopTimer()
 
 void ExecProcBase::OnTimer(wxTimerEvent&)
 {
+    // The library learns of a child's end from SIGCHLD; a signal lost to
+    // a race would leave the run ticking for ever. Once a second look
+    // (without reaping) whether the child has ended, and if so let the
+    // library's own handler collect it.
+    if (pid > 0) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            kill(getpid(), SIGCHLD);
+    }
     DrainAll();
     wxEvtHandler* owner = m_owner.get();
     if (!owner || !timer)
@@ -275,8 +294,19 @@ void ExecProcBase::EndFailedLaunch()
     OnTerminate(0, static_cast<int>(EXIT_STATUS_LAUNCH_FAILED));
 }
 
+void ExecProcBase::EndEarly()
+{
+    OnTerminate(static_cast<int>(pid), m_earlyStatus);
+}
+
 void ExecProcBase::OnTerminate(int, int status)
 {
+    if (m_launching) {
+        // The child has already been reaped; the run ends once launched.
+        m_endedEarly = true;
+        m_earlyStatus = status;
+        return;
+    }
     StopTimer();
     if (m_pollTimer)
         m_pollTimer->Stop();
@@ -287,7 +317,8 @@ void ExecProcBase::OnTerminate(int, int status)
 
 void ExecProcBase::Stop()
 {
-    if (pid <= 0)
+    // A reaped child's number may already belong to another process.
+    if (pid <= 0 || m_endedEarly)
         return;
     wxKillError rc;
     wxKill(pid, wxSIGTERM, &rc, wxKILL_CHILDREN);

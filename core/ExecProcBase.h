@@ -77,6 +77,7 @@ private:
 
     void OnTimer(wxTimerEvent& event);
     void EndFailedLaunch();
+    void EndEarly();
     void DrainAll();
 
     wxWeakRef<wxEvtHandler> m_owner;
@@ -86,4 +87,8 @@ private:
     std::unique_ptr<Drain> m_outDrain;
     std::unique_ptr<Drain> m_errDrain;
     int exitStatus = 0;
+    // Set while wxExecute runs; a child that ended meanwhile is noted here.
+    bool m_launching = false;
+    bool m_endedEarly = false;
+    int m_earlyStatus = 0;
 };
