@@ -14,6 +14,7 @@
 #include "CommandLine.h"
 #include "FFmpegConverter.h"
 #include "FileNameParam.h"
+#include "BenchSetup.h"
 #include "OsServices.h"
 #include "ProfileItem.h"
 #include "Utils.h"
@@ -46,13 +47,6 @@ double Seconds(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-class QuietDesktop : public OsServices
-{
-public:
-    bool OpenUrl(const wxString&) override { return true; }
-    bool OpenWithFileManager(const wxString&, bool) override { return true; }
-};
-
 void PumpUntil(const std::function<bool()>& done)
 {
     while (!done()) {
@@ -83,28 +77,13 @@ int main(int argc, char** argv)
     const int count = argc > 2 ? std::atoi(argv[2]) : 5;
     const wxString profilePrefix = argc > 3 ? wxString::FromUTF8(argv[3]) : wxString("Flash Video");
 
-    char home[] = "/tmp/qf-batch-bench-XXXXXX";
-    if (!mkdtemp(home))
+    const std::string home = StartWindowBench(argc, argv, runDir, "batch");
+    if (home.empty())
         return 1;
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
-    if (chdir(runDir.c_str()) != 0) {
-        std::fprintf(stderr, "no working folder %s\n", runDir.c_str());
-        return 1;
-    }
 
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display (run it under xvfb-run -a)\n");
-        return 1;
-    }
-    wxInitAllImageHandlers();
-    QuietDesktop desktop;
-    OsServices::Set(&desktop);
-
-    const wxString clips = wxString(home) + "/clips";
-    const wxString outWindow = wxString(home) + "/window";
-    const wxString outDirect = wxString(home) + "/direct";
+    const wxString clips = wxString::FromUTF8(home) + "/clips";
+    const wxString outWindow = wxString::FromUTF8(home) + "/window";
+    const wxString outDirect = wxString::FromUTF8(home) + "/direct";
     for (const wxString& dir : {clips, outWindow, outDirect})
         wxMkdir(dir);
     for (int k = 0; k < count; ++k) {
@@ -200,8 +179,6 @@ int main(int argc, char** argv)
     frame->Destroy();
     PumpUntil([] { return true; });
     wxEntryCleanup();
-    const std::string cleanup = std::string("rm -rf '") + home + "'";
-    if (std::system(cleanup.c_str()) != 0)
-        return 1;
+    wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return window <= target && made == count ? 0 : 2;
 }

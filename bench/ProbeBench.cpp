@@ -12,6 +12,7 @@
 #include "frmmain.h"
 
 #include "CommandLine.h"
+#include "BenchSetup.h"
 #include "OsServices.h"
 #include "Utils.h"
 #include "ffmpegwt.h"
@@ -37,13 +38,6 @@ double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
-
-class QuietDesktop : public OsServices
-{
-public:
-    bool OpenUrl(const wxString&) override { return true; }
-    bool OpenWithFileManager(const wxString&, bool) override { return true; }
-};
 
 // Runs the command's arguments with fork and exec, reads both outputs to
 // the end (standard error first, where the probe writes), waits.
@@ -85,27 +79,12 @@ int main(int argc, char** argv)
     const std::string runDir = argc > 1 ? argv[1] : QF_RUN_DIR;
     const int count = argc > 2 ? std::atoi(argv[2]) : 100;
 
-    char home[] = "/tmp/qf-probe-bench-XXXXXX";
-    if (!mkdtemp(home))
+    const std::string home = StartWindowBench(argc, argv, runDir, "probe");
+    if (home.empty())
         return 1;
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
-    if (chdir(runDir.c_str()) != 0) {
-        std::fprintf(stderr, "no working folder %s\n", runDir.c_str());
-        return 1;
-    }
-
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display (run it under xvfb-run -a)\n");
-        return 1;
-    }
-    wxInitAllImageHandlers();
-    QuietDesktop desktop;
-    OsServices::Set(&desktop);
 
     // The clips: one made with ffmpeg, copied.
-    const wxString clips = wxString(home) + "/clips";
+    const wxString clips = wxString::FromUTF8(home) + "/clips";
     wxMkdir(clips);
     const wxString first = clips + "/clip000.mp4";
     wxString out, err;
