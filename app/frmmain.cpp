@@ -14,6 +14,7 @@
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
 #include "OsServices.h"
+#include "PrivateFiles.h"
 #include "ProfileItem.h"
 #include "Prompts.h"
 #include "QualityParam.h"
@@ -168,19 +169,19 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     SetBackgroundColour(openOutDirButton->GetBackgroundColour());
 
     // Per-user data folder and the temporary folder inside it.
+    // Both are the user's alone (a failure is told on stderr only).
     MyDocument = AddSep(wxGetHomeDir()) + ".Quillfern.dir";
-    if (!wxDir::Exists(MyDocument))
-        wxMkdir(MyDocument, 0777);
-    if (!wxDir::Exists(TempDir()))
-        wxMkdir(TempDir(), 0777);
+    PrivateFiles::MakeFolder(MyDocument);
+    PrivateFiles::MakeFolder(RemoveSep(TempDir()));
 
     appVersion = new AppVersion(1, 5, 1);
     converter = new FFmpegConverter(this);
 
     // Input grid columns.
     static const struct { const char* label; int width; } columns[] = {
-        {"status", 50}, {"File Name", 300}, {"Type", 40}, {"FileSize", 80}, {"Date", 80},
-        {"Folder", 100}, {"Length", 80}, {"VQuality", 300}, {"AQuality", 300},
+        {wxTRANSLATE("status"), 50}, {wxTRANSLATE("File Name"), 300}, {wxTRANSLATE("Type"), 40},
+        {wxTRANSLATE("FileSize"), 80}, {wxTRANSLATE("Date"), 80}, {wxTRANSLATE("Folder"), 100},
+        {wxTRANSLATE("Length"), 80}, {wxTRANSLATE("VQuality"), 300}, {wxTRANSLATE("AQuality"), 300},
     };
     for (int c = 0; c < 9; ++c) {
         inputFileGrid->SetColLabelValue(c, wxGetTranslation(columns[c].label));
@@ -212,7 +213,14 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     for (size_t k = 0; k < transcodingProfile->GetCount(); ++k)
         profileChoice->Append(transcodingProfile->GetProfileItem(static_cast<int>(k))->title);
 
-    settingsStore = new SettingsStore;
+    SettingsStore* store = new SettingsStore;
+    settingsStore = store;
+    if (store->LostSomeSettings()) {
+        wxString notice = _("Some settings could not be read; they are back at their defaults.");
+        if (!store->DamagedCopy().empty())
+            notice << "\n" << wxString::Format(_("The settings file as it was is kept as \"%s\"."), store->DamagedCopy());
+        Prompts::Message(notice, _("Message"), wxOK | wxICON_EXCLAMATION);
+    }
     wxString host = settingsStore->Read("WebHost", wxString(kDefaultWebHost));
     if (host.empty())
         host = kDefaultWebHost;
@@ -318,7 +326,12 @@ frmMain::~frmMain()
     settingsStore->Write("optSaveInputDirectory", saveInputDirectoryRadio->GetValue());
     settingsStore->Write("optSaveOutputDirectory", saveThisDirectoryRadio->GetValue());
     settingsStore->Write("txtOutputDirectory", outputDirectoryText->GetValue());
-    settingsStore->Write("choTransformProfile", static_cast<long>(profileChoice->GetSelection()));
+    // Without a profile list there is no selection to save: the stored
+    // choice stays for the day the profile file can be read again.
+    if (transcodingProfile->GetCount() > 0)
+        settingsStore->Write("choTransformProfile", static_cast<long>(profileChoice->GetSelection()));
+    else
+        settingsStore->Write("choTransformProfile", settingsStore->Read("choTransformProfile", 3L));
     settingsStore->Write("chkCreateDigestPhoto", digestPhotoCheck->GetValue());
     settingsStore->Write("chkCreateSharpImage", sharpImageCheck->GetValue());
     settingsStore->Write("Version", appVersion->GetRegString());

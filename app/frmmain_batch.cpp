@@ -11,6 +11,7 @@
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
 #include "PathCtrl.h"
+#include "PrivateFiles.h"
 #include "ProcLauncherBase.h"
 #include "ProfileItem.h"
 #include "Prompts.h"
@@ -120,11 +121,7 @@ void WriteLines(const wxString& path, const wxArrayString& lines)
     wxString text;
     for (const wxString& line : lines)
         text << line << "\r\n";
-    wxFile file;
-    if (!file.Create(path, true))
-        return;
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    file.Write(bytes.data(), bytes.length());
+    PrivateFiles::WriteText(path, text);
 }
 
 void SetStatusCell(frmMain& w, int row, const wxString& text)

@@ -22,6 +22,10 @@ void QuillfernApp::Init()
 
 bool QuillfernApp::OnInit()
 {
+    // The library's own complaints go to stderr: the program says what
+    // matters in its own words, and no library box may stop it.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+
     // Translation: the system's language, catalogs below the working folder.
     // Neither a locale the system lacks nor a missing catalog stops the
     // start; the texts then stay as they are.

@@ -44,9 +44,9 @@ void FFmpegZrParam::LoadFFmpegZrSetting(wxConfigBase* store)
     const wxString g = ReadText(store, group + "Gamma");
     mirror = m == "1";
     rotate = r == "1" ? 1 : r == "2" ? 2 : r == "3" ? 3 : 0;
-    sharp = s.empty() ? 30 : static_cast<int>(ParseLong(s));
-    contrast = c.empty() ? 128 : static_cast<int>(ParseLong(c));
-    gamma = g.empty() ? 128 : static_cast<int>(ParseLong(g));
+    sharp = s.empty() ? 30 : ParseInt(s);
+    contrast = c.empty() ? 128 : ParseInt(c);
+    gamma = g.empty() ? 128 : ParseInt(g);
 }
 
 void FFmpegZrParam::SaveFFmpegZrSetting(wxConfigBase* store)
@@ -93,11 +93,11 @@ void FileNameParam::LoadFileName(wxConfigBase* store)
 {
     const wxString group = "OutputFileNameSetting/";
     const wxString rule = ReadText(store, group + "FileNameSettingRule");
-    fileNameSettingRule = rule.empty() ? 0 : static_cast<int>(ParseLong(rule));
+    fileNameSettingRule = rule.empty() ? 0 : ParseInt(rule);
     wxString text;
     fileNameString = store->Read(group + "FileNameString", &text) ? text : DefaultTemplate;
     const wxString overlap = ReadText(store, group + "FileNameOverlapRule");
-    overlapRule = overlap.empty() ? 2 : static_cast<int>(ParseLong(overlap));
+    overlapRule = overlap.empty() ? 2 : ParseInt(overlap);
 }
 
 void FileNameParam::SaveFileName(wxConfigBase* store)

@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <clocale>
 #include <cstdlib>
@@ -308,6 +309,12 @@ long ParseLong(const wxString& text)
     return std::wcstol(text.wc_str(), nullptr, 10);
 }
 
+int ParseInt(const wxString& text)
+{
+    const long value = ParseLong(text);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
 unsigned long ParseULong(const wxString& text)
 {
     errno = 0;
@@ -318,13 +325,21 @@ wxString FormatDoubleC(double value, int precision)
 {
     static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
     const locale_t previous = uselocale(cLocale);
-    char buf[64];
-    if (precision < 0)
-        std::snprintf(buf, sizeof buf, "%.15g", value);
-    else
-        std::snprintf(buf, sizeof buf, "%.*f", precision, value);
+    // "%f" of a large number has as many digits as the number: the text is
+    // measured first, so it is never cut.
+    std::string text;
+    const int length = precision < 0 ? std::snprintf(nullptr, 0, "%.15g", value)
+                                     : std::snprintf(nullptr, 0, "%.*f", precision, value);
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length) + 1);
+        if (precision < 0)
+            std::snprintf(&text[0], text.size(), "%.15g", value);
+        else
+            std::snprintf(&text[0], text.size(), "%.*f", precision, value);
+        text.resize(static_cast<size_t>(length));
+    }
     uselocale(previous);
-    return wxString::FromAscii(buf);
+    return wxString::FromAscii(text.c_str());
 }
 
 double ParseDoubleC(const wxString& text)

@@ -66,11 +66,14 @@ private:
 // accepted, reading stops at the first other character, no digits give 0,
 // out-of-range values are clamped.
 long ParseLong(const wxString& text);
+// ParseLong for an int: values beyond the int range give INT_MAX or INT_MIN.
+int ParseInt(const wxString& text);
 unsigned long ParseULong(const wxString& text);
 // A floating-point number with "." as the decimal mark, whatever the locale.
 double ParseDoubleC(const wxString& text);
 // A number written with "." as the decimal mark, whatever the locale;
-// precision < 0 gives the shortest form ("%g" style).
+// precision < 0 gives the shortest form ("%g" style). The number is always
+// written whole, however many digits it has.
 wxString FormatDoubleC(double value, int precision = -1);
 
 // Bytes from a tool decoded as UTF-8; invalid sequences become U+FFFD.

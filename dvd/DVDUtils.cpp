@@ -1,6 +1,7 @@
 #include "DVDUtils.h"
 
 #include "CommandLine.h"
+#include "PrivateFiles.h"
 #include "Utils.h"
 
 #include <wx/file.h>
@@ -60,12 +61,7 @@ wxString GetID(wxString entry)
 
 void WriteHistory(wxString command)
 {
-    wxFile file;
-    if (!file.Create(TempDir() + "CommandHistory.txt", true))
-        return;
-    const wxString line = command + "\r\n";
-    const std::string bytes(line.utf8_str());
-    file.Write(bytes.data(), bytes.size());
+    PrivateFiles::WriteText(TempDir() + "CommandHistory.txt", command + "\r\n");
 }
 
 DVDLang::DVDLang()

@@ -6,10 +6,10 @@
 #include "ReadTranscoding.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -44,16 +44,37 @@ void CheckRules(const IniFile& ini)
     }
 }
 
-const wxString& ScratchFile()
+// The DVD format file reader takes a path: the bytes go into a memory file
+// that it opens by its /proc name, so nothing is left on disk.
+struct Scratch
 {
-    static const wxString path = [] {
-        char name[] = "/tmp/fuzz_ini_XXXXXX";
-        const int fd = mkstemp(name);
-        Check(fd >= 0);
-        close(fd);
-        return wxString(name);
+    int fd = -1;
+    wxString path;
+};
+
+const Scratch& ScratchFile()
+{
+    static const Scratch scratch = [] {
+        Scratch s;
+        s.fd = memfd_create("fuzz_ini", MFD_CLOEXEC);
+        Check(s.fd >= 0);
+        s.path = wxString::Format("/proc/self/fd/%d", s.fd);
+        return s;
     }();
-    return path;
+    return scratch;
+}
+
+const wxString& WriteScratch(const std::string& bytes)
+{
+    const Scratch& scratch = ScratchFile();
+    Check(ftruncate(scratch.fd, 0) == 0);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = pwrite(scratch.fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        Check(n > 0);
+        done += static_cast<size_t>(n);
+    }
+    return scratch.path;
 }
 
 }  // namespace
@@ -87,11 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // The same bytes through the DVD format file reader.
-    const wxString& path = ScratchFile();
-    FILE* file = std::fopen(path.fn_str(), "wb");
-    Check(file != nullptr);
-    Check(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    std::fclose(file);
+    const wxString& path = WriteScratch(bytes);
     ReadTransCoding reader(path);
     Check(reader.Count() == ini.GetSectionCount());
     Check((reader.ReadIniFile(path) == 0) == (reader.Count() == 0));

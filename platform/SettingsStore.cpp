@@ -5,7 +5,12 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,52 +34,165 @@ bool IsNameChar(wxUniChar c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool ValidUtf8(const std::string& bytes)
+// Decodes a settings file's bytes: UTF-8 where the bytes form UTF-8
+// characters, Latin-1 for every byte that does not. *recoded tells whether
+// any byte was read as Latin-1.
+std::wstring DecodeLenient(const std::string& bytes, bool* recoded)
 {
-    size_t i = 0;
+    std::wstring out;
+    out.reserve(bytes.size());
     const size_t n = bytes.size();
+    size_t i = 0;
     while (i < n) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        size_t extra;
-        if (c == 0)
-            return false;
-        if (c < 0x80)
-            extra = 0;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
-            extra = 1;
-        else if ((c & 0xF0) == 0xE0)
-            extra = 2;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
-            extra = 3;
-        else
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            if (i + k >= n || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return false;
+        size_t extra = 0;
+        unsigned long cp = c;
+        unsigned long min = 0;
+        if (c >= 0x80) {
+            if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
+            else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
+            else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
+            bool ok = extra > 0 && i + extra < n;
+            for (size_t k = 1; ok && k <= extra; ++k) {
+                const unsigned char cc = static_cast<unsigned char>(bytes[i + k]);
+                if ((cc & 0xC0) != 0x80)
+                    ok = false;
+                else
+                    cp = (cp << 6) | (cc & 0x3F);
+            }
+            if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+                ok = false;
+            if (!ok) {
+                out += static_cast<wchar_t>(c);
+                *recoded = true;
+                ++i;
+                continue;
+            }
         }
+        out += static_cast<wchar_t>(cp);
         i += extra + 1;
     }
-    return true;
+    return out;
 }
 
-// Moves an unusable per-user file out of the way before the base class
-// reads it; the base class then starts from the defaults.
-wxString PrepareLocal(const wxString& path)
+bool IsLineBlank(wchar_t c)
 {
-    wxString movedTo;
-    if (!SettingsStore::SetAsideIfDamaged(path, &movedTo) && !movedTo.empty())
-        std::fprintf(stderr, "Quillfern: the settings file %s could not be read; it was kept as %s and the defaults are used.\n",
-                     static_cast<const char*>(path.utf8_str()), static_cast<const char*>(movedTo.utf8_str()));
-    return path;
+    return c == L' ' || c == L'\t' || c == L'\v' || c == L'\f';
+}
+
+enum class LineKind { Keep, GroupLine, Damaged, GroupWithTail };
+
+// How the library's reader takes one line (leading blanks already skipped):
+// a "[group]" line ends at its first unescaped "]" and may be followed by
+// blanks or a comment only; a key=value line needs an unescaped "=" after
+// a non-empty key.
+LineKind Classify(const std::wstring& line, size_t start, size_t* groupEnd)
+{
+    if (line.find(L'\0') != std::wstring::npos)
+        return LineKind::Damaged;
+    if (start == line.size() || line[start] == L';' || line[start] == L'#')
+        return LineKind::Keep;
+    if (line[start] == L'[') {
+        size_t i = start + 1;
+        while (i < line.size() && line[i] != L']') {
+            if (line[i] == L'\\')
+                ++i;
+            ++i;
+        }
+        if (i >= line.size())
+            return LineKind::Damaged;
+        *groupEnd = i;
+        size_t k = i + 1;
+        while (k < line.size() && IsLineBlank(line[k]))
+            ++k;
+        if (k == line.size() || line[k] == L';' || line[k] == L'#')
+            return LineKind::GroupLine;
+        return LineKind::GroupWithTail;
+    }
+    size_t i = start;
+    while (i < line.size() && line[i] != L'=') {
+        if (line[i] == L'\\')
+            ++i;
+        ++i;
+    }
+    if (i >= line.size())
+        return LineKind::Damaged;
+    size_t keyEnd = i;
+    while (keyEnd > start && IsLineBlank(line[keyEnd - 1]))
+        --keyEnd;
+    return keyEnd == start ? LineKind::Damaged : LineKind::Keep;
+}
+
+std::string ReadBytes(const wxString& path, bool* ok)
+{
+    std::string bytes;
+    wxFFile file;
+    {
+        wxLogNull quiet;
+        *ok = file.Open(path, "rb");
+    }
+    if (!*ok)
+        return bytes;
+    char buf[65536];
+    size_t got;
+    while ((got = file.Read(buf, sizeof buf)) > 0)
+        bytes.append(buf, got);
+    *ok = !file.Error();
+    return bytes;
+}
+
+wxString FreeDamagedName(const wxString& path)
+{
+    wxString target = path + ".damaged";
+    for (int k = 1; wxFileName::Exists(target, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW); ++k)
+        target = wxString::Format("%s.damaged.%d", path, k);
+    return target;
+}
+
+bool WriteNew(const wxString& path, const std::string& bytes)
+{
+    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    return close(fd) == 0 && ok;
+}
+
+void Say(const wxString& line)
+{
+    std::fprintf(stderr, "Quillfern: %s\n", static_cast<const char*>(line.utf8_str()));
 }
 
 wxString PrepareGlobal(const wxString& path)
 {
-    if (path.empty() || !wxFileName::FileExists(path) || SettingsStore::IsWellFormed(path))
+    if (path.empty() || !wxFileName::FileExists(path))
         return path;
-    std::fprintf(stderr, "Quillfern: the machine-wide settings file %s could not be read and is ignored.\n",
-                 static_cast<const char*>(path.utf8_str()));
+    bool ok = false;
+    const std::string bytes = ReadBytes(path, &ok);
+    if (ok && !SettingsStore::RepairText(bytes).changed)
+        return path;
+    Say("the machine-wide settings file " + path + " could not be read and is ignored.");
     return wxString();
+}
+
+// The library parses the files quietly: the store has judged them already,
+// and whatever the library would still complain of (a key given twice)
+// must never become a message box.
+bool g_wasLogging = true;
+
+const wxString& Quietly(const wxString& path)
+{
+    g_wasLogging = wxLog::EnableLogging(false);
+    return path;
 }
 
 }  // namespace
@@ -162,61 +280,113 @@ wxString SettingsStore::DefaultGlobalPath()
     return base + "/" + kVendor + "/" + kApp + ".conf";
 }
 
-bool SettingsStore::IsWellFormed(const wxString& path)
+SettingsStore::Repair SettingsStore::RepairText(const std::string& raw)
 {
-    wxFFile file(path, "rb");
-    if (!file.IsOpened())
-        return false;
-    std::string bytes;
-    char buf[65536];
-    size_t got;
-    while ((got = file.Read(buf, sizeof buf)) > 0)
-        bytes.append(buf, got);
-    if (file.Error())
-        return false;
+    Repair repair;
+    std::string bytes = raw;
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         bytes.erase(0, 3);
-    if (!ValidUtf8(bytes))
-        return false;
+    bool recoded = false;
+    const std::wstring text = DecodeLenient(bytes, &recoded);
+
+    std::wstring kept;
+    bool inLostGroup = false;  // after a group line that could not be read
     size_t pos = 0;
-    while (pos <= bytes.size()) {
-        size_t eol = bytes.find('\n', pos);
-        if (eol == std::string::npos)
-            eol = bytes.size();
-        std::string line = bytes.substr(pos, eol - pos);
-        pos = eol + 1;
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos)
-            continue;
-        const char lead = line[first];
-        if (lead == ';' || lead == '#')
-            continue;
-        if (lead == '[') {
-            if (line.find(']', first) == std::string::npos)
-                return false;
+    const size_t size = text.size();
+    while (pos < size) {
+        size_t end = text.find_first_of(L"\r\n", pos);
+        if (end == std::wstring::npos)
+            end = size;
+        const std::wstring line = text.substr(pos, end - pos);
+        pos = end;
+        if (pos < size && text[pos] == L'\r' && pos + 1 < size && text[pos + 1] == L'\n')
+            pos += 2;
+        else if (pos < size)
+            ++pos;
+
+        size_t start = 0;
+        while (start < line.size() && IsLineBlank(line[start]))
+            ++start;
+        size_t groupEnd = 0;
+        switch (Classify(line, start, &groupEnd)) {
+        case LineKind::Keep:
+            if (inLostGroup && start < line.size() && line[start] != L';' && line[start] != L'#') {
+                ++repair.dropped;
+                continue;
+            }
+            kept += line;
+            break;
+        case LineKind::GroupLine:
+            inLostGroup = false;
+            kept += line;
+            break;
+        case LineKind::GroupWithTail:
+            // The group counts; what follows its "]" cannot be read.
+            inLostGroup = false;
+            ++repair.dropped;
+            kept += line.substr(0, groupEnd + 1);
+            break;
+        case LineKind::Damaged:
+            ++repair.dropped;
+            if (start < line.size() && line[start] == L'[')
+                inLostGroup = true;
             continue;
         }
-        if (line.find('=') == std::string::npos)
-            return false;
+        kept += L'\n';
     }
-    return true;
+    const wxString keptText(kept);
+    const wxScopedCharBuffer utf8 = keptText.utf8_str();
+    repair.text.assign(utf8.data(), utf8.length());
+    repair.changed = recoded || repair.dropped > 0;
+    return repair;
 }
 
-bool SettingsStore::SetAsideIfDamaged(const wxString& path, wxString* movedTo)
+SettingsStore::LocalCheck SettingsStore::CheckLocal(const wxString& path)
 {
-    if (movedTo)
-        movedTo->clear();
-    if (!wxFileName::FileExists(path) || IsWellFormed(path))
-        return true;
-    wxString target = path + ".damaged";
-    for (int k = 1; wxFileName::Exists(target); ++k)
-        target = wxString::Format("%s.damaged.%d", path, k);
+    LocalCheck check;
+    check.path = path;
+    if (!wxFileName::FileExists(path))
+        return check;
+    bool readable = false;
+    const std::string bytes = ReadBytes(path, &readable);
+    Repair repair;
+    if (readable) {
+        repair = RepairText(bytes);
+        if (!repair.changed)
+            return check;
+    }
+    check.lostSome = !readable || repair.dropped > 0;
+
+    // The original is kept under a free name before anything new is
+    // written; then the lines that could be read take its place.
+    const wxString keptAs = FreeDamagedName(path);
+    bool moved;
     {
         wxLogNull quiet;
-        if (wxRenameFile(path, target, false) && movedTo)
-            *movedTo = target;
+        moved = wxRenameFile(path, keptAs, false);
     }
-    return false;
+    if (moved)
+        check.damagedCopy = keptAs;
+    if (!readable) {
+        Say("the settings file " + path + " could not be read; " + (moved ? "it was kept as " + keptAs + "; " : "") +
+            "the defaults are used.");
+        return check;
+    }
+    if (!moved) {
+        Say("the settings file " + path + " has lines that cannot be read, and it could not be set aside.");
+        return check;
+    }
+    if (!WriteNew(path, repair.text)) {
+        Say("the settings file " + path + " could not be written again; it was kept as " + keptAs +
+            " and the defaults are used.");
+        check.lostSome = true;
+        return check;
+    }
+    if (check.lostSome)
+        Say(wxString::Format("%zu line(s) of the settings file %s could not be read and were left out; "
+                             "the original was kept as %s.",
+                             repair.dropped, path, keptAs));
+    return check;
 }
 
 SettingsStore::SettingsStore()
@@ -225,15 +395,18 @@ SettingsStore::SettingsStore()
 }
 
 SettingsStore::SettingsStore(const wxString& localPath, const wxString& globalPath)
-    : SettingsStore(PrepareLocal(localPath), PrepareGlobal(globalPath), 0)
+    : SettingsStore(CheckLocal(localPath), PrepareGlobal(globalPath))
 {
 }
 
-SettingsStore::SettingsStore(const wxString& localPath, const wxString& globalPath, int)
-    : wxFileConfig(kApp, kVendor, localPath, globalPath,
+SettingsStore::SettingsStore(const LocalCheck& local, const wxString& globalPath)
+    : wxFileConfig(kApp, kVendor, Quietly(local.path), globalPath,
                    wxCONFIG_USE_LOCAL_FILE | (globalPath.empty() ? 0 : wxCONFIG_USE_GLOBAL_FILE))
-    , m_localPath(localPath)
+    , m_localPath(local.path)
+    , m_damagedCopy(local.damagedCopy)
+    , m_lostSome(local.lostSome)
 {
+    wxLog::EnableLogging(g_wasLogging);
     // The store does its own expansion on read (see DoReadString).
     SetExpandEnvVars(false);
 }
@@ -266,6 +439,41 @@ bool SettingsStore::DoWriteString(const wxString& key, const wxString& value)
 bool SettingsStore::DoWriteLong(const wxString& key, long value)
 {
     return DoWriteString(key, wxString::Format("%ld", value));
+}
+
+bool SettingsStore::DoReadLong(const wxString& key, long* value) const
+{
+    wxString text;
+    if (!DoReadString(key, &text))
+        return false;
+    text.Trim(true).Trim(false);
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.length() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    if (i == text.length())
+        return false;
+    long long number = 0;
+    for (; i < text.length(); ++i) {
+        const wxUniChar c = text[i];
+        if (c < '0' || c > '9')
+            return false;
+        if (number <= static_cast<long long>(INT_MAX) + 1)
+            number = number * 10 + (c.GetValue() - '0');
+    }
+    if (negative)
+        number = -number;
+    *value = static_cast<long>(number < INT_MIN ? INT_MIN : number > INT_MAX ? INT_MAX : number);
+    return true;
+}
+
+bool SettingsStore::DoReadBool(const wxString& key, bool* value) const
+{
+    long number = 0;
+    if (!DoReadLong(key, &number))
+        return false;
+    *value = number != 0;
+    return true;
 }
 
 bool SettingsStore::Flush(bool currentOnly)

@@ -6,6 +6,8 @@
 
 #include <wx/fileconf.h>
 
+#include <string>
+
 class SettingsStore : public wxFileConfig
 {
 public:
@@ -25,24 +27,52 @@ public:
     static wxString DefaultLocalPath();
     static wxString DefaultGlobalPath();
 
-    // A per-user file that cannot be read as a settings file is moved to a
-    // free name beside it (Quillfern.conf.damaged, .damaged.1, ...) so that
-    // nothing is silently overwritten. Returns true if the file is usable
-    // (or missing); the new name of a damaged file goes to movedTo.
-    static bool SetAsideIfDamaged(const wxString& path, wxString* movedTo = nullptr);
+    // Whether some of the user's settings were lost at start: lines of the
+    // per-user file that could not be read were left out (the file is then
+    // written again with the lines that could be read), or the file could
+    // not be read at all. The original was kept under DamagedCopy().
+    bool LostSomeSettings() const { return m_lostSome; }
+    const wxString& DamagedCopy() const { return m_damagedCopy; }
 
-    // Whether a file's bytes are a well-formed settings file.
-    static bool IsWellFormed(const wxString& path);
+    // What the store makes of a per-user file's bytes.
+    struct Repair
+    {
+        std::string text;     // the lines that can be read, as UTF-8
+        bool changed = false; // lines were left out or bytes read as Latin-1
+        size_t dropped = 0;   // lines left out
+    };
+    // Every line that the store can read is kept: comments, "[group]" lines
+    // and key=value lines. A byte that is not part of a UTF-8 character is
+    // read as Latin-1. A line holding a NUL byte, a line that is neither of
+    // the three kinds (a key=value line needs a key) and a group line
+    // without its "]", with the lines of that group, are left out; so is
+    // whatever follows the "]" of a group line.
+    static Repair RepairText(const std::string& bytes);
 
 protected:
     bool DoReadString(const wxString& key, wxString* value) const override;
     bool DoWriteString(const wxString& key, const wxString& value) override;
     bool DoWriteLong(const wxString& key, long value) override;
+    // Numbers are 32-bit, as in the registry: a stored number beyond that
+    // range reads as the largest or smallest value; a text that is not a
+    // number reads as missing.
+    bool DoReadLong(const wxString& key, long* value) const override;
+    // A flag reads as set for every number other than 0, silently.
+    bool DoReadBool(const wxString& key, bool* value) const override;
 
 private:
-    SettingsStore(const wxString& localPath, const wxString& globalPath, int);
+    struct LocalCheck
+    {
+        wxString path;
+        wxString damagedCopy;
+        bool lostSome = false;
+    };
+    static LocalCheck CheckLocal(const wxString& path);
+    SettingsStore(const LocalCheck& local, const wxString& globalPath);
 
     wxString m_localPath;
+    wxString m_damagedCopy;
+    bool m_lostSome = false;
 };
 
 // The store's expansion of environment-variable references in a text read

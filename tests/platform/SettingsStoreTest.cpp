@@ -2,12 +2,42 @@
 #include "TestEnv.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
 #include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The bytes of a literal, NUL bytes included.
+template <size_t N>
+std::string Bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
+// Takes the library's log messages for as long as it lives.
+class RecordingLog : public wxLog
+{
+public:
+    RecordingLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~RecordingLog() override { wxLog::SetActiveTarget(m_previous); }
+
+    std::vector<wxString> messages;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages.push_back(text); }
+
+private:
+    wxLog* m_previous;
+};
 
 class SettingsStoreTest : public TempEnvTest
 {
@@ -89,29 +119,133 @@ TEST_F(SettingsStoreTest, MissingOrEmptyFilesGiveDefaults)
     EXPECT_EQ(ReadString(store, "anything"), "<missing>");
 }
 
-TEST_F(SettingsStoreTest, DamagedFileIsSetAsideNotOverwritten)
+TEST_F(SettingsStoreTest, NumbersAndFlagsReadLikeRegistryValues)
+{
+    WriteLocal("big=99999999999\nsmall=-99999999999\nhuge=99999999999999999999999\nedge=2147483647\n"
+               "plain= 42 \nword=abc\nmixed=3x\n"
+               "flag2=2\nflagNegative=-1\nflag0=0\nflag1=1\nflagHuge=99999999999999999999\nflagWord=yes\n");
+    RecordingLog log;
+    SettingsStore store;
+    const struct {
+        const char* key;
+        long expected;
+    } numbers[] = {
+        {"big", INT_MAX}, {"small", INT_MIN}, {"huge", INT_MAX}, {"edge", INT_MAX},
+        {"plain", 42}, {"word", -5}, {"mixed", -5}, {"absent", -5},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(store.ReadLong(n.key, -5), n.expected) << n.key;
+    const struct {
+        const char* key;
+        bool expected;  // read with the opposite default where a default is taken
+        bool isDefault;
+    } flags[] = {
+        {"flag2", true, false}, {"flagNegative", true, false}, {"flag0", false, false}, {"flag1", true, false},
+        {"flagHuge", true, false}, {"flagWord", false, true}, {"absent", false, true},
+    };
+    for (const auto& f : flags) {
+        EXPECT_EQ(store.ReadBool(f.key, false), f.expected) << f.key;
+        EXPECT_EQ(store.ReadBool(f.key, true), f.isDefault ? true : f.expected) << f.key;
+        bool value = false;
+        store.Read(f.key, &value, false);
+        EXPECT_EQ(value, f.expected) << f.key;
+    }
+    // Nothing reaches the library's log, which a window would show as a box.
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+TEST_F(SettingsStoreTest, DamagedLinesAreLeftOutAndEveryOtherSettingKept)
+{
+    const std::string good = "txtOutputDirectory=/home/u/Videos\nInputDirectory=/home/u/In\n[FFmpegZrParam]\nSharp=42\n";
+    const std::map<wxString, wxString> allGood = {
+        {"txtOutputDirectory", "/home/u/Videos"}, {"InputDirectory", "/home/u/In"}, {"FFmpegZrParam/Sharp", "42"}};
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::map<wxString, wxString> kept;
+        std::vector<wxString> gone;
+        bool lost;  // the user is told that settings were lost
+    } cases[] = {
+        {"cut in a group line", good + "[DigestPhotoPa", allGood, {}, true},
+        {"a group line without its ]: its keys are left out too",
+         "txtOutputDirectory=/home/u/Videos\n[DigestPhotoParam\nDigestThumbRows=7\n; a comment\n\n[FFmpegZrParam]\nSharp=42\n",
+         {{"txtOutputDirectory", "/home/u/Videos"}, {"FFmpegZrParam/Sharp", "42"}},
+         {"DigestThumbRows", "DigestPhotoParam/DigestThumbRows"}, true},
+        {"one NUL byte", Bytes("txtOutputDirectory=/home/u/Videos\nInputDirectory=/home/u/I\0n\n[FFmpegZrParam]\nSharp=42\n"),
+         {{"txtOutputDirectory", "/home/u/Videos"}, {"FFmpegZrParam/Sharp", "42"}}, {"InputDirectory"}, true},
+        {"a Latin-1 byte in a path", "txtOutputDirectory=/home/u/Vid\xe9os\nInputDirectory=/home/u/Caf\xc3\xa9\n",
+         {{"txtOutputDirectory", wxString::FromUTF8("/home/u/Vid\xc3\xa9os")}, {"InputDirectory", wxString::FromUTF8("/home/u/Caf\xc3\xa9")}},
+         {}, false},
+        {"a 1 MB line without =", good + std::string(1 << 20, 'x') + "\nchkCreateDigestPhoto=1\n",
+         {{"txtOutputDirectory", "/home/u/Videos"}, {"FFmpegZrParam/Sharp", "42"}, {"FFmpegZrParam/chkCreateDigestPhoto", "1"}},
+         {}, true},
+        {"a line without =", "profile_Title=ok\nthis line is nonsense\n", {{"profile_Title", "ok"}}, {}, true},
+        {"a line without key", "=orphan\nprofile_Title=ok\n", {{"profile_Title", "ok"}}, {}, true},
+        {"text after a group's ]", "[FFmpegZrParam] junk\nSharp=42\n", {{"FFmpegZrParam/Sharp", "42"}}, {}, true},
+        {"binary", Bytes("\x00\x01\x02garbage\xff\xfe"), {}, {"profile_Title"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLocal(c.bytes);
+        {
+            SettingsStore store;
+            for (const auto& [key, value] : c.kept)
+                EXPECT_EQ(ReadString(store, key), value) << key;
+            for (const wxString& key : c.gone)
+                EXPECT_EQ(ReadString(store, key), "<missing>") << key;
+            EXPECT_EQ(store.LostSomeSettings(), c.lost);
+            // The original is kept byte for byte.
+            EXPECT_EQ(store.DamagedCopy(), Local() + ".damaged");
+            EXPECT_EQ(ReadFileBytes(Local() + ".damaged"), c.bytes);
+        }
+        // What was kept is a sound file now: read again, nothing is lost
+        // and nothing new is set aside.
+        SettingsStore again;
+        EXPECT_FALSE(again.LostSomeSettings());
+        EXPECT_TRUE(again.DamagedCopy().empty());
+        for (const auto& [key, value] : c.kept)
+            EXPECT_EQ(ReadString(again, key), value) << key;
+        EXPECT_FALSE(wxFileName::Exists(Local() + ".damaged.1"));
+        wxRemoveFile(Local() + ".damaged");
+    }
+}
+
+TEST_F(SettingsStoreTest, SoundFilesAreReadAsTheyStand)
 {
     const struct {
         const char* what;
         std::string bytes;
-    } damaged[] = {
-        {"binary", std::string("\x00\x01\x02garbage\xff\xfe", 12)},
-        {"invalid utf-8", "key=\xc3\x28\n"},
-        {"not key=value", "profile_Title=ok\nthis line is nonsense\n"},
-        {"unclosed group", "[ExtSetting\nPlayerPath2=x\n"},
+        std::map<wxString, wxString> values;
+    } cases[] = {
+        {"byte-order mark, CR LF, comments, no last line end",
+         "\xEF\xBB\xBF; mine\r\n# also mine\r\n\r\nInputDirectory=/in\r\n  [ExtSetting]  ; players\r\nPlayerPath3 = /usr/bin/vlc",
+         {{"InputDirectory", "/in"}, {"ExtSetting/PlayerPath3", "/usr/bin/vlc"}}},
+        {"a key given twice: the later one counts", "Sharp=1\nSharp=2\n", {{"Sharp", "2"}}},
+        {"backslashes in values", "a=C:\\\\in\nb=/out\\\n", {{"a", "C:\\in"}, {"b", "/out"}}},
+        {"escaped ] in a group", "[a\\]b]\nk=v\n", {{"a]b/k", "v"}}},
     };
-    for (const auto& d : damaged) {
-        WriteLocal(d.bytes);
-        {
-            SettingsStore store;
-            EXPECT_EQ(ReadString(store, "profile_Title"), "<missing>") << d.what;
-            store.Write("profile_Title", "fresh");
-        }
-        EXPECT_EQ(ReadFileBytes(Local() + ".damaged"), d.bytes) << d.what;
-        SettingsStore reread;
-        EXPECT_EQ(ReadString(reread, "profile_Title"), "fresh") << d.what;
-        wxRemoveFile(Local() + ".damaged");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLocal(c.bytes);
+        SettingsStore store;
+        for (const auto& [key, value] : c.values)
+            EXPECT_EQ(ReadString(store, key), value) << key;
+        EXPECT_FALSE(store.LostSomeSettings());
+        EXPECT_FALSE(wxFileName::Exists(Local() + ".damaged"));
+        EXPECT_EQ(ReadFileBytes(Local()), c.bytes);
     }
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileIsSetAsideAndSaidToBeLost)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    WriteLocal("InputDirectory=/in\n");
+    ASSERT_EQ(chmod(Local().fn_str(), 0), 0);
+    SettingsStore store;
+    EXPECT_TRUE(store.LostSomeSettings());
+    EXPECT_EQ(store.DamagedCopy(), Local() + ".damaged");
+    EXPECT_EQ(ReadString(store, "InputDirectory"), "<missing>");
 }
 
 TEST_F(SettingsStoreTest, SecondDamagedFileGetsAFreeName)

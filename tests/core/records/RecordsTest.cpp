@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 
 namespace {
@@ -86,6 +87,14 @@ TEST_F(RecordStoreTest, OddStoredValues)
         {"FFmpegZrParam/Sharp", " 42", [](wxConfigBase* s) { FFmpegZrParam p; p.LoadFFmpegZrSetting(s); return p.GetSharp(); }, 42},
         {"FFmpegZrParam/Sharp", "42px", [](wxConfigBase* s) { FFmpegZrParam p; p.LoadFFmpegZrSetting(s); return p.GetSharp(); }, 42},
         {"FFmpegZrParam/Gamma", "-7", [](wxConfigBase* s) { FFmpegZrParam p; p.LoadFFmpegZrSetting(s); return p.GetGamma(); }, -7},
+        // Numbers beyond the int range take the nearest end of it.
+        {"FFmpegZrParam/Sharp", "99999999999", [](wxConfigBase* s) { FFmpegZrParam p; p.LoadFFmpegZrSetting(s); return p.GetSharp(); }, INT_MAX},
+        {"FFmpegZrParam/Contrast", "-99999999999", [](wxConfigBase* s) { FFmpegZrParam p; p.LoadFFmpegZrSetting(s); return p.GetContrast(); }, INT_MIN},
+        {"FFmpegZrParam/Gamma", "2147483648", [](wxConfigBase* s) { FFmpegZrParam p; p.LoadFFmpegZrSetting(s); return p.GetGamma(); }, INT_MAX},
+        {"FFmpegZrParam/Gamma", "2147483647", [](wxConfigBase* s) { FFmpegZrParam p; p.LoadFFmpegZrSetting(s); return p.GetGamma(); }, INT_MAX},
+        {"FFmpegZrParam/Gamma", "99999999999999999999999", [](wxConfigBase* s) { FFmpegZrParam p; p.LoadFFmpegZrSetting(s); return p.GetGamma(); }, INT_MAX},
+        {"OutputFileNameSetting/FileNameSettingRule", "4294967297", [](wxConfigBase* s) { FileNameParam p; p.LoadFileName(s); return p.GetFileNameSettingRule(); }, INT_MAX},
+        {"OutputFileNameSetting/FileNameOverlapRule", "-4294967296", [](wxConfigBase* s) { FileNameParam p; p.LoadFileName(s); return p.GetOverlapRule(); }, INT_MIN},
         {"AspectFixResizeParam/FixAspectMethod", "2", [](wxConfigBase* s) { AspectFixResizeParam p; p.LoadAspectFixResizeSetting(s); return p.GetFixAspectMethod(); }, 1},
         {"AspectFixResizeParam/FixAspectMethod", "0", [](wxConfigBase* s) { AspectFixResizeParam p; p.LoadAspectFixResizeSetting(s); return p.GetFixAspectMethod(); }, 0},
         {"OutputFileNameSetting/FileNameOverlapRule", "7", [](wxConfigBase* s) { FileNameParam p; p.LoadFileName(s); return p.GetOverlapRule(); }, 7},

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <sys/stat.h>
 
 TEST(AppVersionTest, Forms)
@@ -191,4 +193,28 @@ TEST(Numbers, RuntimeConversions)
     EXPECT_DOUBLE_EQ(ParseDoubleC("x"), 0.0);
     EXPECT_EQ(FormatDoubleC(12.5), "12.5");
     EXPECT_EQ(FormatDoubleC(3, 6), "3.000000");
+    EXPECT_EQ(ParseInt("99999999999"), INT_MAX);
+    EXPECT_EQ(ParseInt("-99999999999"), INT_MIN);
+    EXPECT_EQ(ParseInt(" 77x"), 77);
+}
+
+TEST(Numbers, LargeNumbersAreFormattedWhole)
+{
+    // "%f" of 1e56 has 57 digits before the point; with six after it the
+    // text is 64 characters long.
+    const struct {
+        double value;
+        int precision;
+    } cases[] = {{1e56, 6}, {-1e56, 6}, {1e300, 2}, {-1.7976931348623157e308, 0}, {1e60, -1}, {123456789.125, 3}};
+    for (const auto& c : cases) {
+        const wxString text = FormatDoubleC(c.value, c.precision);
+        SCOPED_TRACE(text);
+        EXPECT_DOUBLE_EQ(ParseDoubleC(text), c.value);
+        if (c.precision > 0) {
+            ASSERT_NE(text.Find('.'), wxNOT_FOUND);
+            EXPECT_EQ(text.length() - 1 - text.Find('.'), static_cast<size_t>(c.precision));
+        }
+    }
+    EXPECT_EQ(FormatDoubleC(1e56, 6).length(), 64u);
+    EXPECT_EQ(FormatDoubleC(-1.7976931348623157e308, 0).length(), 310u);
 }

@@ -1,0 +1,120 @@
+#include "PrivateFiles.h"
+
+#include "Prompts.h"
+
+#include <wx/intl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace PrivateFiles {
+
+namespace {
+
+// One stderr line: "Quillfern: the <what> <path> <failure>: <reason>".
+void Complain(const char* what, const wxString& path, const char* failure, int error)
+{
+    std::fprintf(stderr, "Quillfern: the %s %s %s: %s\n", what, static_cast<const char*>(path.utf8_str()), failure,
+                 std::strerror(error));
+}
+
+}  // namespace
+
+bool MakeFolder(const wxString& path)
+{
+    const wxCharBuffer name = path.fn_str();
+    if (mkdir(name.data(), 0700) != 0 && errno != EEXIST) {
+        Complain("folder", path, "could not be created", errno);
+        return false;
+    }
+    // A link the user made to a folder of theirs is taken; the folder it
+    // names is made private like the folder itself.
+    const int fd = open(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        Complain("folder", path, "could not be opened", errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    if (!ok) {
+        Complain("folder", path, "could not be examined", errno);
+    } else if (st.st_uid != geteuid()) {
+        std::fprintf(stderr, "Quillfern: the folder %s belongs to another user; it is not used as a private folder.\n",
+                     static_cast<const char*>(path.utf8_str()));
+        ok = false;
+    } else if ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
+        Complain("folder", path, "could not be made private", errno);
+        ok = false;
+    }
+    close(fd);
+    return ok;
+}
+
+WriteResult Replace(const wxString& path, const std::string& bytes)
+{
+    const wxCharBuffer name = path.fn_str();
+    // O_NONBLOCK keeps a FIFO standing at the path from blocking the open.
+    const int fd = open(name.data(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == ELOOP || errno == EISDIR || errno == ENXIO ? WriteResult::NotPlainFile : WriteResult::Failed;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return WriteResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return WriteResult::NotPlainFile;
+    }
+    // The failing call's errno is what the caller sees.
+    int error = 0;
+    if (ftruncate(fd, 0) != 0)
+        error = errno;
+    size_t done = 0;
+    while (error == 0 && done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = errno;
+        else if (n == 0)
+            error = EIO;
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    errno = error;
+    const bool ok = error == 0;
+    return ok ? WriteResult::Written : WriteResult::Failed;
+}
+
+bool WriteText(const wxString& path, const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const WriteResult result = Replace(path, std::string(utf8.data(), utf8.length()));
+    if (result == WriteResult::Written)
+        return true;
+    if (result == WriteResult::Failed) {
+        Complain("file", path, "could not be written", errno);
+        return false;
+    }
+    std::fprintf(stderr, "Quillfern: %s was not written: something other than a plain file stands there.\n",
+                 static_cast<const char*>(path.utf8_str()));
+    static std::set<wxString> told;
+    if (told.insert(path).second)
+        Prompts::Message(wxString::Format(_("%s was not written: a link or another special file stands in its place."),
+                                          path),
+                         _("Error"), wxOK | wxICON_ERROR);
+    return false;
+}
+
+}  // namespace PrivateFiles

@@ -1,0 +1,33 @@
+// The per-user data folder and the temporary folder are the user's alone:
+// they are made (or put back) with mode 0700 whatever the umask, and the
+// files the program writes into them are opened without following a link,
+// so nothing planted there can turn a write towards another file.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+
+namespace PrivateFiles {
+
+// Makes the folder (its last level only) with mode 0700, or sets an
+// existing folder of the user's to 0700. Never logs through the library:
+// a folder that cannot be made or is not a folder of the user's gives one
+// line on stderr and false.
+bool MakeFolder(const wxString& path);
+
+enum class WriteResult { Written, NotPlainFile, Failed };
+
+// Replaces the file's contents with the bytes. A symbolic link (or a
+// FIFO, device, folder) standing at the path is never opened through:
+// it is left as it is and NotPlainFile comes back. A new file gets mode
+// 0600. Reports nothing.
+WriteResult Replace(const wxString& path, const std::string& bytes);
+
+// Replace with the text as UTF-8. When something other than a plain file
+// stands at the path, the user is told once per path (through the prompt
+// handler) that the file was not written. Other failures go to stderr.
+// Returns true when the file was written.
+bool WriteText(const wxString& path, const wxString& text);
+
+}  // namespace PrivateFiles

@@ -1,0 +1,50 @@
+#include "StartupSupport.h"
+
+#include "TestEnv.h"
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+RecordingLog::RecordingLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+
+RecordingLog::~RecordingLog()
+{
+    wxLog::SetActiveTarget(m_previous);
+}
+
+void RecordingLog::DoLogTextAtLevel(wxLogLevel level, const wxString& text)
+{
+    // Debug and trace messages never reach a box.
+    if (level <= wxLOG_Info)
+        messages.push_back(text);
+}
+
+StderrCapture::StderrCapture(const wxString& path) : m_path(path)
+{
+    std::fflush(stderr);
+    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    m_saved = dup(2);
+    dup2(fd, 2);
+    close(fd);
+}
+
+StderrCapture::~StderrCapture()
+{
+    std::fflush(stderr);
+    if (m_saved >= 0) {
+        dup2(m_saved, 2);
+        close(m_saved);
+    }
+    const std::string text = Text();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+std::string StderrCapture::Text() const
+{
+    std::fflush(stderr);
+    return ReadFileBytes(m_path);
+}

@@ -1,0 +1,217 @@
+// The main window's start and shut-down faults: private folders, folders
+// that cannot be made, odd stored flags, a damaged settings file and a
+// profile file that cannot be read. None of them may open a library box.
+#include "AppHarness.h"
+#include "StartupSupport.h"
+
+#include "frmConfigParam.h"
+#include "frmmain.h"
+
+#include "DigestPhotoParam.h"
+#include "ExtSettingParam.h"
+#include "FFmpegZrParam.h"
+#include "SettingsStore.h"
+#include "Utils.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int ModeOf(const wxString& path)
+{
+    struct stat st;
+    if (lstat(path.fn_str(), &st) != 0)
+        return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+class StartupTest : public AppHarness
+{
+protected:
+    wxString DataDir() const { return env.Home() + "/.Quillfern.dir"; }
+    wxString TempFolder() const { return DataDir() + "/temp"; }
+    wxString SettingsFile() const { return env.UserConfigHome() + "/Corvanta/Quillfern.conf"; }
+
+    wxString Stored(const wxString& key)
+    {
+        SettingsStore store;
+        wxString value = "<missing>";
+        store.Read(key, &value);
+        return value;
+    }
+
+    std::vector<ScriptedPrompts::Call> Messages() const
+    {
+        std::vector<ScriptedPrompts::Call> messages;
+        for (const auto& call : prompts.Calls()) {
+            if (call.kind == ScriptedPrompts::MESSAGE)
+                messages.push_back(call);
+        }
+        return messages;
+    }
+
+    RecordingLog log;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, DataAndTemporaryFoldersArePrivateWhateverTheUmask)
+{
+    for (mode_t mask : {0000, 0022, 0777}) {
+        SCOPED_TRACE(mask);
+        const mode_t old = umask(mask);
+        Create();
+        umask(old);
+        EXPECT_EQ(ModeOf(DataDir()), 0700);
+        EXPECT_EQ(ModeOf(TempFolder()), 0700);
+        Destroy();
+        // Folders an earlier run left open to everybody are closed.
+        ASSERT_EQ(chmod(DataDir().fn_str(), 0777), 0);
+        ASSERT_EQ(chmod(TempFolder().fn_str(), 0777), 0);
+        Create();
+        EXPECT_EQ(ModeOf(DataDir()), 0700);
+        EXPECT_EQ(ModeOf(TempFolder()), 0700);
+        Destroy();
+        ASSERT_TRUE(wxFileName::Rmdir(DataDir(), wxPATH_RMDIR_RECURSIVE));
+    }
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+TEST_F(StartupTest, FoldersThatCannotBeMadeAreToldOnStderrWithoutABox)
+{
+    const struct {
+        const char* what;
+        wxString blocked;  // a file stands where the folder should be
+    } cases[] = {
+        {"temporary folder", TempFolder()},
+        {"data folder", DataDir()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            wxLogNull quiet;
+            wxFileName::Rmdir(DataDir(), wxPATH_RMDIR_RECURSIVE);
+        }
+        unlink(DataDir().fn_str());
+        if (c.blocked == TempFolder()) {
+            ASSERT_TRUE(wxMkdir(DataDir()));
+        }
+        ASSERT_TRUE(WriteFileBytes(c.blocked, "not a folder"));
+        std::string said;
+        {
+            StderrCapture capture(env.Root() + "/stderr.txt");
+            Create();
+            Pump(50);
+            said = capture.Text();
+        }
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->IsShown());
+        EXPECT_NE(said.find(std::string(TempFolder().utf8_str())), std::string::npos) << said;
+        EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+        EXPECT_TRUE(Messages().empty());
+        Destroy();
+        EXPECT_EQ(ReadFileBytes(c.blocked), "not a folder");
+    }
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+TEST_F(StartupTest, StoredFlagsOtherThanZeroOrOneReadAsSet)
+{
+    ASSERT_TRUE(wxFileName::Mkdir(env.UserConfigHome() + "/Corvanta", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(WriteFileBytes(SettingsFile(),
+                               "chkIncludeSubFolder=2\nchkCreateDigestPhoto=7\nchkCreateSharpImage=-1\n"
+                               "optSaveInputDirectory=2\noptSaveOutputDirectory=0\nVersion=1_5_1\n"
+                               "[ExtSetting]\nthruExtFilter=2\n"));
+    Create();
+    Pump(50);
+    EXPECT_TRUE(frame->subTreeCheck->GetValue());
+    EXPECT_TRUE(frame->digestPhotoCheck->GetValue());
+    EXPECT_TRUE(frame->sharpImageCheck->GetValue());
+    EXPECT_TRUE(frame->saveInputDirectoryRadio->GetValue());
+    EXPECT_FALSE(frame->saveThisDirectoryRadio->GetValue());
+    EXPECT_TRUE(frame->configParam->extSettingParam->GetThruExtFilter());
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+    EXPECT_TRUE(Messages().empty());
+    Destroy();
+    // Written back as the flags they are.
+    EXPECT_EQ(Stored("chkIncludeSubFolder"), "1");
+    EXPECT_EQ(Stored("ExtSetting/ThruExtFilter"), "1");
+}
+
+TEST_F(StartupTest, DamagedSettingsAreToldOnceAndEveryReadableOneKept)
+{
+    ASSERT_TRUE(wxFileName::Mkdir(env.UserConfigHome() + "/Corvanta", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const std::string damaged = std::string("Version=1_5_1\ntxtOutputDirectory=/home/u/Vid\xe9os\n"
+                                            "InputDirectory=/home/u/In\nchkIncludeSubFolder=1\n"
+                                            "a line that is no setting\n") +
+                                "SizeIndex=3" + '\0' + "\n" +
+                                "[FFmpegZrParam]\nSharp=42\n[DigestPhotoParam\nDigestThumbRows=7\n";
+    ASSERT_TRUE(WriteFileBytes(SettingsFile(), damaged));
+    prompts.Clear();
+    Create();
+    Pump(50);
+    // One message, in the program's own words, naming the kept original.
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Message");
+    EXPECT_TRUE(messages[0].style & wxICON_EXCLAMATION);
+    EXPECT_NE(messages[0].message.Find("could not be read"), wxNOT_FOUND) << messages[0].message;
+    EXPECT_NE(messages[0].message.Find(SettingsFile() + ".damaged"), wxNOT_FOUND) << messages[0].message;
+    EXPECT_EQ(ReadFileBytes(SettingsFile() + ".damaged"), damaged);
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+
+    // Every readable setting is there.
+    EXPECT_EQ(frame->outputDirectoryText->GetValue(), wxString::FromUTF8("/home/u/Vid\xc3\xa9os"));
+    EXPECT_EQ(frame->inputDirectory, "/home/u/In");
+    EXPECT_TRUE(frame->subTreeCheck->GetValue());
+    EXPECT_EQ(frame->configParam->ffmpegZrParam->GetSharp(), 42);
+    EXPECT_EQ(frame->configParam->digestPhotoParam->GetDigestRows(), "5");
+    Destroy();
+
+    // The next start has nothing more to say.
+    prompts.Clear();
+    Create();
+    Pump(50);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(frame->outputDirectoryText->GetValue(), wxString::FromUTF8("/home/u/Vid\xc3\xa9os"));
+    EXPECT_EQ(frame->configParam->ffmpegZrParam->GetSharp(), 42);
+    EXPECT_FALSE(wxFileName::Exists(SettingsFile() + ".damaged.1"));
+}
+
+TEST_F(StartupTest, StoredProfileIndexSurvivesAProfileFileThatCannotBeRead)
+{
+    Store("choTransformProfile", "2");
+    Store("Version", "1_5_1");
+    const wxString profiles = env.Work() + "/Transcoding_default.xml";
+    const wxString away = env.Root() + "/profiles.xml";
+    ASSERT_TRUE(wxRenameFile(profiles, away));
+    const struct {
+        const char* what;
+        const char* content;  // nullptr: no file
+    } cases[] = {{"missing", nullptr}, {"malformed", "<QuillfernProfile><item>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.content) {
+            ASSERT_TRUE(WriteFileBytes(profiles, c.content));
+        }
+        Create();
+        EXPECT_EQ(frame->profileChoice->GetCount(), 0u);
+        Destroy();
+        EXPECT_EQ(Stored("choTransformProfile"), "2");
+        wxRemoveFile(profiles);
+    }
+    // With the file back, the choice is the one the user made.
+    ASSERT_TRUE(wxRenameFile(away, profiles));
+    Create();
+    ASSERT_GT(frame->profileChoice->GetCount(), 2u);
+    EXPECT_EQ(frame->profileChoice->GetSelection(), 2);
+}

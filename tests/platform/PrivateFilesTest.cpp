@@ -1,0 +1,167 @@
+// The private folders and the files written into them: folders 0700 under
+// any umask, files never written through a link or into a FIFO.
+#include "PrivateFiles.h"
+#include "ScriptedPrompts.h"
+#include "TestEnv.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int ModeOf(const wxString& path)
+{
+    struct stat st;
+    if (lstat(path.fn_str(), &st) != 0)
+        return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+bool IsLink(const wxString& path)
+{
+    struct stat st;
+    return lstat(path.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Sets the process umask for a scope.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask) : m_old(umask(mask)) {}
+    ~Umask() { umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+// Takes the library's log messages for as long as it lives.
+class RecordingLog : public wxLog
+{
+public:
+    RecordingLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~RecordingLog() override { wxLog::SetActiveTarget(m_previous); }
+
+    std::vector<wxString> messages;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages.push_back(text); }
+
+private:
+    wxLog* m_previous;
+};
+
+class PrivateFilesTest : public TempEnvTest
+{
+protected:
+    ScriptedPrompts prompts;
+    RecordingLog log;
+};
+
+}  // namespace
+
+TEST_F(PrivateFilesTest, FoldersAreMadePrivateWhateverTheUmask)
+{
+    for (mode_t mask : {0000, 0022, 0077, 0277, 0777}) {
+        SCOPED_TRACE(mask);
+        Umask scoped(mask);
+        const wxString made = env.Root() + wxString::Format("/made%o", mask);
+        EXPECT_TRUE(PrivateFiles::MakeFolder(made));
+        EXPECT_EQ(ModeOf(made), 0700);
+        // A folder an earlier version made open to everybody is closed.
+        const wxString old = env.Root() + wxString::Format("/old%o", mask);
+        ASSERT_EQ(mkdir(old.fn_str(), 0777), 0);
+        ASSERT_EQ(chmod(old.fn_str(), 0777), 0);
+        EXPECT_TRUE(PrivateFiles::MakeFolder(old));
+        EXPECT_EQ(ModeOf(old), 0700);
+        // A folder with a trailing separator is the same folder.
+        EXPECT_TRUE(PrivateFiles::MakeFolder(made + "/"));
+        EXPECT_EQ(ModeOf(made), 0700);
+    }
+    // A link the user made to a folder of theirs: the folder it names.
+    const wxString target = env.Root() + "/elsewhere";
+    ASSERT_EQ(mkdir(target.fn_str(), 0755), 0);
+    ASSERT_EQ(symlink(target.fn_str(), (env.Root() + "/linked").fn_str()), 0);
+    EXPECT_TRUE(PrivateFiles::MakeFolder(env.Root() + "/linked"));
+    EXPECT_EQ(ModeOf(target), 0700);
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(PrivateFilesTest, AFolderThatCannotBeMadeIsToldOnStderrOnly)
+{
+    ASSERT_TRUE(WriteFileBytes(env.Root() + "/file", "x"));
+    EXPECT_FALSE(PrivateFiles::MakeFolder(env.Root() + "/file"));
+    EXPECT_FALSE(PrivateFiles::MakeFolder(env.Root() + "/file/temp"));
+    EXPECT_FALSE(PrivateFiles::MakeFolder(env.Root() + "/missing/temp"));
+    EXPECT_EQ(ReadFileBytes(env.Root() + "/file"), "x");
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
+TEST_F(PrivateFilesTest, WritesReplaceTheWholeFile)
+{
+    Umask scoped(0);
+    const wxString path = env.Root() + "/CommandHistory.txt";
+    EXPECT_TRUE(PrivateFiles::WriteText(path, wxString::FromUTF8("first, longer line \xc3\xa9\r\n")));
+    EXPECT_EQ(ReadFileBytes(path), "first, longer line \xc3\xa9\r\n");
+    EXPECT_EQ(ModeOf(path), 0600);
+    EXPECT_TRUE(PrivateFiles::WriteText(path, "short\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), "short\r\n");
+    EXPECT_TRUE(PrivateFiles::WriteText(path, ""));
+    EXPECT_EQ(ReadFileBytes(path), "");
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
+TEST_F(PrivateFilesTest, NothingIsWrittenThroughALinkOrIntoAFifo)
+{
+    const wxString victim = env.Root() + "/victim.txt";
+    ASSERT_TRUE(WriteFileBytes(victim, "precious"));
+    const wxString linked = env.Root() + "/_info.Quillfern.utf8.txt";
+    ASSERT_EQ(symlink(victim.fn_str(), linked.fn_str()), 0);
+    const wxString dangling = env.Root() + "/CommandHistory.txt";
+    ASSERT_EQ(symlink((env.Root() + "/created-by-the-write").fn_str(), dangling.fn_str()), 0);
+    const wxString fifo = env.Root() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
+    const wxString folder = env.Root() + "/folder";
+    ASSERT_EQ(mkdir(folder.fn_str(), 0700), 0);
+
+    for (const wxString& path : {linked, dangling, fifo, folder}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(PrivateFiles::Replace(path, "planted"), PrivateFiles::WriteResult::NotPlainFile);
+        prompts.Clear();
+        EXPECT_FALSE(PrivateFiles::WriteText(path, "planted"));
+        // The user is told, once for each path.
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_NE(prompts.Calls()[0].message.Find(path), wxNOT_FOUND);
+        EXPECT_EQ(prompts.Calls()[0].caption, "Error");
+        EXPECT_FALSE(PrivateFiles::WriteText(path, "planted"));
+        EXPECT_EQ(prompts.Calls().size(), 1u);
+    }
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+    EXPECT_TRUE(IsLink(linked));
+    EXPECT_TRUE(IsLink(dangling));
+    EXPECT_FALSE(wxFileName::Exists(env.Root() + "/created-by-the-write", wxFILE_EXISTS_ANY));
+    // With a reader on the FIFO the open would succeed: still refused.
+    const int reader = open(fifo.fn_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(PrivateFiles::Replace(fifo, "planted"), PrivateFiles::WriteResult::NotPlainFile);
+    char buf[16];
+    EXPECT_LE(read(reader, buf, sizeof buf), 0);
+    close(reader);
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(PrivateFilesTest, AFileThatCannotBeWrittenIsToldOnStderrOnly)
+{
+    EXPECT_EQ(PrivateFiles::Replace(env.Root() + "/missing/CommandHistory.txt", "x"), PrivateFiles::WriteResult::Failed);
+    EXPECT_FALSE(PrivateFiles::WriteText(env.Root() + "/missing/CommandHistory.txt", "x"));
+    EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_TRUE(log.messages.empty());
+}
