@@ -10,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/filefn.h>
 #include <wx/grid.h>
 #include <wx/image.h>
@@ -60,6 +61,44 @@ wxPanel* AddPage(wxNotebook* notebook, wxWindowID id, const wxString& title)
     notebook->AddPage(page, title, false);
     return page;
 }
+
+// The drop-down editor of a choice row: the entries of the row's choice
+// table and no free text. A cell text that the table does not name (a codec
+// such as "h263", an aspect such as "1.85") stands as one more entry while
+// the cell is edited, selected, so that it is shown and comes back unchanged
+// unless the user picks another entry.
+class ChoiceTableEditor : public wxGridCellChoiceEditor
+{
+public:
+    ChoiceTableEditor(std::size_t count, const wxString choices[]) : wxGridCellChoiceEditor(count, choices, false) {}
+
+    wxGridCellEditor* Clone() const override { return new ChoiceTableEditor(*this); }
+
+    void BeginEdit(int row, int col, wxGrid* grid) override
+    {
+        wxComboBox* combo = Combo();
+        const wxString value = grid->GetTable()->GetValue(row, col);
+        while (combo->GetCount() > m_choices.size())
+            combo->Delete(combo->GetCount() - 1);
+        if (m_choices.Index(value, true) == wxNOT_FOUND)
+            combo->Append(value);
+        wxGridCellChoiceEditor::BeginEdit(row, col, grid);
+    }
+
+    void Reset() override
+    {
+        // Entries compare with their letter case: "AC3" is not "ac3".
+        wxComboBox* combo = Combo();
+        int position = 0;
+        for (unsigned int i = 0; i < combo->GetCount(); ++i) {
+            if (combo->GetString(i) == m_value) {
+                position = static_cast<int>(i);
+                break;
+            }
+        }
+        combo->SetSelection(position);
+    }
+};
 
 // A rotation label: the digits and the degree sign.
 wxString DegreeLabel(int degrees)
@@ -435,7 +474,7 @@ void frmConfig::CreateControls()
     };
     for (const auto& c : choiceRows) {
         wxGridCellAttr* attr = new wxGridCellAttr;
-        attr->SetEditor(new wxGridCellChoiceEditor(c.count, c.list, false));
+        attr->SetEditor(new ChoiceTableEditor(c.count, c.list));
         profileGrid->SetRowAttr(c.row, attr);
     }
 }

@@ -252,6 +252,55 @@ TEST_F(WindowControlsTest, DropDownRowsOfferExactlyTheirChoiceTable)
     }
 }
 
+// Ends the open edit as Enter does: the editor's value goes into the cell.
+void AcceptEdit(wxGrid* grid)
+{
+    grid->SaveEditControlValue();
+    grid->DisableCellEditControl();
+}
+
+TEST_F(WindowControlsTest, ATextTheTableDoesNotNameIsOneMoreEntryWhileEdited)
+{
+    BuildBare();
+    wxGrid* grid = window->profileGrid;
+    const struct {
+        int row;
+        const char* unlisted;
+        const wxString* list;
+        std::size_t count;
+    } rows[] = {
+        {5, "1.85", aspectstr, ASPECTSTR_COUNT},
+        {16, "h263", vcodecstr, VCODECSTR_COUNT},
+        {20, "24000", arstr, ARSTR_COUNT},
+        {23, "AC3", acodecstr, ACODECSTR_COUNT},  // the table has "ac3" only
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        grid->SetCellValue(r.row, 0, r.unlisted);
+        auto* combo = dynamic_cast<wxComboBox*>(OpenEditor(grid, r.row));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->GetCount(), r.count + 1);
+        for (std::size_t i = 0; i < r.count; ++i)
+            EXPECT_EQ(combo->GetString(i), r.list[i]) << i;
+        EXPECT_EQ(combo->GetString(r.count), r.unlisted);
+        EXPECT_EQ(combo->GetSelection(), static_cast<int>(r.count));
+        AcceptEdit(grid);
+        EXPECT_EQ(grid->GetCellValue(r.row, 0), r.unlisted);
+
+        // Another entry replaces the text; the list is then the table alone.
+        combo = dynamic_cast<wxComboBox*>(OpenEditor(grid, r.row));
+        ASSERT_NE(combo, nullptr);
+        combo->SetSelection(2);
+        AcceptEdit(grid);
+        EXPECT_EQ(grid->GetCellValue(r.row, 0), r.list[2]);
+        combo = dynamic_cast<wxComboBox*>(OpenEditor(grid, r.row));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->GetCount(), r.count);
+        EXPECT_EQ(combo->GetSelection(), 2);
+        grid->DisableCellEditControl();
+    }
+}
+
 // Lets the window manager and the sizers catch up with a new size.
 void Settle(wxWindow* window, const wxSize& size)
 {
