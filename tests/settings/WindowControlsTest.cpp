@@ -12,6 +12,7 @@
 #include <wx/grid.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 
 #include <vector>
@@ -301,24 +302,25 @@ TEST_F(WindowControlsTest, ATextTheTableDoesNotNameIsOneMoreEntryWhileEdited)
     }
 }
 
-// Lets the window manager and the sizers catch up with a new size.
-void Settle(wxWindow* window, const wxSize& size)
+// Sets the window's size and runs the event loop until the layout has
+// followed: the notebook spans the window (less the sizers' borders) and
+// GTK has handed the notebook's size on to the page shown.
+void Settle(frmConfig* window, const wxSize& size)
 {
     window->SetSize(size);
-    for (int i = 0; i < 100 && window->GetSize() != size; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    // GTK hands the notebook's new size on to its pages a little later.
-    wxWindow* notebook = window->FindWindow(frmConfig::ID_NOTEBOOK);
-    const auto pageFits = [notebook] {
-        const wxWindow* page = static_cast<wxNotebook*>(notebook)->GetCurrentPage();
-        return page->GetSize().x > notebook->GetSize().x - 40 && page->GetSize().y > notebook->GetSize().y - 80;
+    const auto settled = [window, size] {
+        const wxSize client = window->GetClientSize();
+        const wxSize notebook = window->settingsNotebook->GetSize();
+        const wxSize page = window->settingsNotebook->GetCurrentPage()->GetSize();
+        return window->GetSize() == size && notebook.x == client.x - 20 && page.x > notebook.x - 40 &&
+               page.x <= notebook.x && page.y > notebook.y - 80 && page.y <= notebook.y;
     };
-    for (int i = 0; i < 100 && !pageFits(); ++i) {
+    wxStopWatch clock;
+    while (!settled() && clock.Time() < 20000) {
         wxTheApp->Yield(true);
         wxMilliSleep(5);
     }
+    EXPECT_TRUE(settled()) << "the layout did not follow a size of " << size.x << "x" << size.y;
 }
 
 TEST_F(WindowControlsTest, GrowingTheWindowGrowsTheGridAndTheFilterText)
