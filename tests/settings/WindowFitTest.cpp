@@ -95,7 +95,7 @@ bool AllTabsShown(wxNotebook* notebook)
 }
 
 // Runs the event loop until the condition holds; false after the deadline.
-bool WaitFor(const std::function<bool()>& condition, long milliseconds = 20000)
+bool WaitFor(const std::function<bool()>& condition, long milliseconds = 10000)
 {
     wxStopWatch clock;
     while (!condition()) {
