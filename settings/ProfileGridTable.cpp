@@ -95,6 +95,21 @@ std::int32_t FindEntry(const wxString* list, std::size_t count, const wxString& 
     return 0;
 }
 
+// A choice row holds the position of its text in the row's table. A text
+// that is no entry of the table (a codec the table does not name, say "h263")
+// is kept as it came, so that it reads back unchanged.
+void SetChoice(const wxString* list, std::size_t count, const wxString& text, std::int32_t& position,
+               wxString& unlisted)
+{
+    position = FindEntry(list, count, text);
+    unlisted = list[position] == text ? wxString() : text;
+}
+
+wxString ChoiceText(const wxString* list, std::int32_t position, const wxString& unlisted)
+{
+    return unlisted.empty() ? list[position] : unlisted;
+}
+
 }  // namespace
 
 ProfileGridTable::ProfileGridTable()
@@ -132,7 +147,7 @@ wxString ProfileGridTable::GetValue(int row, int)
     case 2: return b;
     case 3: return rate;
     case 4: return size;
-    case 5: return aspectstr[aspect];
+    case 5: return ChoiceText(aspectstr, aspect, aspectUnlisted);
     case 6: return wxString::Format("%d", croptop);
     case 7: return wxString::Format("%d", cropbottom);
     case 8: return wxString::Format("%d", cropleft);
@@ -143,14 +158,14 @@ wxString ProfileGridTable::GetValue(int row, int)
     case 13: return wxString::Format("%d", padright);
     case 14: return padcolor;
     case 15: return vn ? "1" : "0";
-    case 16: return vcodecstr[vcodec];
+    case 16: return ChoiceText(vcodecstr, vcodec, vcodecUnlisted);
     case 17: return sameq ? "1" : "0";
     case 18: return pass2 ? "1" : "0";
     case 19: return ab;
-    case 20: return arstr[ar];
+    case 20: return ChoiceText(arstr, ar, arUnlisted);
     case 21: return wxString::Format("%d", ac);
     case 22: return an ? "1" : "0";
-    case 23: return acodecstr[acodec];
+    case 23: return ChoiceText(acodecstr, acodec, acodecUnlisted);
     case 24: return async ? "1" : "0";
     // Six decimals with "." whatever the locale: the text goes into commands.
     case 25: return FormatDoubleC(t, 6);
@@ -168,7 +183,7 @@ void ProfileGridTable::SetValue(int row, int, const wxString& value)
     case 2: b = value; break;
     case 3: rate = value; break;
     case 4: size = value; break;
-    case 5: aspect = FindEntry(aspectstr, ASPECTSTR_COUNT, value); break;
+    case 5: SetChoice(aspectstr, ASPECTSTR_COUNT, value, aspect, aspectUnlisted); break;
     case 6: croptop = ReadInt32(value); break;
     case 7: cropbottom = ReadInt32(value); break;
     case 8: cropleft = ReadInt32(value); break;
@@ -179,14 +194,14 @@ void ProfileGridTable::SetValue(int row, int, const wxString& value)
     case 13: padright = ReadInt32(value); break;
     case 14: padcolor = value; break;
     case 15: vn = flag; break;
-    case 16: vcodec = FindEntry(vcodecstr, VCODECSTR_COUNT, value); break;
+    case 16: SetChoice(vcodecstr, VCODECSTR_COUNT, value, vcodec, vcodecUnlisted); break;
     case 17: sameq = flag; break;
     case 18: pass2 = flag; break;
     case 19: ab = value; break;
-    case 20: ar = FindEntry(arstr, ARSTR_COUNT, value); break;
+    case 20: SetChoice(arstr, ARSTR_COUNT, value, ar, arUnlisted); break;
     case 21: ac = ReadInt32(value); break;
     case 22: an = flag; break;
-    case 23: acodec = FindEntry(acodecstr, ACODECSTR_COUNT, value); break;
+    case 23: SetChoice(acodecstr, ACODECSTR_COUNT, value, acodec, acodecUnlisted); break;
     case 24: async = flag ? 1 : 0; break;
     case 25: t = ParseDoubleC(value); break;
     case 26: ss = ParseDoubleC(value); break;

@@ -1,7 +1,8 @@
 // The data behind the settings window's profile grid: 27 ffmpeg options of
 // the working profile in one column, each held as its row type needs
 // (flag, whole number, real number, text, or a position in one of the
-// choice tables), and the attribute provider that greys every odd row.
+// choice tables; a text that a choice table does not name is kept as it
+// is), and the attribute provider that greys every odd row.
 #pragma once
 
 #include <wx/grid.h>
@@ -44,6 +45,7 @@ private:
     wxString rate;
     wxString size;
     std::int32_t aspect;  // position in aspectstr
+    wxString aspectUnlisted;  // the text when it is no entry of aspectstr
     std::int32_t croptop;
     std::int32_t cropbottom;
     std::int32_t cropleft;
@@ -55,13 +57,16 @@ private:
     wxString padcolor;
     bool vn;
     std::int32_t vcodec;  // position in vcodecstr
+    wxString vcodecUnlisted;  // the text when it is no entry of vcodecstr
     bool sameq;
     bool pass2;
     wxString ab;
     std::int32_t ar;  // position in arstr
+    wxString arUnlisted;  // the text when it is no entry of arstr
     std::int32_t ac;
     bool an;
     std::int32_t acodec;  // position in acodecstr
+    wxString acodecUnlisted;  // the text when it is no entry of acodecstr
     std::int32_t async;   // 0 or 1
     double t;
     double ss;

@@ -10,6 +10,8 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/grid.h>
 #include <wx/image.h>
@@ -24,6 +26,12 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
 
 wxIMPLEMENT_CLASS(frmConfig, wxFrame);
 
@@ -61,10 +69,89 @@ wxPanel* AddPage(wxNotebook* notebook, wxWindowID id, const wxString& title)
     return page;
 }
 
+// The drop-down editor of a choice row: the entries of the row's choice
+// table and no free text. A cell text that the table does not name (a codec
+// such as "h263", an aspect such as "1.85") stands as one more entry while
+// the cell is edited, selected, so that it is shown and comes back unchanged
+// unless the user picks another entry.
+class ChoiceTableEditor : public wxGridCellChoiceEditor
+{
+public:
+    ChoiceTableEditor(std::size_t count, const wxString choices[]) : wxGridCellChoiceEditor(count, choices, false) {}
+
+    wxGridCellEditor* Clone() const override { return new ChoiceTableEditor(*this); }
+
+    void BeginEdit(int row, int col, wxGrid* grid) override
+    {
+        wxComboBox* combo = Combo();
+        const wxString value = grid->GetTable()->GetValue(row, col);
+        while (combo->GetCount() > m_choices.size())
+            combo->Delete(combo->GetCount() - 1);
+        if (m_choices.Index(value, true) == wxNOT_FOUND)
+            combo->Append(value);
+        wxGridCellChoiceEditor::BeginEdit(row, col, grid);
+    }
+
+    void Reset() override
+    {
+        // Entries compare with their letter case: "AC3" is not "ac3".
+        wxComboBox* combo = Combo();
+        int position = 0;
+        for (unsigned int i = 0; i < combo->GetCount(); ++i) {
+            if (combo->GetString(i) == m_value) {
+                position = static_cast<int>(i);
+                break;
+            }
+        }
+        combo->SetSelection(position);
+    }
+};
+
 // A rotation label: the digits and the degree sign.
 wxString DegreeLabel(int degrees)
 {
     return wxString::Format("%d", degrees) + wxUniChar(0x00B0);
+}
+
+// The width that the notebook needs to show every tab side by side. GTK
+// puts up scroll arrows instead and hides the tabs that do not fit, and the
+// notebook's best size does not count the tabs; the toolkit is asked for the
+// width that it needs without the arrows. 0 when it cannot say.
+int TabStripWidth(wxNotebook* notebook)
+{
+#ifdef __WXGTK__
+    // The toolkit's own calls, looked up in the running program (the GUI
+    // library has loaded GTK), so that building needs no GTK headers.
+    using GetScrollable = int (*)(void*);
+    using SetScrollable = void (*)(void*, int);
+    using GetSizeRequest = void (*)(void*, int*, int*);
+    using SetSizeRequest = void (*)(void*, int, int);
+    using GetPreferredWidth = void (*)(void*, int*, int*);
+    const auto getScrollable = reinterpret_cast<GetScrollable>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_scrollable"));
+    const auto setScrollable = reinterpret_cast<SetScrollable>(dlsym(RTLD_DEFAULT, "gtk_notebook_set_scrollable"));
+    const auto getRequest = reinterpret_cast<GetSizeRequest>(dlsym(RTLD_DEFAULT, "gtk_widget_get_size_request"));
+    const auto setRequest = reinterpret_cast<SetSizeRequest>(dlsym(RTLD_DEFAULT, "gtk_widget_set_size_request"));
+    const auto preferredWidth =
+        reinterpret_cast<GetPreferredWidth>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    void* widget = notebook->GetHandle();
+    if (!getScrollable || !setScrollable || !getRequest || !setRequest || !preferredWidth || !widget)
+        return 0;
+    const int scrollable = getScrollable(widget);
+    int requestWidth = -1;
+    int requestHeight = -1;
+    getRequest(widget, &requestWidth, &requestHeight);
+    setScrollable(widget, 0);
+    setRequest(widget, -1, -1);
+    int minimum = 0;
+    int natural = 0;
+    preferredWidth(widget, &minimum, &natural);
+    setRequest(widget, requestWidth, requestHeight);
+    setScrollable(widget, scrollable);
+    return minimum;
+#else
+    (void)notebook;
+    return 0;
+#endif
 }
 
 }  // namespace
@@ -99,7 +186,9 @@ bool frmConfig::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     wxFrame::Create(parent, id, caption, pos, size, style);
     SetBackgroundColour(wxColour(192, 192, 192));
     CreateControls();
+    GrowToFitControls();
     Centre(wxBOTH);
+    KeepOnDisplay();
     SetBackgroundColour(okButton->GetBackgroundColour());
     SetWindowIconFromFile(this, "Quillfern.ico");
     return true;
@@ -435,9 +524,75 @@ void frmConfig::CreateControls()
     };
     for (const auto& c : choiceRows) {
         wxGridCellAttr* attr = new wxGridCellAttr;
-        attr->SetEditor(new wxGridCellChoiceEditor(c.count, c.list, false));
+        attr->SetEditor(new ChoiceTableEditor(c.count, c.list));
         profileGrid->SetRowAttr(c.row, attr);
     }
+}
+
+void frmConfig::GrowToFitControls()
+{
+    // A control created with a width or a height of its own takes at least
+    // its best size in that direction (a number field too narrow for
+    // "120", a translated label longer than its column). The grid keeps its
+    // minimum: it scrolls.
+    FillDigestLists();  // measured with the entries every refresh gives them
+    for (size_t i = 0; i < settingsNotebook->GetPageCount(); ++i) {
+        for (wxWindow* child : settingsNotebook->GetPage(i)->GetChildren()) {
+            if (child == profileGrid)
+                continue;
+            wxSize min = child->GetMinSize();
+            const wxSize best = child->GetBestSize();
+            if (min.x != wxDefaultCoord && min.x < best.x)
+                min.x = best.x;
+            if (min.y != wxDefaultCoord && min.y < best.y)
+                min.y = best.y;
+            child->SetMinSize(min);
+        }
+    }
+    digestRowsChoice->Clear();
+    digestColsChoice->Clear();
+    imageFormatChoice->Clear();
+
+    // Every tab shown, none behind scroll arrows.
+    const int tabs = TabStripWidth(settingsNotebook);
+    if (tabs > 0)
+        settingsNotebook->SetMinSize(wxSize(tabs, wxDefaultCoord));
+    settingsNotebook->InvalidateBestSize();
+
+    // Room for every grid row when the display has it; on a smaller display
+    // the grid shrinks to its own minimum and scrolls.
+    const wxSize gridMin = profileGrid->GetMinSize();
+    wxSize gridAll = gridMin;
+    gridAll.IncTo(profileGrid->GetBestSize());
+    profileGrid->SetMinSize(gridAll);
+    const wxSize wanted = ClientToWindowSize(GetSizer()->GetMinSize());
+    profileGrid->SetMinSize(gridMin);
+
+    wxSize size = GetSize();
+    size.IncTo(wanted);
+    size.DecTo(DisplayArea().GetSize());
+    SetSize(size);
+}
+
+wxRect frmConfig::DisplayArea() const
+{
+    int index = GetParent() ? wxDisplay::GetFromWindow(GetParent()) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND)
+        index = wxDisplay::GetFromWindow(this);
+    if (index == wxNOT_FOUND)
+        index = 0;
+    return wxDisplay(static_cast<unsigned int>(index)).GetClientArea();
+}
+
+void frmConfig::KeepOnDisplay()
+{
+    const wxRect area = DisplayArea();
+    wxRect rect = GetRect();
+    rect.width = std::min(rect.width, area.width);
+    rect.height = std::min(rect.height, area.height);
+    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
+    rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
+    SetSize(rect);
 }
 
 bool frmConfig::Show(int page)

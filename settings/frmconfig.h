@@ -187,6 +187,15 @@ private:
     bool HasRecords() const;
     // Lets the user pick a player program into the given path text.
     void ChoosePlayerPath(wxTextCtrl* pathText);
+    // The rows, columns and image-format lists of page 4 with their entries.
+    void FillDigestLists();
+    // Grows the window from the size it was given to what its controls need
+    // on the toolkit's theme, within the display's work area.
+    void GrowToFitControls();
+    // Moves (and if need be shrinks) the window into the display's work area.
+    void KeepOnDisplay();
+    // The work area of the display that the window (or its parent) is on.
+    wxRect DisplayArea() const;
 
 public:
 

@@ -115,7 +115,7 @@ void frmConfig::RefreshGUI()
 
 // ---- Page 4: DigestPhotoParam ----
 
-void frmConfig::InitDigestPhotoSetting(DigestPhotoParam* param)
+void frmConfig::FillDigestLists()
 {
     digestRowsChoice->Clear();
     digestColsChoice->Clear();
@@ -126,6 +126,11 @@ void frmConfig::InitDigestPhotoSetting(DigestPhotoParam* param)
     }
     imageFormatChoice->Append("JPEG");
     imageFormatChoice->Append("BMP");
+}
+
+void frmConfig::InitDigestPhotoSetting(DigestPhotoParam* param)
+{
+    FillDigestLists();
 
     thumbWidthText->SetValue(param->GetThumbWidth());
     thumbHeightText->SetValue(param->GetThumbHeight());

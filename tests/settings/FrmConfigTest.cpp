@@ -17,7 +17,10 @@ TEST_F(FrmConfigTest, IsAHiddenChildFrameWithTheGivenIdTitleSizeAndStyle)
     EXPECT_EQ(window->GetParent(), mainWindow);
     EXPECT_EQ(window->GetId(), 10035);
     EXPECT_EQ(window->GetTitle(), "frmConfig");
-    EXPECT_EQ(window->GetSize(), wxSize(500, 700));
+    // The given size is the smallest it opens with; it grows to what its
+    // controls need (the window fit tests).
+    EXPECT_GE(window->GetSize().x, 500);
+    EXPECT_GE(window->GetSize().y, 700);
     EXPECT_FALSE(window->IsShown());
 
     const long style = window->GetWindowStyleFlag();

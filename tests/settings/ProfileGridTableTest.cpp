@@ -66,11 +66,12 @@ TEST(ProfileGridTable, TurnsTextsIntoTypedValuesAndBack)
         // texts pass unchanged
         {2, "512k", "512k"}, {3, "29.97", "29.97"}, {4, " 640x480 ", " 640x480 "}, {14, "", ""},
         {19, "AnyThing", "AnyThing"},
-        // choice rows: exact entries only
-        {5, "4:3", "4:3"}, {5, "16:9", "16:9"}, {5, "1.3333", ""}, {5, "", ""},
-        {16, "libx264", "libx264"}, {16, "zmbv", "zmbv"}, {16, "LIBX264", ""}, {16, "flac", ""},
-        {20, "44100", "44100"}, {20, "44.1k", ""}, {20, "8000", "8000"},
-        {23, "ac3", "ac3"}, {23, "AC3", ""}, {23, "mp2", "mp2"}, {23, "wav", ""},
+        // choice rows: the table's entries, and every other text unchanged
+        {5, "4:3", "4:3"}, {5, "16:9", "16:9"}, {5, "1.3333", "1.3333"}, {5, "", ""},
+        {16, "libx264", "libx264"}, {16, "zmbv", "zmbv"}, {16, "LIBX264", "LIBX264"}, {16, "flac", "flac"},
+        {16, "h263", "h263"}, {16, " mpeg4", " mpeg4"},
+        {20, "44100", "44100"}, {20, "44.1k", "44.1k"}, {20, "8000", "8000"},
+        {23, "ac3", "ac3"}, {23, "AC3", "AC3"}, {23, "mp2", "mp2"}, {23, "wav", "wav"}, {23, "aac", "aac"},
         // whole numbers as the C runtime reads them
         {6, "12px", "12"}, {6, "px", "0"}, {6, "", "0"}, {6, " ", "0"}, {6, "-8", "-8"}, {6, "  +7", "7"},
         {13, "3.9", "3"}, {21, "2", "2"}, {21, "99999999999", "2147483647"}, {21, "-99999999999", "-2147483648"},
@@ -82,6 +83,28 @@ TEST(ProfileGridTable, TurnsTextsIntoTypedValuesAndBack)
         ProfileGridTable table;
         table.SetValue(c.row, 0, c.in);
         EXPECT_EQ(table.GetValue(c.row, 0), c.out) << "row " << c.row << " in '" << c.in << "'";
+    }
+}
+
+// A choice row that held a text of its own forgets it when it gets an entry
+// of its table, and the other way round.
+TEST(ProfileGridTable, AChoiceRowHoldsOnlyItsLatestText)
+{
+    const struct {
+        int row;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {5, "2.35:1", "4:3"}, {5, "16:9", "2.35:1"}, {5, "2.35:1", ""},
+        {16, "h263", "mpeg4"}, {16, "mpeg4", "h263"}, {16, "h263", ""}, {16, "h263", "theora"},
+        {20, "24000", "48000"}, {20, "48000", "24000"},
+        {23, "aac", "vorbis"}, {23, "vorbis", "aac"}, {23, "aac", ""},
+    };
+    for (const auto& c : cases) {
+        ProfileGridTable table;
+        table.SetValue(c.row, 0, c.first);
+        table.SetValue(c.row, 0, c.second);
+        EXPECT_EQ(table.GetValue(c.row, 0), c.second) << "row " << c.row << " after '" << c.first << "'";
     }
 }
 

@@ -3,9 +3,15 @@
 // Apply, OK, Cancel and the close box do to the profile and the records.
 #include "SettingsFixture.h"
 
+#include "ChoiceTables.h"
+#include "TranscodingProfile.h"
+
 #include <wx/choice.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -68,14 +74,14 @@ const FieldCase FIELD_CASES[] = {
     {13, &ProfileItem::padright, NO_FLAG, "0", "0", "0"},
     {14, &ProfileItem::padcolor, NO_FLAG, "000000", "000000", "000000"},
     {15, NO_TEXT, &ProfileItem::vn, "1", "1", "1"},
-    {16, &ProfileItem::vcodec, NO_FLAG, "x264", "", ""},  // not an entry
+    {16, &ProfileItem::vcodec, NO_FLAG, "h263", "h263", "h263"},  // not an entry of the table
     {17, NO_TEXT, &ProfileItem::sameq, "1", "1", "1"},
     {18, NO_TEXT, &ProfileItem::pass2, "0", "0", "0"},
     {19, &ProfileItem::ab, NO_FLAG, "128k", "128k", "128k"},
     {20, &ProfileItem::ar, NO_FLAG, "44100", "44100", "44100"},
     {21, &ProfileItem::ac, NO_FLAG, "2", "2", "2"},
     {22, NO_TEXT, &ProfileItem::an, "0", "0", "0"},
-    {23, &ProfileItem::acodec, NO_FLAG, "AC3", "", ""},
+    {23, &ProfileItem::acodec, NO_FLAG, "AC3", "AC3", "AC3"},  // "ac3" is, "AC3" is not
     {24, NO_TEXT, &ProfileItem::async, "1", "1", "1"},
     {25, &ProfileItem::t, NO_FLAG, "", "0.000000", "0.000000"},
     {26, &ProfileItem::ss, NO_FLAG, "10", "10.000000", "10.000000"},
@@ -133,6 +139,66 @@ TEST_F(ProfilePageTest, ApplyStoresTheGridIntoTheWorkingProfile)
     EXPECT_TRUE(records.workingProfile.mirror);
     EXPECT_EQ(records.workingProfile.exec, "cores/ffmpegzr");
     EXPECT_TRUE(prompts.Calls().empty());
+}
+
+bool Listed(const wxString* list, std::size_t count, const wxString& text)
+{
+    return std::find(list, list + count, text) != list + count;
+}
+
+// Every profile that the program ships, chosen in the main window (so the
+// quality choices stand at "(None)" and take the profile's own values), goes
+// through Apply and through OK without an edit: every command that the
+// profile builds stays as it was.
+TEST_F(ProfilePageTest, EveryShippedProfileBuildsTheSameCommandsAfterApplyAndOk)
+{
+    TranscodingProfile profiles;
+    ASSERT_TRUE(profiles.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, SourceDir() + "/data/Transcoding_default.xml"));
+    ASSERT_GT(profiles.GetCount(), 0u);
+    const struct {
+        bool preview, sharp, alter;
+    } forms[] = {{false, false, false}, {true, false, false}, {false, true, false}, {false, false, true}};
+    const auto commands = [&forms](ProfileItem& p) {
+        std::vector<wxString> texts;
+        for (const auto& f : forms)
+            texts.push_back(p.GetTranscodeCommand(f.preview, f.sharp, f.alter));
+        return texts;
+    };
+    bool sawUnlisted = false;
+    for (int index = 0; index < static_cast<int>(profiles.GetCount()); ++index) {
+        ProfileItem* shipped = profiles.GetProfileItem(index);
+        for (bool ok : {false, true}) {
+            SCOPED_TRACE(std::string(shipped->title.utf8_str()) + (ok ? " / OK" : " / Apply"));
+            records = Records();
+            records.selectedProfile.CopyFrom(shipped);
+            records.workingProfile.CopyFrom(shipped);
+            records.quality.videoSize = shipped->s;
+            records.quality.videoBitrate = shipped->b;
+            records.quality.audioBitrate = shipped->ab;
+            records.quality.audioRate = shipped->ar;
+            records.quality.audioChannel = shipped->ac;
+            Build();
+            window->Show(0);
+            const std::vector<wxString> before = commands(records.workingProfile);
+            ASSERT_FALSE(before[0].empty());
+            sawUnlisted = sawUnlisted || !Listed(vcodecstr, VCODECSTR_COUNT, shipped->vcodec) ||
+                          !Listed(acodecstr, ACODECSTR_COUNT, shipped->acodec);
+            if (ok)
+                Ok();
+            else
+                Apply();
+            EXPECT_EQ(window->IsShown(), !ok);
+            EXPECT_EQ(commands(records.workingProfile), before);
+            EXPECT_EQ(records.workingProfile.vcodec, shipped->vcodec);
+            EXPECT_EQ(records.workingProfile.acodec, shipped->acodec);
+            EXPECT_EQ(records.workingProfile.aspect, shipped->aspect);
+            EXPECT_EQ(records.workingProfile.ar, shipped->ar);
+            EXPECT_TRUE(prompts.Calls().empty());
+            delete window;
+            window = nullptr;
+        }
+    }
+    EXPECT_TRUE(sawUnlisted) << "no shipped profile names a codec outside the tables";
 }
 
 TEST_F(ProfilePageTest, TypedValuesComeBackInTheRowsForms)

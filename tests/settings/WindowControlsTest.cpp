@@ -12,6 +12,7 @@
 #include <wx/grid.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 
 #include <vector>
@@ -252,24 +253,74 @@ TEST_F(WindowControlsTest, DropDownRowsOfferExactlyTheirChoiceTable)
     }
 }
 
-// Lets the window manager and the sizers catch up with a new size.
-void Settle(wxWindow* window, const wxSize& size)
+// Ends the open edit as Enter does: the editor's value goes into the cell.
+void AcceptEdit(wxGrid* grid)
+{
+    grid->SaveEditControlValue();
+    grid->DisableCellEditControl();
+}
+
+TEST_F(WindowControlsTest, ATextTheTableDoesNotNameIsOneMoreEntryWhileEdited)
+{
+    BuildBare();
+    wxGrid* grid = window->profileGrid;
+    const struct {
+        int row;
+        const char* unlisted;
+        const wxString* list;
+        std::size_t count;
+    } rows[] = {
+        {5, "1.85", aspectstr, ASPECTSTR_COUNT},
+        {16, "h263", vcodecstr, VCODECSTR_COUNT},
+        {20, "24000", arstr, ARSTR_COUNT},
+        {23, "AC3", acodecstr, ACODECSTR_COUNT},  // the table has "ac3" only
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        grid->SetCellValue(r.row, 0, r.unlisted);
+        auto* combo = dynamic_cast<wxComboBox*>(OpenEditor(grid, r.row));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->GetCount(), r.count + 1);
+        for (std::size_t i = 0; i < r.count; ++i)
+            EXPECT_EQ(combo->GetString(i), r.list[i]) << i;
+        EXPECT_EQ(combo->GetString(r.count), r.unlisted);
+        EXPECT_EQ(combo->GetSelection(), static_cast<int>(r.count));
+        AcceptEdit(grid);
+        EXPECT_EQ(grid->GetCellValue(r.row, 0), r.unlisted);
+
+        // Another entry replaces the text; the list is then the table alone.
+        combo = dynamic_cast<wxComboBox*>(OpenEditor(grid, r.row));
+        ASSERT_NE(combo, nullptr);
+        combo->SetSelection(2);
+        AcceptEdit(grid);
+        EXPECT_EQ(grid->GetCellValue(r.row, 0), r.list[2]);
+        combo = dynamic_cast<wxComboBox*>(OpenEditor(grid, r.row));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->GetCount(), r.count);
+        EXPECT_EQ(combo->GetSelection(), 2);
+        grid->DisableCellEditControl();
+    }
+}
+
+// Sets the window's size and runs the event loop until the layout has
+// followed: the notebook spans the window (less the sizers' borders) and
+// GTK has handed the notebook's size on to the page shown.
+void Settle(frmConfig* window, const wxSize& size)
 {
     window->SetSize(size);
-    for (int i = 0; i < 100 && window->GetSize() != size; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    // GTK hands the notebook's new size on to its pages a little later.
-    wxWindow* notebook = window->FindWindow(frmConfig::ID_NOTEBOOK);
-    const auto pageFits = [notebook] {
-        const wxWindow* page = static_cast<wxNotebook*>(notebook)->GetCurrentPage();
-        return page->GetSize().x > notebook->GetSize().x - 40 && page->GetSize().y > notebook->GetSize().y - 80;
+    const auto settled = [window, size] {
+        const wxSize client = window->GetClientSize();
+        const wxSize notebook = window->settingsNotebook->GetSize();
+        const wxSize page = window->settingsNotebook->GetCurrentPage()->GetSize();
+        return window->GetSize() == size && notebook.x == client.x - 20 && page.x > notebook.x - 40 &&
+               page.x <= notebook.x && page.y > notebook.y - 80 && page.y <= notebook.y;
     };
-    for (int i = 0; i < 100 && !pageFits(); ++i) {
+    wxStopWatch clock;
+    while (!settled() && clock.Time() < 20000) {
         wxTheApp->Yield(true);
         wxMilliSleep(5);
     }
+    EXPECT_TRUE(settled()) << "the layout did not follow a size of " << size.x << "x" << size.y;
 }
 
 TEST_F(WindowControlsTest, GrowingTheWindowGrowsTheGridAndTheFilterText)

@@ -1,0 +1,201 @@
+// The settings window on GTK's default theme, in English and in German: at
+// least the size its creator gives, wide enough for every notebook tab side
+// by side (no scroll arrows), every control on every page at least as large
+// as its best size, and the whole window on the display.
+#include "SettingsFixture.h"
+
+#include <wx/display.h>
+#include <wx/grid.h>
+#include <wx/stopwatch.h>
+#include <wx/translation.h>
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// What GTK itself says about the notebook's tabs. The calls are looked up
+// in the running program, which has GTK loaded through the GUI library.
+struct GtkAllocation {
+    int x, y, width, height;
+};
+
+template <typename F>
+F GtkCall(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+struct TabState {
+    bool shown;   // GTK shows it (a tab behind the scroll arrows is not)
+    bool inside;  // it lies within the notebook
+    wxString title;
+};
+
+std::vector<TabState> Tabs(wxNotebook* notebook)
+{
+    const auto nthPage = GtkCall<void* (*)(void*, int)>("gtk_notebook_get_nth_page");
+    const auto tabLabel = GtkCall<void* (*)(void*, void*)>("gtk_notebook_get_tab_label");
+    const auto childVisible = GtkCall<int (*)(void*)>("gtk_widget_get_child_visible");
+    const auto mapped = GtkCall<int (*)(void*)>("gtk_widget_get_mapped");
+    const auto allocation = GtkCall<void (*)(void*, GtkAllocation*)>("gtk_widget_get_allocation");
+    EXPECT_TRUE(nthPage && tabLabel && childVisible && mapped && allocation);
+    std::vector<TabState> tabs;
+    if (!nthPage || !tabLabel || !childVisible || !mapped || !allocation)
+        return tabs;
+    void* widget = notebook->GetHandle();
+    GtkAllocation box{};
+    allocation(widget, &box);
+    for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
+        void* tab = tabLabel(widget, nthPage(widget, static_cast<int>(i)));
+        GtkAllocation a{};
+        if (tab)
+            allocation(tab, &a);
+        tabs.push_back({tab && childVisible(tab) && mapped(tab),
+                        a.x >= box.x && a.x + a.width <= box.x + box.width && a.width > 1,
+                        notebook->GetPageText(i)});
+    }
+    return tabs;
+}
+
+// The controls of one page, and the notebook and buttons around it, whose
+// best size is larger than what the layout gave them.
+std::vector<std::string> Cramped(frmConfig* window, size_t page)
+{
+    std::vector<wxWindow*> controls;
+    for (wxWindow* child : window->settingsNotebook->GetPage(page)->GetChildren())
+        controls.push_back(child);
+    for (wxWindow* child : window->GetChildren())
+        controls.push_back(child);
+    std::vector<std::string> cramped;
+    for (wxWindow* c : controls) {
+        const wxSize best = c->GetBestSize();
+        const wxSize given = c->GetSize();
+        if (best.x > given.x || best.y > given.y) {
+            std::ostringstream text;
+            text << wxString(c->GetClassInfo()->GetClassName()).utf8_str() << " '" << c->GetLabel().utf8_str()
+                 << "' (id " << c->GetId() << ") best " << best.x << "x" << best.y << ", given " << given.x << "x"
+                 << given.y;
+            cramped.push_back(text.str());
+        }
+    }
+    return cramped;
+}
+
+bool AllTabsShown(wxNotebook* notebook)
+{
+    for (const TabState& tab : Tabs(notebook)) {
+        if (!tab.shown || !tab.inside)
+            return false;
+    }
+    return true;
+}
+
+// Runs the event loop until the condition holds; false after the deadline.
+bool WaitFor(const std::function<bool()>& condition, long milliseconds = 10000)
+{
+    wxStopWatch clock;
+    while (!condition()) {
+        if (clock.Time() > milliseconds)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    return true;
+}
+
+class WindowFitTest : public SettingsWindowTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        SettingsWindowTest::SetUp();
+        const wxString language = GetParam();
+        if (language.empty())
+            return;
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(RunDir());
+        auto* translations = new wxTranslations;
+        wxTranslations::Set(translations);
+        translations->SetLanguage(language);
+        ASSERT_TRUE(translations->AddCatalog("Quillfern"));
+    }
+    void TearDown() override
+    {
+        SettingsWindowTest::TearDown();
+        wxTranslations::Set(nullptr);
+    }
+};
+
+TEST_P(WindowFitTest, EveryPageShowsAllItsControlsWithinTheDisplay)
+{
+    // Values that make the controls as wide as they get with the defaults.
+    records.digestPhoto.SetThumbWidth("1200");
+    records.digestPhoto.SetThumbHeight("1200");
+    records.digestPhoto.SetDigestRows("100");
+    records.workingProfile.vcodec = "mpeg1video";
+    Build();
+    if (GetParam()[0] != '\0') {
+        ASSERT_NE(window->settingsNotebook->GetPageText(0), "Params");  // the catalog is in use
+    }
+    const wxSize given(500, 700);
+    for (size_t page = 0; page < window->settingsNotebook->GetPageCount(); ++page) {
+        SCOPED_TRACE(window->settingsNotebook->GetPageText(page).utf8_str());
+        window->Show(static_cast<int>(page) + 1);
+        wxWindow* shown = window->settingsNotebook->GetPage(page);
+        WaitFor([&] {
+            return shown->IsShownOnScreen() && Cramped(window, page).empty() && AllTabsShown(window->settingsNotebook);
+        });
+
+        for (const std::string& c : Cramped(window, page))
+            ADD_FAILURE() << c;
+        for (const TabState& tab : Tabs(window->settingsNotebook)) {
+            EXPECT_TRUE(tab.shown) << "tab '" << tab.title.utf8_str() << "' behind the scroll arrows";
+            EXPECT_TRUE(tab.inside) << "tab '" << tab.title.utf8_str() << "' outside the notebook";
+        }
+        EXPECT_GE(window->GetSize().x, given.x);
+        EXPECT_GE(window->GetSize().y, given.y);
+        const wxRect area = wxDisplay(static_cast<unsigned int>(std::max(0, wxDisplay::GetFromWindow(window))))
+                                .GetClientArea();
+        const wxRect rect = window->GetScreenRect();
+        EXPECT_TRUE(area.Contains(rect)) << "window " << rect.x << "," << rect.y << " " << rect.width << "x"
+                                         << rect.height << " on a display area of " << area.width << "x"
+                                         << area.height;
+    }
+}
+
+// The window opens centred on the main window; wherever that stands, even
+// partly off the screen, the settings window lies on the display.
+TEST_P(WindowFitTest, OpensOnTheDisplayWhereverTheMainWindowStands)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxPoint positions[] = {
+        {area.x + 100, area.y + 50},
+        {area.GetRight() - 150, area.GetBottom() - 100},
+        {area.x - 250, area.y - 150},
+        {area.GetRight() - 150, area.y - 150},
+    };
+    for (const wxPoint& at : positions) {
+        SCOPED_TRACE(testing::Message() << "main window at " << at.x << "," << at.y);
+        delete window;
+        window = nullptr;
+        mainWindow->SetSize(wxRect(at, wxSize(300, 200)));
+        Build();
+        window->Show(1);
+        WaitFor([&] { return window->IsShownOnScreen() && area.Contains(window->GetScreenRect()); });
+        const wxRect rect = window->GetScreenRect();
+        EXPECT_TRUE(area.Contains(rect)) << "window " << rect.x << "," << rect.y << " " << rect.width << "x"
+                                         << rect.height;
+        EXPECT_GE(rect.width, 500);
+        EXPECT_GE(rect.height, 700);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowFitTest, ::testing::Values("", "de"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] ? info.param : "Keys");
+                         });
+
+}  // namespace
