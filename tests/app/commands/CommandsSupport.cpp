@@ -195,6 +195,38 @@ void EndProcesses(const std::vector<pid_t>& pids)
     }
 }
 
+double LitShareOnScreen(const wxRect& rect)
+{
+    if (rect.IsEmpty())
+        return 0;
+    // The toolkit's screen device context reads nothing back on GTK 3: the
+    // X server's picture is taken with ImageMagick's import instead.
+    const wxString shot = wxFileName::CreateTempFileName("qf_screen");
+    wxString out, err;
+    SyncExecute("import -window root -crop " +
+                    wxString::Format("%dx%d+%d+%d", rect.GetWidth(), rect.GetHeight(), rect.GetX(), rect.GetY()) +
+                    " " + CommandLine::Quote("png:" + shot),
+                &out, &err, true);
+    wxImage image;
+    {
+        wxLogNull quiet;
+        image.LoadFile(shot, wxBITMAP_TYPE_PNG);
+    }
+    wxRemoveFile(shot);
+    if (!image.IsOk())
+        return 0;
+    int samples = 0;
+    int lit = 0;
+    for (int y = image.GetHeight() / 16; y < image.GetHeight(); y += std::max(1, image.GetHeight() / 8)) {
+        for (int x = image.GetWidth() / 16; x < image.GetWidth(); x += std::max(1, image.GetWidth() / 8)) {
+            ++samples;
+            if (std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) > 100)
+                ++lit;
+        }
+    }
+    return samples ? static_cast<double>(lit) / samples : 0;
+}
+
 bool WriteColourJpeg(const wxString& path, int width, int height, const wxColour& colour)
 {
     wxImage image(width, height);

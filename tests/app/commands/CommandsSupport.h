@@ -5,6 +5,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <string>
@@ -38,6 +39,10 @@ pid_t HolderOfFile(const std::vector<pid_t>& pids, const wxString& path);
 // Ends the processes (SIGTERM, then SIGKILL for any still alive after a few
 // seconds) and waits until none of them is alive.
 void EndProcesses(const std::vector<pid_t>& pids);
+
+// What the screen shows in a rectangle (screen coordinates): the share, 0 to
+// 1, of sampled pixels that are not dark.
+double LitShareOnScreen(const wxRect& rect);
 
 // A plain JPEG picture of one colour.
 bool WriteColourJpeg(const wxString& path, int width, int height, const wxColour& colour);

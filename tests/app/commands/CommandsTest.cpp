@@ -284,7 +284,7 @@ TEST_F(CommandsTest, EmbeddedControlPlaysPausesAndSeeksAClip)
 {
     // .avi is in no player's default list: it plays in the main window.
     const wxString clip = env.Work() + "/clip.avi";
-    ASSERT_TRUE(MakeClip(clip, 10.0, "160x120", true));
+    ASSERT_TRUE(MakeClip(clip, 30.0, "160x120", true));
     frame->inputFilePath = clip;
     wxMediaCtrl* media = frame->mediaCtrl;
     MediaPlayerControls* controls = frame->mediaPlayerControls;
@@ -295,6 +295,10 @@ TEST_F(CommandsTest, EmbeddedControlPlaysPausesAndSeeksAClip)
     const wxRect controlsRect = controls->GetRect();
     EXPECT_GE(controlsRect.GetTop(), mediaRect.GetBottom());  // under the control
     EXPECT_GT(controlsRect.GetHeight(), 0);
+
+    // The control shows no picture before a clip plays.
+    EXPECT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen() && media->IsShownOnScreen(); }, 10000));
+    EXPECT_LT(LitShareOnScreen(media->GetScreenRect()), 0.1);
 
     // Nothing to play before a clip is loaded.
     PumpUntil([&] { return !controls->playPauseButton->IsEnabled(); }, 5000);
@@ -312,7 +316,7 @@ TEST_F(CommandsTest, EmbeddedControlPlaysPausesAndSeeksAClip)
     EXPECT_NE(media->GetState(), wxMEDIASTATE_PLAYING);  // loading does not play
     EXPECT_EQ(controls->playPauseButton->GetLabel(), "Play");
     // The slider spans the clip once its length is known.
-    EXPECT_TRUE(PumpUntil([&] { return std::abs(controls->positionSlider->GetMax() - 10000) < 300; }, 20000))
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(controls->positionSlider->GetMax() - 30000) < 300; }, 20000))
         << controls->positionSlider->GetMax();
 
     auto click = [&] {
@@ -333,6 +337,9 @@ TEST_F(CommandsTest, EmbeddedControlPlaysPausesAndSeeksAClip)
     ASSERT_TRUE(PumpUntil([&] { return media->GetState() == wxMEDIASTATE_PLAYING && media->Tell() > 300; }, 20000));
     EXPECT_TRUE(PumpUntil([&] { return controls->positionSlider->GetValue() > 300; }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return controls->playPauseButton->GetLabel() == "Pause"; }, 5000));
+    // The picture is drawn in the control (the test pattern is mostly bright).
+    EXPECT_TRUE(PumpUntil([&] { return LitShareOnScreen(media->GetScreenRect()) > 0.5; }, 10000))
+        << LitShareOnScreen(media->GetScreenRect());
 
     // Pause: the position stays.
     click();
