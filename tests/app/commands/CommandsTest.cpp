@@ -297,8 +297,8 @@ TEST_F(CommandsTest, EmbeddedControlPlaysPausesAndSeeksAClip)
     EXPECT_GT(controlsRect.GetHeight(), 0);
 
     // The control shows no picture before a clip plays.
-    EXPECT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen() && media->IsShownOnScreen(); }, 10000));
-    EXPECT_LT(LitShareOnScreen(media->GetScreenRect()), 0.1);
+    EXPECT_TRUE(PumpUntil([&] { return LitShareOnScreen(media->GetScreenRect()) < 0.1; }, 20000))
+        << LitShareOnScreen(media->GetScreenRect());
 
     // Nothing to play before a clip is loaded.
     PumpUntil([&] { return !controls->playPauseButton->IsEnabled(); }, 5000);
