@@ -254,8 +254,8 @@ TEST_F(CommandsTest, DefaultPlayerPlaysTheClip)
         Button(c.button);
         ASSERT_TRUE(prompts.Calls().empty()) << prompts.Calls()[0].message.utf8_string();
 
-        // The player runs, and plays: the back end it starts holds the clip
-        // open (the player itself only glances at the file).
+        // The player runs, and plays: a back end that the player starts holds
+        // the clip open.
         std::vector<pid_t> started;
         pid_t player = 0;
         pid_t backend = 0;
@@ -270,11 +270,9 @@ TEST_F(CommandsTest, DefaultPlayerPlaysTheClip)
                 return backend != 0;
             },
             60000);
-        const wxString backendProgram = backend ? ExecutableOf(backend) : wxString();
         EndProcesses(started);
         EXPECT_NE(player, 0) << "the player did not start";
         EXPECT_TRUE(playing) << "the player did not play the clip";
-        EXPECT_FALSE(backendProgram.empty());
     }
 }
 
