@@ -2,6 +2,7 @@
 
 #include "AppResources.h"
 #include "DndFile.h"
+#include "MediaPlayerControls.h"
 #include "framepreview.h"
 #include "frmabout.h"
 #include "frmconfig.h"
@@ -576,6 +577,8 @@ void frmMain::CreateControls()
     mediaCtrl = new wxMediaCtrl(this, ID_MEDIACTRL, wxEmptyString, wxDefaultPosition, wxSize(240, 200),
                                 wxNO_BORDER, wxEmptyString, wxDefaultValidator, "mediaCtrl");
     playerColumn->Add(mediaCtrl, 0, wxEXPAND, 5);
+    mediaPlayerControls = new MediaPlayerControls(this, mediaCtrl);
+    playerColumn->Add(mediaPlayerControls, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
 
     wxBoxSizer* playRow = new wxBoxSizer(wxHORIZONTAL);
     playerColumn->Add(playRow, 0, wxEXPAND, 5);

@@ -30,6 +30,7 @@ class framePreview;
 class frmConfig;
 class frmAbout;
 class frmDVD;
+class MediaPlayerControls;
 struct frmConfigParam;
 struct frmDVDParam;
 class TranscodingProfile;
@@ -237,6 +238,9 @@ public:
     wxStaticBitmap* logoDvdBitmap;
     wxStaticBitmap* logoIpodBitmap;
     wxMediaCtrl* mediaCtrl;
+    // Play/pause, position and volume under mediaCtrl, which GTK's back end
+    // draws without controls of its own.
+    MediaPlayerControls* mediaPlayerControls = nullptr;
     wxButton* playButton;
     wxButton* playerButton;
     wxBitmapButton* addDirectoryButton;

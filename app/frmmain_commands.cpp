@@ -7,6 +7,7 @@
 #include "frmabout.h"
 #include "frmconfig.h"
 #include "frmdvd.h"
+#include "MediaPlayerControls.h"
 
 #include "AspectFixResizeParam.h"
 #include "CommandLine.h"
@@ -89,10 +90,17 @@ void frmMain::OnButtonPreviewLiteClick(wxCommandEvent& event)
 namespace {
 
 // Players are started detached and never tracked; the launcher object is
-// not needed once the launch has returned.
+// not needed once the launch has returned. A player that cannot be started
+// (no such program, not executable, a link to a player that is not
+// installed) is said, naming the path the settings give.
 void StartPlayer(const wxString& player, const wxString& file)
 {
-    delete new InvokePlayer(player, file, false);
+    InvokePlayer* launch = new InvokePlayer(player, file, false);
+    const bool started = launch->pid > 0;
+    delete launch;
+    if (!started)
+        Prompts::Message(wxString::Format(_("The player \"%s\" cannot be started."), player), _("ERROR"),
+                         wxOK | wxICON_ERROR);
 }
 
 }  // namespace
@@ -109,8 +117,11 @@ void frmMain::InputVideoPlay()
     } else {
         // The media back end loads in the background and accepts any name at
         // first; a file that is not there is a failed load all the same.
+        mediaPlayerControls->ForgetMedia();
         if (!wxFileName::FileExists(inputFilePath) || !mediaCtrl->Load(inputFilePath))
             Prompts::Message(_("Cannot load this file."), _("ERROR"), wxOK | wxICON_ERROR);
+        // GTK's back end draws no controls: the row under the control plays,
+        // pauses, seeks and sets the volume.
         mediaCtrl->ShowPlayerControls(wxMEDIACTRLPLAYERCONTROLS_DEFAULT);
     }
 }

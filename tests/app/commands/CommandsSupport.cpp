@@ -11,8 +11,17 @@
 #include <wx/textfile.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <map>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 bool WriteScript(const wxString& path, const wxString& body)
 {
@@ -79,6 +88,143 @@ wxString WritePlayerStub(const wxString& path, const wxString& log)
                       "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$log\"; done\n"
                       "echo --end >> \"$log\"\n");
     return path;
+}
+
+namespace {
+
+// Parent and state of a process from /proc/PID/stat; false when it is gone.
+bool ReadStat(pid_t pid, pid_t* parent, char* state)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The name in parentheses may hold blanks and parentheses itself.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 4 > text.size())
+        return false;
+    *state = text[close + 2];
+    *parent = static_cast<pid_t>(std::atol(text.c_str() + close + 4));
+    return true;
+}
+
+bool IsAlive(pid_t pid)
+{
+    pid_t parent = 0;
+    char state = 0;
+    return ReadStat(pid, &parent, &state) && state != 'Z' && state != 'X';
+}
+
+wxString LinkTarget(const std::string& link)
+{
+    char buf[4096];
+    const ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
+    return n > 0 ? wxString::FromUTF8(buf, static_cast<size_t>(n)) : wxString();
+}
+
+}  // namespace
+
+std::vector<pid_t> LiveDescendants(pid_t root)
+{
+    std::map<pid_t, std::vector<pid_t>> children;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+            pid_t parent = 0;
+            char state = 0;
+            if (pid > 0 && ReadStat(pid, &parent, &state) && state != 'Z' && state != 'X')
+                children[parent].push_back(pid);
+        }
+        closedir(proc);
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> open{root};
+    while (!open.empty()) {
+        const pid_t pid = open.back();
+        open.pop_back();
+        for (pid_t child : children[pid]) {
+            found.push_back(child);
+            open.push_back(child);
+        }
+    }
+    return found;
+}
+
+wxString ExecutableOf(pid_t pid)
+{
+    return LinkTarget("/proc/" + std::to_string(pid) + "/exe");
+}
+
+pid_t HolderOfFile(const std::vector<pid_t>& pids, const wxString& path)
+{
+    char* real = realpath(path.fn_str(), nullptr);
+    const wxString target = real ? wxString::FromUTF8(real) : path;
+    std::free(real);
+    for (pid_t pid : pids) {
+        const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+        DIR* dir = opendir(fds.c_str());
+        if (!dir)
+            continue;
+        bool holds = false;
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.' && LinkTarget(fds + "/" + entry->d_name) == target) {
+                holds = true;
+                break;
+            }
+        }
+        closedir(dir);
+        if (holds)
+            return pid;
+    }
+    return 0;
+}
+
+void EndProcesses(const std::vector<pid_t>& pids)
+{
+    for (pid_t pid : pids)
+        kill(pid, SIGTERM);
+    const auto soft = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto hard = soft + std::chrono::seconds(20);
+    bool killed = false;
+    while (std::any_of(pids.begin(), pids.end(), IsAlive) && std::chrono::steady_clock::now() < hard) {
+        if (!killed && std::chrono::steady_clock::now() >= soft) {
+            for (pid_t pid : pids)
+                if (IsAlive(pid))
+                    kill(pid, SIGKILL);
+            killed = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+double LitShareOnScreen(const wxRect& rect)
+{
+    if (rect.IsEmpty())
+        return 0;
+    // The toolkit's screen device context reads nothing back on GTK 3: the
+    // X server's picture is taken with ImageMagick's import instead.
+    const wxString shot = wxFileName::CreateTempFileName("qf_screen");
+    wxString out, err;
+    SyncExecute("import -window root -crop " +
+                    wxString::Format("%dx%d+%d+%d", rect.GetWidth(), rect.GetHeight(), rect.GetX(), rect.GetY()) +
+                    " " + CommandLine::Quote("png:" + shot),
+                &out, &err, true);
+    wxImage image;
+    {
+        wxLogNull quiet;
+        image.LoadFile(shot, wxBITMAP_TYPE_PNG);
+    }
+    wxRemoveFile(shot);
+    if (!image.IsOk())
+        return 0;
+    int samples = 0;
+    int lit = 0;
+    for (int y = image.GetHeight() / 16; y < image.GetHeight(); y += std::max(1, image.GetHeight() / 8)) {
+        for (int x = image.GetWidth() / 16; x < image.GetWidth(); x += std::max(1, image.GetWidth() / 8)) {
+            ++samples;
+            if (std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) > 100)
+                ++lit;
+        }
+    }
+    return samples ? static_cast<double>(lit) / samples : 0;
 }
 
 bool WriteColourJpeg(const wxString& path, int width, int height, const wxColour& colour)

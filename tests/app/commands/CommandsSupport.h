@@ -5,9 +5,11 @@
 
 #include <wx/arrstr.h>
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Writes an executable shell script.
@@ -26,6 +28,21 @@ std::vector<wxArrayString> ReadGrabRuns(const wxString& folder);
 wxString WritePlayerStub(const wxString& path, const wxString& log);
 // The lines of a text file, none when it is missing.
 wxArrayString ReadLines(const wxString& path);
+
+// Processes started by a test: every live descendant of a process (found
+// through /proc; ended processes waiting to be collected do not count).
+std::vector<pid_t> LiveDescendants(pid_t parent);
+// The program a process runs (its executable, links resolved).
+wxString ExecutableOf(pid_t pid);
+// The first of the processes that holds the file open, 0 when none does.
+pid_t HolderOfFile(const std::vector<pid_t>& pids, const wxString& path);
+// Ends the processes (SIGTERM, then SIGKILL for any still alive after a few
+// seconds) and waits until none of them is alive.
+void EndProcesses(const std::vector<pid_t>& pids);
+
+// What the screen shows in a rectangle (screen coordinates): the share, 0 to
+// 1, of sampled pixels that are not dark.
+double LitShareOnScreen(const wxRect& rect);
 
 // A plain JPEG picture of one colour.
 bool WriteColourJpeg(const wxString& path, int width, int height, const wxColour& colour);

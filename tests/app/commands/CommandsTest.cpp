@@ -8,6 +8,7 @@
 #include "frmconfig.h"
 #include "frmdvd.h"
 #include "frmmain.h"
+#include "MediaPlayerControls.h"
 
 #include "ExtSettingParam.h"
 #include "FFmpegConverter.h"
@@ -16,11 +17,15 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/mediactrl.h>
+#include <wx/button.h>
 #include <wx/notebook.h>
+#include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <thread>
 #include <sys/wait.h>
@@ -174,23 +179,194 @@ TEST_F(PlayerTest, VideoPlayerButtonAlwaysStartsPlayerTwo)
     EXPECT_TRUE(prompts.Calls().empty());
 }
 
-TEST_F(CommandsTest, EmbeddedControlLoadsAClip)
+// A player that cannot be started is said, for each way of playing, naming
+// the path the settings give.
+TEST_F(PlayerTest, PlayerThatCannotStartIsSaid)
 {
-    const wxString clip = env.Work() + "/clip.mp4";
-    ASSERT_TRUE(MakeClip(clip, 1.0, "160x120", true));
-    Ext()->SetTargetExt2("");
-    Ext()->SetTargetExt3("");
-    Ext()->SetTargetExt4("");
+    const wxString plainFile = env.Work() + "/not a program";
+    ASSERT_TRUE(WriteFileBytes(plainFile, "text\n"));
+    const wxString dangling = env.Work() + "/player link";
+    ASSERT_EQ(symlink((env.Work() + "/gone/smplayer").utf8_str(), dangling.utf8_str()), 0);
+    const wxString paths[] = {
+        env.Work() + "/no such player",
+        "cores/no such player",  // relative to the working folder
+        plainFile,               // not executable
+        dangling,                // a link to a player that is not installed
+        env.Work(),              // a folder
+        wxString(),
+    };
+    struct Way {
+        const char* name;
+        int button;
+        const char* file;
+        int player;
+    };
+    const Way ways[] = {
+        {"Video Player", frmMain::ID_BUTTON_INPUT_VIDEO_PLAYER, "film.xyz", 2},
+        {"load & play, player 2", frmMain::ID_BUTTON_INPUT_VIDEO_PLAY, "film.avi", 2},
+        {"load & play, player 3", frmMain::ID_BUTTON_INPUT_VIDEO_PLAY, "film.ogm", 3},
+    };
+    for (const Way& way : ways) {
+        for (const wxString& path : paths) {
+            SCOPED_TRACE(std::string(way.name) + ": " + path.utf8_string());
+            Ext()->SetPlayerPath2(way.player == 2 ? path : env.Work() + "/my players/player 2");
+            Ext()->SetPlayerPath3(way.player == 3 ? path : env.Work() + "/my players/player 3");
+            frame->inputFilePath = env.Work() + "/" + way.file;
+            prompts.Clear();
+            Button(way.button);
+            ASSERT_EQ(prompts.Calls().size(), 1u);
+            EXPECT_EQ(prompts.Calls()[0].message, "The player \"" + path + "\" cannot be started.");
+            EXPECT_EQ(prompts.Calls()[0].caption, "ERROR");
+            EXPECT_TRUE(prompts.Calls()[0].style & wxICON_ERROR);
+        }
+    }
+    Pump(100);
+    EXPECT_FALSE(wxFileName::FileExists(log));  // no stand-in player ran instead
+}
+
+// The default second player, cores/smplayer/smplayer in the working folder,
+// reaches a real player: "Input video load & play" on an extension of its
+// list and "Video Player" on any file start it, and it plays the clip.
+TEST_F(CommandsTest, DefaultPlayerPlaysTheClip)
+{
+    // The player keeps its settings in the test's home folder and its
+    // single-instance socket in the test's own temporary folder, so it never
+    // hands the clip to a player that runs elsewhere.
+    const wxString tmp = env.Root() + "/tmp";
+    ASSERT_TRUE(wxMkdir(tmp));
+    env.SetEnv("TMPDIR", tmp);
+    ASSERT_EQ(Ext()->GetPlayerPath2(), "cores/smplayer/smplayer");
+
+    struct Case {
+        const char* file;
+        int button;
+    };
+    const Case cases[] = {
+        {"clip.mp4", frmMain::ID_BUTTON_INPUT_VIDEO_PLAY},
+        {"a clip \"quoted\".avi", frmMain::ID_BUTTON_INPUT_VIDEO_PLAYER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const wxString clip = env.Work() + "/" + c.file;
+        ASSERT_TRUE(MakeClip(clip, 30.0, "160x120", true));
+        frame->inputFilePath = clip;
+        prompts.Clear();
+        Button(c.button);
+        ASSERT_TRUE(prompts.Calls().empty()) << prompts.Calls()[0].message.utf8_string();
+
+        // The player runs, and plays: a back end that the player starts holds
+        // the clip open.
+        std::vector<pid_t> started;
+        pid_t player = 0;
+        pid_t backend = 0;
+        const bool playing = PumpUntil(
+            [&] {
+                started = LiveDescendants(getpid());
+                player = 0;
+                for (pid_t pid : started)
+                    if (ExecutableOf(pid) == "/usr/bin/smplayer")
+                        player = pid;
+                backend = player ? HolderOfFile(LiveDescendants(player), clip) : 0;
+                return backend != 0;
+            },
+            60000);
+        EndProcesses(started);
+        EXPECT_NE(player, 0) << "the player did not start";
+        EXPECT_TRUE(playing) << "the player did not play the clip";
+    }
+}
+
+// GTK's back end draws no controls in the embedded player: the row under it
+// plays, pauses, seeks and sets the volume of a clip loaded there.
+TEST_F(CommandsTest, EmbeddedControlPlaysPausesAndSeeksAClip)
+{
+    // .avi is in no player's default list: it plays in the main window.
+    const wxString clip = env.Work() + "/clip.avi";
+    ASSERT_TRUE(MakeClip(clip, 30.0, "160x120", true));
     frame->inputFilePath = clip;
+    wxMediaCtrl* media = frame->mediaCtrl;
+    MediaPlayerControls* controls = frame->mediaPlayerControls;
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(controls->IsShown());
+    EXPECT_EQ(controls->GetParent(), frame);
+    const wxRect mediaRect = media->GetRect();
+    const wxRect controlsRect = controls->GetRect();
+    EXPECT_GE(controlsRect.GetTop(), mediaRect.GetBottom());  // under the control
+    EXPECT_GT(controlsRect.GetHeight(), 0);
+
+    // The control shows no picture before a clip plays.
+    EXPECT_TRUE(PumpUntil([&] { return LitShareOnScreen(media->GetScreenRect()) < 0.1; }, 20000))
+        << LitShareOnScreen(media->GetScreenRect());
+
+    // Nothing to play before a clip is loaded.
+    PumpUntil([&] { return !controls->playPauseButton->IsEnabled(); }, 5000);
+    EXPECT_FALSE(controls->playPauseButton->IsEnabled());
+    EXPECT_FALSE(controls->positionSlider->IsEnabled());
 
     bool loaded = false;
-    frame->mediaCtrl->Bind(wxEVT_MEDIA_LOADED, [&](wxMediaEvent& e) { loaded = true; e.Skip(); });
+    media->Bind(wxEVT_MEDIA_LOADED, [&](wxMediaEvent& e) {
+        loaded = true;
+        e.Skip();
+    });
     Button(frmMain::ID_BUTTON_INPUT_VIDEO_PLAY);
-    if (!prompts.Calls().empty())
-        GTEST_SKIP() << "the media back end cannot load clips here: " << prompts.Calls()[0].message.utf8_string();
-    if (!PumpUntil([&] { return loaded; }, 10000))
-        GTEST_SKIP() << "the media back end never reported the clip as loaded";
-    EXPECT_NE(frame->mediaCtrl->GetState(), wxMEDIASTATE_PLAYING);  // loading does not play
+    ASSERT_TRUE(prompts.Calls().empty()) << prompts.Calls()[0].message.utf8_string();
+    ASSERT_TRUE(PumpUntil([&] { return loaded && controls->playPauseButton->IsEnabled(); }, 20000));
+    EXPECT_NE(media->GetState(), wxMEDIASTATE_PLAYING);  // loading does not play
+    EXPECT_EQ(controls->playPauseButton->GetLabel(), "Play");
+    // The slider spans the clip once its length is known.
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(controls->positionSlider->GetMax() - 30000) < 300; }, 20000))
+        << controls->positionSlider->GetMax();
+
+    auto click = [&] {
+        wxCommandEvent event(wxEVT_BUTTON, controls->playPauseButton->GetId());
+        event.SetEventObject(controls->playPauseButton);
+        controls->playPauseButton->ProcessWindowEvent(event);
+    };
+    auto moveSlider = [&](wxSlider* slider, int value) {
+        slider->SetValue(value);
+        wxCommandEvent event(wxEVT_SLIDER, slider->GetId());
+        event.SetEventObject(slider);
+        event.SetInt(value);
+        slider->ProcessWindowEvent(event);
+    };
+
+    // Play: the position moves on, and the slider with it.
+    click();
+    ASSERT_TRUE(PumpUntil([&] { return media->GetState() == wxMEDIASTATE_PLAYING && media->Tell() > 300; }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return controls->positionSlider->GetValue() > 300; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return controls->playPauseButton->GetLabel() == "Pause"; }, 5000));
+    // The picture is drawn in the control (the test pattern is mostly bright).
+    EXPECT_TRUE(PumpUntil([&] { return LitShareOnScreen(media->GetScreenRect()) > 0.5; }, 10000))
+        << LitShareOnScreen(media->GetScreenRect());
+
+    // Pause: the position stays.
+    click();
+    ASSERT_TRUE(PumpUntil([&] { return media->GetState() == wxMEDIASTATE_PAUSED; }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return controls->playPauseButton->GetLabel() == "Play"; }, 5000));
+    const wxFileOffset paused = media->Tell();
+    Pump(300);
+    EXPECT_NEAR(static_cast<double>(media->Tell()), static_cast<double>(paused), 50.0);
+
+    // Seek with the slider while paused, then go on playing from there.
+    moveSlider(controls->positionSlider, 6000);
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(media->Tell() - 6000) < 700; }, 20000)) << media->Tell();
+    EXPECT_EQ(media->GetState(), wxMEDIASTATE_PAUSED);
+    click();
+    EXPECT_TRUE(PumpUntil([&] { return media->GetState() == wxMEDIASTATE_PLAYING && media->Tell() > 6000; }, 20000))
+        << media->Tell();
+
+    // Volume.
+    moveSlider(controls->volumeSlider, 40);
+    EXPECT_NEAR(media->GetVolume(), 0.4, 0.02);
+
+    // While a batch runs the main window disables the player, and the row
+    // follows it.
+    frame->EnableGUI(false);
+    EXPECT_TRUE(PumpUntil([&] { return !controls->playPauseButton->IsEnabled(); }, 5000));
+    EXPECT_FALSE(controls->positionSlider->IsEnabled());
+    frame->EnableGUI(true);
+    EXPECT_TRUE(PumpUntil([&] { return controls->playPauseButton->IsEnabled(); }, 5000));
+    media->Stop();
 }
 
 // ---------------------------------------------------------------------------
