@@ -328,10 +328,10 @@ wxString FreeName(const wxString& path)
 // name that no file has.
 wxString DigestSheetPath(const frmMain& w, int step)
 {
-    const int row = step < static_cast<int>(w.stepRows.size()) ? w.stepRows[step] : -1;
+    const int row = RowOfStep(w, step);
     wxString converted;
-    for (int k = step - 1; k >= 0 && converted.empty(); --k) {
-        if (w.stepRows[k] == row)
+    for (int k = step - 1; k >= 0 && row >= 0 && converted.empty(); --k) {
+        if (RowOfStep(w, k) == row)
             converted = w.outputFiles[k];
     }
     if (converted.empty())
