@@ -41,7 +41,9 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/textfile.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <sys/stat.h>
 
@@ -63,6 +65,92 @@ void SelectStored(wxChoice* choice, long index)
         choice->SetSelection(static_cast<int>(index));
     else
         choice->SetSelection(wxNOT_FOUND);
+}
+
+// The value of a line "NAME=value" of a shell-style file: in double quotes
+// with backslash escapes, or bare up to the first blank.
+wxString ShellValue(const wxString& text)
+{
+    wxString value;
+    if (!text.StartsWith("\"")) {
+        for (wxUniChar c : text) {
+            if (c == ' ' || c == '\t')
+                break;
+            value += c;
+        }
+        return value;
+    }
+    for (size_t i = 1; i < text.length(); ++i) {
+        const wxUniChar c = text[i];
+        if (c == '"')
+            return value;
+        if (c == '\\' && i + 1 < text.length()) {
+            const wxUniChar next = text[i + 1];
+            if (next == '"' || next == '\\' || next == '$' || next == '`') {
+                value += next;
+                ++i;
+                continue;
+            }
+        }
+        value += c;
+    }
+    return value;
+}
+
+// The desktop folder as the user's XDG user folders name it, with the
+// meaning of "xdg-user-dir DESKTOP": XDG_DESKTOP_DIR of user-dirs.dirs in
+// the XDG config folder (an absolute path, or one that begins with $HOME),
+// else the home folder's "Desktop". The folder need not exist.
+wxString XdgDesktopFolder()
+{
+    const wxString home = RemoveSep(wxGetHomeDir());
+    wxString configHome;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &configHome) || !configHome.StartsWith("/"))
+        configHome = home + "/.config";
+    wxString desktop = home + "/Desktop";
+
+    wxTextFile file;
+    {
+        wxLogNull quiet;
+        const wxString path = AddSep(configHome) + "user-dirs.dirs";
+        if (!wxFileName::FileExists(path) || !file.Open(path, wxConvUTF8))
+            return desktop;
+    }
+    for (size_t n = 0; n < file.GetLineCount(); ++n) {
+        wxString value = file.GetLine(n);
+        value.Trim(false);
+        if (!value.StartsWith("XDG_DESKTOP_DIR=", &value))
+            continue;
+        // A leading $HOME (not an escaped "\$") stands for the home folder.
+        wxString prefix;
+        for (const char* quote : {"\"", ""}) {
+            for (const char* ref : {"$HOME", "${HOME}"}) {
+                wxString rest;
+                if (prefix.empty() && value.StartsWith(wxString(quote) + ref, &rest) &&
+                    (rest.empty() || rest.StartsWith("/") || rest.StartsWith("\"") || rest.StartsWith(" "))) {
+                    prefix = home;
+                    value = quote + rest;
+                }
+            }
+        }
+        value = prefix + ShellValue(value);
+        // A later line wins, as when the shell reads the file.
+        if (value.StartsWith("/"))
+            desktop = value;
+    }
+    while (desktop.length() > 1 && desktop.EndsWith("/"))
+        desktop.RemoveLast();
+    return desktop;
+}
+
+// The output folder of a first start: the desktop folder when it exists,
+// else the home folder, so that the first conversion has a folder to go to.
+wxString DefaultOutputFolder()
+{
+    const wxString desktop = XdgDesktopFolder();
+    if (wxDirExists(desktop))
+        return desktop;
+    return RemoveSep(wxGetHomeDir());
 }
 
 bool ReadFlag(wxConfigBase* store, const wxString& key, bool fallback)
@@ -167,6 +255,7 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     Init();
     const wxString title = _("frmMain");
     Create(parent, id, title, pos, size, style);
+    Bind(wxEVT_CLOSE_WINDOW, &frmMain::OnCloseWhileBusy, this);
     SetBackgroundColour(openOutDirButton->GetBackgroundColour());
 
     // Per-user data folder and the temporary folder inside it.
@@ -237,7 +326,7 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     saveThisDirectoryRadio->SetValue(ReadFlag(settingsStore, "optSaveOutputDirectory", true));
     wxString outputDirectory = settingsStore->Read("txtOutputDirectory", wxString());
     if (outputDirectory.empty())
-        outputDirectory = AddSep(wxGetHomeDir()) + "Desktop";
+        outputDirectory = DefaultOutputFolder();
     outputDirectoryText->SetValue(outputDirectory);
     digestPhotoCheck->SetValue(ReadFlag(settingsStore, "chkCreateDigestPhoto", false));
     sharpImageCheck->SetValue(ReadFlag(settingsStore, "chkCreateSharpImage", false));
@@ -364,6 +453,7 @@ frmMain::~frmMain()
 
     // Stop a running tool; the converter sends nothing to this window after
     // it is gone.
+    EndInterruptedStep();
     stopRequested = true;
     converter->Cancel();
     delete converter;
@@ -393,6 +483,43 @@ frmMain::~frmMain()
 void frmMain::RemoveTempFilesAll()
 {
     RemoveFilesBelow(RemoveSep(TempDir()));
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+bool frmMain::IsCloseHeldBack() const
+{
+    return listBusy > 0 || SynchronousWait::Count() > 0;
+}
+
+void frmMain::OnCloseWhileBusy(wxCloseEvent& event)
+{
+    if (!IsCloseHeldBack()) {
+        event.Skip();
+        return;
+    }
+    // Destroying the window now would pull it (and the windows it owns)
+    // away from code that is waiting inside the event loop. A close that
+    // cannot be vetoed is held back all the same: it only comes later.
+    if (event.CanVeto())
+        event.Veto();
+    if (closePending)
+        return;
+    closePending = true;
+    wxWeakRef<frmMain> self(this);
+    SynchronousWait::WhenNoneRunning([self] {
+        if (self)
+            self->CloseIfPending();
+    });
+}
+
+void frmMain::CloseIfPending()
+{
+    if (!closePending || IsCloseHeldBack())
+        return;
+    closePending = false;
+    CallAfter([this] { Close(); });
 }
 
 // ---------------------------------------------------------------------------

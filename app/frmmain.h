@@ -141,8 +141,9 @@ public:
     static wxString CaseInsensitiveWildcard(const wxString& wildcard);
     // Marks a list operation (adding, scanning, a drop) for its lifetime.
     // Its probes keep the event loop going; a request to close the window
-    // meanwhile is held back and carried out when the outermost operation
-    // is over, so the window never disappears under a running operation.
+    // meanwhile is held back (see IsCloseHeldBack) and carried out when the
+    // outermost operation is over, so the window never disappears under a
+    // running operation.
     class ListOperation
     {
     public:
@@ -157,6 +158,13 @@ public:
     bool IsListBusy() const { return listBusy > 0; }
     // ---- end of input list ----
 
+    // Whether a request to close the window is held back for now: while a
+    // list operation or a synchronous wait anywhere in the program (a
+    // joining step, a probe, a grab, a run of the DVD window) is under way,
+    // code that still uses this window or the windows it owns is waiting
+    // inside the event loop. The close is carried out once all have ended.
+    bool IsCloseHeldBack() const;
+
     // ---- Batch planning and execution (frmmain_batch.cpp) ----
     wxString GetCombinedFileName(wxString missing);
     void WriteInfoFile();
@@ -168,8 +176,16 @@ public:
     // Stop ended the tool of the running step (its output is partial).
     bool stepKilled = false;
     // Parallel to stepNames: the file a step must leave behind to count as
-    // done; empty where nothing is checked.
+    // done (for "Glim", set when the step starts); empty where nothing is
+    // checked.
     wxArrayString stepProducts;
+    // Parallel to stepNames, set when the step starts: its file is the
+    // batch's own (no file had that name before the batch wrote it), so a
+    // failure may remove it.
+    wxArrayInt productIsNew;
+    // Ends the running step of a batch at shut-down: the tool is stopped
+    // and what it wrote removed, as after Stop.
+    void EndInterruptedStep();
     // The failed steps of the current batch, as the status bar names them.
     wxArrayString failedSteps;
     // What the exit handler shows for the step that just ended instead of
@@ -320,10 +336,15 @@ private:
     // One folder of a scan; visited holds the real paths scanned so far, so
     // that a link back to a folder above never loops.
     void ScanFolder(const wxString& folder, wxSortedArrayString* visited);
-    void OnCloseWhileListBusy(wxCloseEvent& event);
     int listBusy = 0;
-    bool closePending = false;
     // ---- end of input list ----
+
+    // ---- Closing (frmmain.cpp) ----
+    void OnCloseWhileBusy(wxCloseEvent& event);
+    // Carries out a held-back close once nothing holds it back any more.
+    void CloseIfPending();
+    bool closePending = false;
+    // ---- end of closing ----
 
     bool compactLayout = false;
 };

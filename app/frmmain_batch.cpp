@@ -22,10 +22,12 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datetime.h>
+#include <wx/dir.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -57,11 +59,53 @@ const int kColumnVideo = 7;
 
 const char kInfoFileName[] = "_info.Quillfern.utf8.txt";
 const char kHistoryFileName[] = "CommandHistory.txt";
-const char kTwoPassLog[] = "2pass.log";
+const char kFirstPass[] = "ffmpeg(pass 1 of 2)";
+const char kSecondPass[] = "ffmpeg(pass 2 of 2)";
 
 bool IsJoinStep(const wxString& name)
 {
     return name == "mencoder" || name == "mp4box";
+}
+
+bool IsPassStep(const wxString& name)
+{
+    return name == kFirstPass || name == kSecondPass;
+}
+
+// The log that the two passes of a row share. It lies in the temporary
+// folder (the working folder may be read-only, and nothing of a batch
+// belongs there) and is named for this process, so two running copies
+// never share one. The tool makes its own names from it ("<log>-0.log",
+// "<log>-0.log.mbtree" ...).
+wxString PassLogName()
+{
+    return wxString::Format("2pass.%lu.log", wxGetProcessId());
+}
+
+wxString PassLogBase()
+{
+    return TempDir() + PassLogName();
+}
+
+// Removes every file that the tool made from this process's pass log name.
+void RemovePassLogs()
+{
+    const wxString folder = TempDir();
+    wxArrayString names;
+    {
+        wxLogNull quiet;
+        wxDir dir;
+        if (!wxDirExists(folder) || !dir.Open(folder))
+            return;
+        wxString name;
+        for (bool more = dir.GetFirst(&name, PassLogName() + "*", wxDIR_FILES | wxDIR_HIDDEN); more;
+             more = dir.GetNext(&name))
+            names.Add(name);
+    }
+    for (const wxString& name : names) {
+        wxLogNull quiet;
+        wxRemoveFile(folder + name);
+    }
 }
 
 // The path as the file system resolves it: the file itself when it exists,
@@ -112,6 +156,21 @@ bool FileExistsOnDisk(const wxString& path)
 {
     struct stat st;
     return stat(path.fn_str(), &st) == 0;
+}
+
+// Whether a name is taken, by a file, a folder or a link (also one that
+// points nowhere).
+bool NameTaken(const wxString& path)
+{
+    struct stat st;
+    return lstat(path.fn_str(), &st) == 0;
+}
+
+// A regular file with at least one byte in it.
+bool HasContent(const wxString& path)
+{
+    struct stat st;
+    return stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
 // Writes the lines, each followed by CR LF, as UTF-8 without a byte-order
@@ -245,6 +304,40 @@ Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString
     }
 }
 
+// The first free name of NAME.ext, NAME[0].ext, NAME[1].ext ...
+wxString FreeName(const wxString& path)
+{
+    if (!NameTaken(path))
+        return path;
+    const wxFileName fn(path);
+    const wxString ext = fn.HasExt() ? "." + fn.GetExt() : wxString();
+    const wxString stem = AddSep(fn.GetPath()) + fn.GetName();
+    for (int n = 0; n < INT_MAX; ++n) {
+        const wxString candidate = stem + wxString::Format("[%d]", n) + ext;
+        if (!NameTaken(candidate))
+            return candidate;
+    }
+    return path;
+}
+
+// The sheet a "Glim" step is about to write: the tool names it after the
+// row's converted file ("<name>_digest.jpg" beside it) and takes the first
+// name that no file has.
+wxString DigestSheetPath(const frmMain& w, int step)
+{
+    const int row = RowOfStep(w, step);
+    wxString converted;
+    for (int k = step - 1; k >= 0 && row >= 0 && converted.empty(); --k) {
+        if (RowOfStep(w, k) == row)
+            converted = w.outputFiles[k];
+    }
+    if (converted.empty())
+        return wxString();
+    const wxFileName fn(converted);
+    const wxString format = w.configParam->digestPhotoParam->GetDigestFormat() == "0" ? "jpg" : "bmp";
+    return FreeName(AddSep(fn.GetPath()) + fn.GetName() + "_digest." + format);
+}
+
 void AddStep(frmMain& w, const wxString& name, const wxString& command, const wxString& output,
              const wxString& product, int row)
 {
@@ -252,6 +345,7 @@ void AddStep(frmMain& w, const wxString& name, const wxString& command, const wx
     w.commandLines.Add(command);
     w.outputFiles.Add(output);
     w.stepProducts.Add(product);
+    w.productIsNew.Add(0);
     if (row >= 0)
         w.stepRows.Add(row);
 }
@@ -322,9 +416,14 @@ bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& exte
     }
 
     // The joined file is never one of its own parts nor an input of the
-    // batch: such a name counts up as under overlap rule 1.
+    // batch: such a name counts up as under overlap rule 1. Under that rule
+    // it never replaces any file, as the rows' outputs do not.
+    const bool counting = w.configParam->fileNameParam->GetOverlapRule() == 1;
+    const auto taken = [&](const wxString& path) {
+        return SameAsAny(path, parts) || SameAsAny(path, allInputs) || (counting && NameTaken(path));
+    };
     wxString joined = folder + name + extension;
-    for (int n = 0; (SameAsAny(joined, parts) || SameAsAny(joined, allInputs)) && n < INT_MAX; ++n)
+    for (int n = 0; taken(joined) && n < INT_MAX; ++n)
         joined = folder + name + wxString::Format("[%d]", n) + extension;
 
     const bool mencoder = w.selectedProfile->vtag.Lower() == "divx";
@@ -344,6 +443,44 @@ bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& exte
     return true;
 }
 
+// Takes note of what the step at currentStep is about to write, and
+// whether that is the batch's own: no file had the name before the batch
+// began writing it (for a second pass, its first pass made it). Only such
+// a file is ever removed again; a file from before is never touched.
+void BeginStep(frmMain& w)
+{
+    const int step = w.currentStep;
+    w.stepProducts.SetCount(w.stepNames.size());
+    w.productIsNew.SetCount(w.stepNames.size(), 0);
+    if (w.stepNames[step] == "Glim")
+        w.stepProducts[step] = DigestSheetPath(w, step);
+    const wxString product = w.stepProducts[step];
+    const int row = RowOfStep(w, step);
+    bool own = !product.empty() && !NameTaken(product);
+    for (int k = step - 1; k >= 0 && !own && row >= 0 && !product.empty(); --k) {
+        if (RowOfStep(w, k) == row && w.stepProducts[k] == product && w.productIsNew[k])
+            own = true;
+    }
+    w.productIsNew[step] = own;
+}
+
+// Removes what a failed or stopped step wrote: its file, when that is the
+// batch's own and no input, and the pass logs of a pass step.
+void DiscardStepOutput(frmMain& w, int step)
+{
+    if (step < 0 || static_cast<size_t>(step) >= w.stepNames.size())
+        return;
+    w.stepProducts.SetCount(w.stepNames.size());
+    w.productIsNew.SetCount(w.stepNames.size(), 0);
+    const wxString product = w.stepProducts[step];
+    if (!product.empty() && w.productIsNew[step] && NameTaken(product) && !SameAsAny(product, w.inputFiles)) {
+        wxLogNull quiet;
+        wxRemoveFile(product);
+    }
+    if (IsPassStep(w.stepNames[step]))
+        RemovePassLogs();
+}
+
 // Starts the step at currentStep with its planned command.
 void ExecuteStep(frmMain& w, wxString command)
 {
@@ -353,6 +490,7 @@ void ExecuteStep(frmMain& w, wxString command)
     param.command = command;
     param.index = w.currentStep;
     w.stepKilled = false;
+    BeginStep(w);
     w.converter->Execute(&param);
 }
 
@@ -437,12 +575,31 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
     if (batchRunning || converter->IsRunning())
         return;
 
+    // Every output of "Save this Directory" goes into that folder: without
+    // it nothing can be written, so say so before anything runs.
+    if (saveThisDirectoryRadio->GetValue() && inputFileGrid->GetNumberRows() > 0) {
+        const wxString folder = outputDirectoryText->GetValue();
+        if (folder.Strip(wxString::both).empty()) {
+            Prompts::Message(_("No output folder is given. Choose the folder for the converted files."), _("Error"),
+                             wxOK | wxICON_ERROR);
+            return;
+        }
+        if (!wxDirExists(folder)) {
+            Prompts::Message(wxString::Format(_("The output folder \"%s\" does not exist. Choose an existing "
+                                                "folder for the converted files."),
+                                              folder),
+                             _("Error"), wxOK | wxICON_ERROR);
+            return;
+        }
+    }
+
     RefreshGUI();
 
     stepNames.Clear();
     commandLines.Clear();
     outputFiles.Clear();
     stepProducts.Clear();
+    productIsNew.Clear();
     stepRows.Clear();
     inputFiles.Clear();
     outputBaseNames.Clear();
@@ -487,10 +644,9 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
         if (!workingProfile->pass2) {
             AddStep(*this, "ffmpeg", command, outputFile, outputFile, r);
         } else {
-            AddStep(*this, "ffmpeg(pass 1 of 2)", command + " -pass 1 -passlogfile 2pass.log ", outputFile,
-                    wxString(), r);
-            AddStep(*this, "ffmpeg(pass 2 of 2)", command + " -pass 2 -passlogfile 2pass.log ", outputFile,
-                    outputFile, r);
+            const wxString log = CommandLine::Quote(PassLogBase());
+            AddStep(*this, kFirstPass, command + " -pass 1 -passlogfile " + log + " ", outputFile, outputFile, r);
+            AddStep(*this, kSecondPass, command + " -pass 2 -passlogfile " + log + " ", outputFile, outputFile, r);
         }
         if (digestPhotoCheck->GetValue())
             AddStep(*this, "Glim", DigestPhotoCommand(configParam->digestPhotoParam), wxString(), wxString(), r);
@@ -519,10 +675,23 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
 
     batchRunning = true;
     stepKilled = false;
+    BeginStep(*this);
     ConvertParam param;
     param.command = command;
     param.index = 0;
     converter->Execute(&param);
+}
+
+void frmMain::EndInterruptedStep()
+{
+    if (!batchRunning || !converter || !converter->IsRunning())
+        return;
+    // The tool is ended first, so that nothing writes the file once it is
+    // gone.
+    stopRequested = true;
+    converter->Cancel();
+    DiscardStepOutput(*this, currentStep);
+    batchRunning = false;
 }
 
 void frmMain::OnButtonStopClick(wxCommandEvent&)
@@ -585,6 +754,7 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
     const long exitStatus = event.GetExtraLong();
     const wxString name = stepNames[currentStep];
     const wxString output = outputFiles[currentStep];
+    stepProducts.SetCount(stepNames.size());
     const wxString product = stepProducts[currentStep];
     const int row = RowOfStep(*this, currentStep);
     const bool killed = stopRequested && stepKilled;
@@ -592,28 +762,25 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
 
     SetTitle(_("frmMain"));
 
-    // An empty conversion output is no output.
-    bool emptyOutput = false;
-    if (name == "ffmpeg" && !output.empty() && wxFileName::FileExists(output) && wxFileName::GetSize(output) == 0) {
-        emptyOutput = true;
-        wxRemoveFile(output);
-    }
-    const bool failed = exitStatus != 0 || emptyOutput || (!product.empty() && !wxFileName::FileExists(product));
+    // Every step must leave its file behind, with something in it; an empty
+    // file is no output.
+    const bool emptyOutput = !product.empty() && FileExistsOnDisk(product) && !HasContent(product);
+    const bool failed = exitStatus != 0 || (!product.empty() && !HasContent(product));
     if (row >= 0)
         SetStatusCell(*this, row, failed ? _("Failed") : _("Complete"));
-    if (emptyOutput && commandLines[currentStep].Contains("ffmpegzr "))
+    // A step that failed or was cut short leaves nothing half made; what
+    // earlier steps made stays. The passes' log goes when the row's passes
+    // are over.
+    if (failed || killed)
+        DiscardStepOutput(*this, currentStep);
+    else if (name == kSecondPass || (IsPassStep(name) && stopRequested))
+        RemovePassLogs();
+    if (name == "ffmpeg" && emptyOutput && commandLines[currentStep].Contains("ffmpegzr "))
         Prompts::Message(_("Try alter mode"), _("Message"), wxOK | wxICON_EXCLAMATION);
 
     if (stopRequested) {
-        if (killed) {
-            // The stopped tool's partial output; what earlier steps made stays.
-            if (!output.empty() && wxFileName::FileExists(output))
-                wxRemoveFile(output);
-            if (wxFileName::FileExists(kTwoPassLog))
-                wxRemoveFile(kTwoPassLog);
-            if (!IsJoinStep(name))
-                SetStatusCell(*this, row, wxString());
-        }
+        if (killed && !IsJoinStep(name))
+            SetStatusCell(*this, row, wxString());
         EndBatch(*this);
         return;
     }
@@ -641,10 +808,17 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
     if (nextName == "ffmpeg") {
         WriteInfoFile();
         SetStatusCell(*this, RowOfStep(*this, currentStep), _("convert"));
-        wxYieldIfNeeded();
+        bool closing = false;
+        {
+            // Events are handled here: the window must outlive them.
+            const SynchronousWait pause;
+            wxYieldIfNeeded();
+            closing = closePending;
+        }
         wxMilliSleep(1000);
-        // Stop may have come while the window was handling events.
-        if (stopRequested) {
+        // Stop (or a close) may have come while the window was handling
+        // events: nothing more starts.
+        if (stopRequested || closing) {
             SetStatusCell(*this, RowOfStep(*this, currentStep), wxString());
             EndBatch(*this);
             return;

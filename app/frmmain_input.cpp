@@ -121,30 +121,13 @@ int FindMarkedRow(wxGrid* grid, wxGridCellAttr* marker)
 
 frmMain::ListOperation::ListOperation(frmMain* frame) : frame(frame)
 {
-    if (frame->listBusy++ == 0)
-        frame->Bind(wxEVT_CLOSE_WINDOW, &frmMain::OnCloseWhileListBusy, frame);
+    ++frame->listBusy;
 }
 
 frmMain::ListOperation::~ListOperation()
 {
-    if (--frame->listBusy > 0)
-        return;
-    frame->Unbind(wxEVT_CLOSE_WINDOW, &frmMain::OnCloseWhileListBusy, frame);
-    if (frame->closePending) {
-        frame->closePending = false;
-        frmMain* target = frame;
-        target->CallAfter([target] { target->Close(); });
-    }
-}
-
-void frmMain::OnCloseWhileListBusy(wxCloseEvent& event)
-{
-    if (listBusy > 0 && event.CanVeto()) {
-        closePending = true;
-        event.Veto();
-        return;
-    }
-    event.Skip();
+    --frame->listBusy;
+    frame->CloseIfPending();
 }
 
 // ---------------------------------------------------------------------------

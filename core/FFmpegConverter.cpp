@@ -100,7 +100,10 @@ void FFmpegConverter::Execute(ConvertParam* param)
         return;
     }
 
-    // Joining steps run to their end here.
+    // Joining steps run to their end here. The event loop runs meanwhile
+    // (the wait, the message box); the wait lasts until the end events are
+    // queued, so whatever was held back for it comes after them.
+    const SynchronousWait wait;
     long status = EXIT_STATUS_LAUNCH_FAILED;
     if (ExecProcBase::CanStart(CommandLine::PrepareArgs(param->command))) {
         wxString out;

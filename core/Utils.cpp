@@ -20,6 +20,8 @@
 #include <cstring>
 #include <locale.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 wxString MyDocument;
 int TempFile::m_count = 0;
@@ -143,6 +145,43 @@ wxString DecodeToolOutput(const char* data, size_t size)
     return wxString(out);
 }
 
+namespace {
+
+int g_synchronousWaits = 0;
+std::vector<std::function<void()>> g_whenNoWait;
+
+}  // namespace
+
+SynchronousWait::SynchronousWait()
+{
+    ++g_synchronousWaits;
+}
+
+SynchronousWait::~SynchronousWait()
+{
+    if (--g_synchronousWaits > 0)
+        return;
+    // An action may start a new wait (or ask again): it is then counted
+    // and told anew, never run from inside this list.
+    std::vector<std::function<void()>> actions;
+    actions.swap(g_whenNoWait);
+    for (std::function<void()>& action : actions)
+        action();
+}
+
+int SynchronousWait::Count()
+{
+    return g_synchronousWaits;
+}
+
+void SynchronousWait::WhenNoneRunning(std::function<void()> action)
+{
+    if (g_synchronousWaits == 0)
+        action();
+    else
+        g_whenNoWait.push_back(std::move(action));
+}
+
 long SyncExecute(wxString command, wxString* out, wxString* err, bool capture)
 {
     out->clear();
@@ -159,6 +198,7 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture)
     if (!capture)
         return wxExecute(argv.data(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER);
 
+    const SynchronousWait wait;
     wxProcess process;
     process.Redirect();
     const long code = wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER, &process);

@@ -3,6 +3,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 class AppVersion
 {
 public:
@@ -28,6 +30,25 @@ public:
 // cannot be started. Without capture it only starts the command and returns
 // its process id, 0 when it cannot be started.
 long SyncExecute(wxString command, wxString* out, wxString* err, bool capture);
+
+// Marks a synchronous wait that keeps the event loop running (SyncExecute
+// with capture, the joining step). Handlers run meanwhile, so a window that
+// the waiting code still uses must not be destroyed before the wait is
+// over. Held for the wait's lifetime; waits may nest.
+class SynchronousWait
+{
+public:
+    SynchronousWait();
+    ~SynchronousWait();
+    SynchronousWait(const SynchronousWait&) = delete;
+    SynchronousWait& operator=(const SynchronousWait&) = delete;
+
+    // The waits under way in this process.
+    static int Count();
+    // Calls action once no wait is under way: at once when none is,
+    // otherwise when the last one ends.
+    static void WhenNoneRunning(std::function<void()> action);
+};
 
 wxString AddSep(wxString path);
 wxString RemoveSep(wxString path);

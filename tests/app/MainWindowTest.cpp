@@ -573,7 +573,8 @@ TEST_F(MainWindowTest, FirstStartUsesTheDefaults)
     Create();
     EXPECT_TRUE(frame->saveThisDirectoryRadio->GetValue());
     EXPECT_FALSE(frame->saveInputDirectoryRadio->GetValue());
-    EXPECT_EQ(frame->outputDirectoryText->GetValue(), env.Home() + "/Desktop");
+    // No desktop folder in the fresh home: the home folder itself.
+    EXPECT_EQ(frame->outputDirectoryText->GetValue(), env.Home());
     EXPECT_EQ(frame->profileChoice->GetSelection(), 3);
     EXPECT_EQ(frame->selectedProfile->title, "Profile 3");
     EXPECT_EQ(frame->workingProfile->title, "Profile 3");

@@ -1,0 +1,324 @@
+// Shared by the batch tests: the test profiles, stand-in tool scripts and a
+// fixture that drives batches through the main window.
+#pragma once
+
+#include "AppHarness.h"
+
+#include "frmConfigParam.h"
+#include "frmmain.h"
+
+#include "CommandLine.h"
+
+#include "DigestPhotoParam.h"
+#include "FFmpegConverter.h"
+#include "FileNameParam.h"
+#include "ProcLauncherBase.h"
+#include "ProfileItem.h"
+#include "Utils.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/regex.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+// Profiles of the tests. The first entry is never used: the window always
+// makes digest photos with the first profile of the list.
+const char kProfiles[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<QuillfernProfile>
+  <item type="system"><title>First</title><command>
+    <exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>Single</title><command>
+    <exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><r>25</r><s>160x120</s>
+    <vcodec>mpeg4</vcodec><b>200k</b><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>TwoPass</title><command>
+    <exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><r>25</r><s>160x120</s>
+    <vcodec>mpeg4</vcodec><b>200k</b><pass2/><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>Script</title><command>
+    <exec>./tool.sh</exec><y/><i>$ARG[1]</i><f>mp4</f><r>25</r><s>160x120</s>
+    <vcodec>mpeg4</vcodec><b>200k</b><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>FakeZr</title><command>
+    <exec>./fake/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>DivX</title><command>
+    <exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>avi</f><vtag>DIVX</vtag><r>25</r><s>160x120</s>
+    <vcodec>mpeg4</vcodec><b>200k</b><acodec>libmp3lame</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>avi</ext>
+  </command></item>
+  <item type="system"><title>NoExec</title><command>
+    <i>$ARG[1]</i><f>mp4</f><output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>ScriptTwoPass</title><command>
+    <exec>./tool.sh</exec><y/><i>$ARG[1]</i><f>mp4</f><pass2/><output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>ScriptPsp</title><command>
+    <exec>./tool.sh</exec><y/><i>$ARG[1]</i><f>psp</f><output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+  <item type="system"><title>X264TwoPass</title><command>
+    <exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><r>25</r><s>160x120</s>
+    <vcodec>libx264</vcodec><b>200k</b><pass2/><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+</QuillfernProfile>
+)";
+
+enum Profile {
+    SINGLE = 1, TWO_PASS = 2, SCRIPT = 3, FAKE_ZR = 4, DIVX = 5, NO_EXEC = 6, SCRIPT_TWO_PASS = 7, SCRIPT_PSP = 8,
+    X264_TWO_PASS = 9
+};
+
+// A stand-in tool: its arguments as the script's "$@"; "last" is the
+// output file of a one-output command.
+const char kScriptHead[] = "#!/bin/sh\nfor a; do last=$a; done\n";
+
+inline bool WriteScript(const wxString& path, const std::string& body)
+{
+    if (!WriteFileBytes(path, kScriptHead + body))
+        return false;
+    return chmod(path.fn_str(), 0755) == 0;
+}
+
+inline bool ProcessGone(long pid)
+{
+    // Gone, or only a zombie left for the reaper.
+    std::ifstream stat(("/proc/" + std::to_string(pid) + "/stat").c_str());
+    if (!stat)
+        return true;
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+inline std::vector<std::string> SplitLines(const std::string& bytes, const std::string& end)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = bytes.find(end, from)) != std::string::npos; from = at + end.size())
+        lines.push_back(bytes.substr(from, at - from));
+    if (from < bytes.size())
+        lines.push_back(bytes.substr(from) + "<unterminated>");
+    return lines;
+}
+
+class BatchTest : public AppHarness
+{
+protected:
+    void SetUp() override
+    {
+        AppHarness::SetUp();
+        in = env.Root() + "/in";
+        out = env.Root() + "/out";
+        wxMkdir(in);
+        wxMkdir(out);
+    }
+
+    // Creates the window with the test profiles (or the shipped ones) and
+    // the chosen profile, output to "Save this Directory" = out.
+    void Open(int profile, bool shippedProfiles = false)
+    {
+        if (!shippedProfiles)
+            ASSERT_TRUE(WriteFileBytes(env.Work() + "/Transcoding_default.xml", kProfiles));
+        Create();
+        ASSERT_NE(frame, nullptr);
+        frame->Show();
+        SelectProfile(profile);
+        frame->digestPhotoCheck->SetValue(false);
+        frame->sharpImageCheck->SetValue(false);
+        frame->alterMethodCheck->SetValue(false);
+        frame->combinedVideoCheck->SetValue(false);
+        frame->saveThisDirectoryRadio->SetValue(true);
+        frame->outputDirectoryText->SetValue(out);
+        FileNameParam* names = frame->configParam->fileNameParam;
+        names->SetFileNameSettingRule(0);
+        names->SetOverlapRule(2);
+    }
+
+    void SelectProfile(int index)
+    {
+        frame->profileChoice->SetSelection(index);
+        wxCommandEvent event(wxEVT_CHOICE, frmMain::ID_CHOICE_TRANSFORM_PROFILE);
+        event.SetInt(index);
+        event.SetEventObject(frame->profileChoice);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Appends a grid row for the file as the input list fills it.
+    void AddRow(const wxString& path)
+    {
+        wxGrid* grid = frame->inputFileGrid;
+        const wxFileName fn(path);
+        const int row = grid->GetNumberRows();
+        grid->AppendRows(1);
+        grid->SetCellValue(row, 1, fn.GetFullName());
+        grid->SetCellValue(row, 2, fn.GetExt().Lower());
+        grid->SetCellValue(row, 3, wxString::Format("%llu", static_cast<unsigned long long>(fn.GetSize().GetValue())));
+        grid->SetCellValue(row, 5, fn.GetPath());
+        grid->SetCellValue(row, 6, " 00:00:01.00");
+        grid->SetCellValue(row, 7, " mpeg4 (Simple Profile), yuv420p, 160x120 [SAR 1:1 DAR 4:3], 25 tbr");
+        grid->SetCellValue(row, 8, " aac (LC), 44100 Hz, mono, fltp, 64 kb/s");
+    }
+
+    wxString Clip(const wxString& name, double seconds = 1)
+    {
+        const wxString path = in + "/" + name;
+        EXPECT_TRUE(MakeClip(path, seconds)) << name.utf8_string();
+        return path;
+    }
+
+    void ClickConvert()
+    {
+        wxCommandEvent event(wxEVT_BUTTON, frmMain::ID_BUTTON_CONVERT);
+        event.SetEventObject(frame->convertButton);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    void ClickStop()
+    {
+        wxCommandEvent event(wxEVT_BUTTON, frmMain::ID_BUTTON_STOP);
+        event.SetEventObject(frame->stopButton);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    bool BatchOver() const { return !frame->batchRunning && !frame->converter->IsRunning(); }
+
+    // Runs the event loop until the batch is over and its last exit event
+    // has been handled; onPump sees every turn.
+    bool WaitBatch(int seconds, const std::function<void()>& onPump = {})
+    {
+        const bool over = PumpUntil([&] {
+            if (onPump)
+                onPump();
+            return BatchOver();
+        }, seconds * 1000);
+        Pump(200);
+        return over;
+    }
+
+    // Plans a batch, then stops its first step at once and waits for the
+    // end; the status text as the click left it.
+    wxString PlanOnly()
+    {
+        ClickConvert();
+        const wxString status = Status();
+        ClickStop();
+        EXPECT_TRUE(WaitBatch(10));
+        return status;
+    }
+
+    void ClearRows()
+    {
+        if (frame->inputFileGrid->GetNumberRows() > 0)
+            frame->inputFileGrid->DeleteRows(0, frame->inputFileGrid->GetNumberRows());
+    }
+
+    // cores/ of the working folder becomes a folder of its own: the build's
+    // tools, with the named one replaced by a script (run with /bin/sh).
+    void UseTool(const wxString& name, const std::string& script)
+    {
+        const wxString cores = env.Work() + "/cores";
+        struct stat st;
+        if (lstat(cores.fn_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            ASSERT_EQ(0, unlink(cores.fn_str()));
+            ASSERT_TRUE(wxMkdir(cores));
+            wxDir real(RunDir() + "/cores");
+            wxString entry;
+            for (bool more = real.GetFirst(&entry); more; more = real.GetNext(&entry))
+                ASSERT_EQ(0, symlink((RunDir() + "/cores/" + entry).fn_str(), (cores + "/" + entry).fn_str()));
+        }
+        unlink((cores + "/" + name).fn_str());
+        ASSERT_TRUE(WriteFileBytes(cores + "/" + name, "#!/bin/sh\n" + script));
+        ASSERT_EQ(0, chmod((cores + "/" + name).fn_str(), 0755));
+    }
+
+    // Files named like a two-pass log ("2pass...") in the temporary and the
+    // working folder.
+    std::vector<wxString> PassLogsLeft() const
+    {
+        std::vector<wxString> found;
+        for (const wxString& folder : {TempDir(), env.Work() + "/"}) {
+            wxDir dir(folder);
+            wxString name;
+            for (bool more = dir.IsOpened() && dir.GetFirst(&name, "2pass*"); more; more = dir.GetNext(&name))
+                found.push_back(folder + name);
+        }
+        return found;
+    }
+
+    wxString Status() const { return frame->statusBar->GetStatusText(0); }
+    wxString Cell(int row, int column = 0) const { return frame->inputFileGrid->GetCellValue(row, column); }
+
+    std::vector<wxString> Messages() const
+    {
+        std::vector<wxString> texts;
+        for (const auto& call : prompts.Calls()) {
+            if (call.kind == ScriptedPrompts::MESSAGE)
+                texts.push_back(call.message);
+        }
+        return texts;
+    }
+
+    wxString in;
+    wxString out;
+};
+
+// Looks every 20 ms (with the event loop running, also inside a
+// synchronous wait) whether its condition holds, then acts once.
+class WhenReady : public wxTimer
+{
+public:
+    WhenReady(std::function<bool()> ready, std::function<void()> action)
+        : ready(std::move(ready)), action(std::move(action))
+    {
+        Start(20);
+    }
+    void Notify() override
+    {
+        if (done || !ready())
+            return;
+        done = true;
+        Stop();
+        action();
+    }
+    bool done = false;
+
+private:
+    std::function<bool()> ready;
+    std::function<void()> action;
+};
+
+inline void RemoveIfThere(const wxString& path)
+{
+    if (wxFileExists(path))
+        wxRemoveFile(path);
+}
+
+// Whether the duration of a converted file is the clip's.
+inline void ExpectDuration(const wxString& path, double seconds, double tolerance = 0.1)
+{
+    const double d = ProbeDuration(path);
+    EXPECT_NEAR(seconds, d, tolerance) << path.utf8_string();
+}

@@ -1,0 +1,213 @@
+// Closing the main window while the program waits for a tool with the
+// event loop running (the joining step, the DVD window's identification):
+// the window stays until the wait is over, then the program ends as after
+// any close. And a close during an ordinary step ends that step at once.
+#include "BatchSupport.h"
+
+#include "SettingsStore.h"
+#include "frmdvd.h"
+
+#include <wx/app.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+enum class CloseBy { CLOSE_BOX, EXIT_MENU, CTRL_Q };
+
+const char* Name(CloseBy how)
+{
+    switch (how) {
+    case CloseBy::CLOSE_BOX: return "close box";
+    case CloseBy::EXIT_MENU: return "File > Exit";
+    case CloseBy::CTRL_Q: return "Ctrl+Q";
+    }
+    return "";
+}
+
+class ClosingTest : public BatchTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchTest::SetUp();
+        started = env.Root() + "/started";
+        release = env.Root() + "/release";
+    }
+
+    // The stand-in tool's first lines: it says that it has started, then
+    // waits until the test releases it (a minute at most).
+    std::string WaitForRelease() const
+    {
+        return ": > '" + started.utf8_string() + "'\nn=0\nwhile [ ! -e '" + release.utf8_string() +
+               "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n";
+    }
+
+    // Counts the close requests that reach the window.
+    void CountCloseRequests()
+    {
+        closeRequests = 0;
+        frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+            ++closeRequests;
+            event.Skip();
+        });
+    }
+
+    // Asks the main window to close as the user does.
+    void RequestClose(CloseBy how)
+    {
+        switch (how) {
+        case CloseBy::CLOSE_BOX:
+            PressCloseBox(frame);
+            break;
+        case CloseBy::EXIT_MENU: {
+            wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+            exit.SetEventObject(frame);
+            frame->GetEventHandler()->ProcessEvent(exit);
+            break;
+        }
+        case CloseBy::CTRL_Q: {
+            // Without a window manager the keyboard follows the pointer.
+            frame->Raise();
+            const wxRect r = frame->GetScreenRect();
+            wxUIActionSimulator sim;
+            sim.MouseMove(r.GetX() + r.GetWidth() / 2, r.GetY() + 10);
+            sim.Char('q', wxMOD_CONTROL);
+            break;
+        }
+        }
+    }
+
+    // What the window manager's close box does: GTK's delete event for the
+    // window, delivered through the event loop.
+    static void PressCloseBox(wxWindow* window)
+    {
+        using CloseFunction = void (*)(void*);
+        const auto close = reinterpret_cast<CloseFunction>(dlsym(RTLD_DEFAULT, "gtk_window_close"));
+        ASSERT_NE(close, nullptr);
+        close(window->GetHandle());
+    }
+
+    static bool SettingsSaved()
+    {
+        return ReadFileBytes(SettingsStore::DefaultLocalPath()).find("Version=1_5_1") != std::string::npos;
+    }
+
+    wxString started;
+    wxString release;
+    int closeRequests = 0;
+};
+
+TEST_F(ClosingTest, ClosingDuringTheJoiningStepWaitsForIt)
+{
+    for (CloseBy how : {CloseBy::CLOSE_BOX, CloseBy::EXIT_MENU, CloseBy::CTRL_Q}) {
+        SCOPED_TRACE(Name(how));
+        for (const wxString& file : {started, release, SettingsStore::DefaultLocalPath(), out + "/all.mp4"})
+            RemoveIfThere(file);
+        Open(SCRIPT);
+        ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", "printf video > \"$last\"\n"));
+        UseTool("mp4box", WaitForRelease() + "for a; do last=$a; done\nprintf joined > \"$last\"\n");
+        AddRow(Clip("a.avi", 0.2));
+        AddRow(Clip("b.avi", 0.2));
+        frame->combinedVideoCheck->SetValue(true);
+        prompts.AnswerText("all");
+        CountCloseRequests();
+
+        wxWeakRef<wxWindow> alive(frame);
+        bool stayedDuringTheWait = false;
+        int requestsDuringTheWait = 0;
+        WhenReady closeIt([&] { return wxFileExists(started); }, [&] { RequestClose(how); });
+        WhenReady releaseIt([&] { return closeRequests > 0; }, [&] {
+            // The loop's next idle time, when windows that were closed go.
+            wxTheApp->ProcessIdle();
+            stayedDuringTheWait = alive && frame->IsShown();
+            requestsDuringTheWait = closeRequests;
+            ASSERT_TRUE(WriteFileBytes(release, ""));
+        });
+        ClickConvert();
+        const bool gone = PumpUntil([&] { return !alive; }, 60000);
+        if (!gone) {
+            // Let the joiner go, so that the next case starts clean.
+            WriteFileBytes(release, "");
+            WaitBatch(20);
+        } else {
+            frame = nullptr;
+        }
+        ASSERT_TRUE(closeIt.done);
+        ASSERT_TRUE(releaseIt.done) << "the close request never reached the window";
+        ASSERT_TRUE(gone);
+        EXPECT_TRUE(stayedDuringTheWait);
+        // The request was held back, then carried out by the window itself.
+        EXPECT_EQ(1, requestsDuringTheWait);
+        EXPECT_EQ(2, closeRequests);
+        // The join ran to its end, and the window saved its settings.
+        EXPECT_EQ("joined", ReadFileBytes(out + "/all.mp4"));
+        EXPECT_TRUE(SettingsSaved());
+    }
+}
+
+TEST_F(ClosingTest, ClosingDuringAnIdentificationOfTheDvdWindowWaitsForIt)
+{
+    Open(SINGLE);
+    UseTool("mplayer", WaitForRelease() + "printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_LENGTH=100\\n'\n");
+    CountCloseRequests();
+    RemoveIfThere(SettingsStore::DefaultLocalPath());
+
+    frmDVD* dvd = frame->dvdWindow;
+    wxWeakRef<wxWindow> alive(frame);
+    wxWeakRef<wxWindow> dvdAlive(dvd);
+    bool stayedDuringTheWait = false;
+    WhenReady closeIt([&] { return wxFileExists(started); }, [&] { PressCloseBox(frame); });
+    WhenReady releaseIt([&] { return closeRequests > 0; }, [&] {
+        wxTheApp->ProcessIdle();
+        stayedDuringTheWait = alive && dvdAlive;
+        ASSERT_TRUE(WriteFileBytes(release, ""));
+    });
+    // Returns when the identification is over.
+    dvd->textDvdFolder->SetValue(env.Root());
+    wxCommandEvent openFolder(wxEVT_BUTTON, frmDVD::ID_BUTTON_OPEN_FOLDER);
+    openFolder.SetEventObject(dvd);
+    dvd->GetEventHandler()->ProcessEvent(openFolder);
+
+    ASSERT_TRUE(releaseIt.done) << "the close request never reached the window";
+    EXPECT_TRUE(stayedDuringTheWait);
+    ASSERT_TRUE(dvdAlive);
+    // The window read the tool's answer before anything went away.
+    EXPECT_EQ(1, dvd->gridTitle->GetNumberRows());
+
+    ASSERT_TRUE(PumpUntil([&] { return !alive; }, 20000));
+    frame = nullptr;
+    EXPECT_FALSE(dvdAlive);
+    EXPECT_TRUE(SettingsSaved());
+}
+
+// Nothing waits during an ordinary step: the window closes at once, the
+// tool ends with it and its half-written output goes.
+TEST_F(ClosingTest, ClosingDuringAConversionEndsItAndTakesBackItsOutput)
+{
+    Open(SCRIPT);
+    const wxString pidFile = env.Root() + "/child.pid";
+    ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", "printf partial > \"$last\"; sleep 30 & echo $! > '" +
+                                                         pidFile.utf8_string() + "'; wait\n"));
+    const wxString input = Clip("slow.avi", 0.2);
+    const std::string bytes = ReadFileBytes(input);
+    ASSERT_TRUE(WriteFileBytes(out + "/older.mp4", "older"));
+    AddRow(input);
+    ClickConvert();
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(pidFile); }, 20000));
+    long pid = 0;
+    ASSERT_TRUE(wxString(ReadFileBytes(pidFile)).Trim().ToLong(&pid));
+
+    wxWeakRef<wxWindow> alive(frame);
+    PressCloseBox(frame);
+    ASSERT_TRUE(PumpUntil([&] { return !alive; }, 20000));
+    frame = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(pid); }, 5000));
+    EXPECT_FALSE(wxFileExists(out + "/slow.mp4"));
+    EXPECT_EQ("older", ReadFileBytes(out + "/older.mp4"));
+    EXPECT_EQ(bytes, ReadFileBytes(input));
+}
+
+}  // namespace
