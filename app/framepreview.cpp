@@ -210,11 +210,15 @@ bool framePreview::RunGrab(const wxString& command)
 
 void framePreview::ShowPreview()
 {
-    // The grab keeps the event loop running; a slider release, a key or an
-    // "Update" meanwhile must not start a second grab that would delete
-    // the snapshot the running tool is writing.
-    if (m_grabbing)
+    // The grab keeps the event loop running. A slider release, a key or an
+    // "Update" meanwhile must not start a second grab that would delete the
+    // snapshot the running tool is writing; it is kept instead, and once the
+    // running grab is over the frame is grabbed again with the last request
+    // (the command and the slider position as they are then).
+    if (m_grabbing) {
+        m_grabPending = true;
         return;
+    }
     m_grabbing = true;
     // Nor may the main window go away under the grab: a close request
     // meanwhile is carried out once the grab is over.
@@ -222,16 +226,20 @@ void framePreview::ShowPreview()
     if (auto* main = dynamic_cast<frmMain*>(GetParent()))
         holdMain.emplace(main);
 
-    const wxString snapshot = SnapshotPath();
-    if (wxFileName::FileExists(snapshot)) {
-        wxLogNull quiet;
-        wxRemoveFile(snapshot);
-    }
-
-    SetPositionLabel();
-    const wxString seek = SeekText(PositionMs(m_slider->GetValue(), m_durationMs));
-    const wxString command = m_command;
-    const bool grabbed = RunGrab(GrabCommand(command, seek, 1)) || RunGrab(GrabCommand(command, seek, 2));
+    bool grabbed = false;
+    do {
+        m_grabPending = false;
+        const wxString snapshot = SnapshotPath();
+        if (wxFileName::FileExists(snapshot)) {
+            wxLogNull quiet;
+            wxRemoveFile(snapshot);
+        }
+        SetPositionLabel();
+        const wxString seek = SeekText(PositionMs(m_slider->GetValue(), m_durationMs));
+        const wxString command = m_command;
+        grabbed = RunGrab(GrabCommand(command, seek, 1)) || RunGrab(GrabCommand(command, seek, 2));
+        // A request that came meanwhile supersedes this frame.
+    } while (m_grabPending);
     m_grabbing = false;
 
     if (!grabbed) {

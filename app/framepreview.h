@@ -52,9 +52,13 @@ public:
     void SetParam(wxString command, int seconds, wxString fileName);
     // Grabs the frame at the slider position and shows the window. A call
     // that comes while a grab is under way (the grab keeps the event loop
-    // running) is ignored.
+    // running) is kept: when the running grab ends, the frame is grabbed
+    // again with the request stored last, so the picture shown is always
+    // that of the last request.
     void ShowPreview();
     bool IsGrabbing() const { return m_grabbing; }
+    // A request came during the running grab and waits for it to end.
+    bool IsGrabPending() const { return m_grabPending; }
 
     // Loads the snapshot into m_bitmap and fits the window to it.
     void load_bitmap();
@@ -104,5 +108,6 @@ private:
     bool RunGrab(const wxString& command);
 
     bool m_grabbing = false;
+    bool m_grabPending = false;
     bool m_bitmapErrorLogged = false;
 };

@@ -165,7 +165,10 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     Init();
     const wxString title = _("frmMain");
     Create(parent, id, title, pos, size, style);
-    SetBackgroundColour(openOutDirButton->GetBackgroundColour());
+    // The frame takes the default colour of a button ("Open OutDir"). The
+    // button itself would answer with the colour it inherited from the
+    // frame, so the colour comes from the theme's default for buttons.
+    SetBackgroundColour(wxButton::GetClassDefaultAttributes().colBg);
 
     // Per-user data folder and the temporary folder inside it.
     MyDocument = AddSep(wxGetHomeDir()) + ".Quillfern.dir";

@@ -154,6 +154,22 @@ public:
         frmMain* frame;
     };
     bool IsListBusy() const { return listBusy > 0; }
+    // Ends every adding run under way (the files of a dialog, a folder scan,
+    // a drop) after the file being probed: the window is about to close, or
+    // the list has been emptied.
+    void StopAdding() { ++addGeneration; }
+    // One adding run: it adds nothing more once StopAdding has been called
+    // after it began.
+    class AddRun
+    {
+    public:
+        explicit AddRun(const frmMain* frame) : frame(frame), generation(frame->addGeneration) {}
+        bool Stopped() const { return frame->addGeneration != generation; }
+
+    private:
+        const frmMain* frame;
+        unsigned generation;
+    };
     // ---- end of input list ----
 
     // ---- Batch planning and execution (frmmain_batch.cpp) ----
@@ -178,7 +194,8 @@ public:
 
     // ---- Preview, players and commands (frmmain_commands.cpp) ----
     // Builds the preview command from the current settings and grabs a
-    // frame in the preview window (ignored while a grab is under way).
+    // frame in the preview window (after the running grab, when one is
+    // under way).
     void Preview();
     // Plays the current input: the first external player whose extension
     // list takes it (2, 3, 4), otherwise the embedded control.
@@ -315,10 +332,11 @@ private:
     // ---- Input list (frmmain_input.cpp) ----
     // One folder of a scan; visited holds the real paths scanned so far, so
     // that a link back to a folder above never loops.
-    void ScanFolder(const wxString& folder, wxSortedArrayString* visited);
+    void ScanFolder(const wxString& folder, wxSortedArrayString* visited, const AddRun& run);
     void OnCloseWhileListBusy(wxCloseEvent& event);
     int listBusy = 0;
     bool closePending = false;
+    unsigned addGeneration = 0;
     // ---- end of input list ----
 
     bool compactLayout = false;
