@@ -62,6 +62,8 @@ public:
 
     // Loads the snapshot into m_bitmap and fits the window to it.
     void load_bitmap();
+    // The part of the display that the window may take.
+    wxRect DisplayArea() const;
 
     // The snapshot file the preview commands write.
     static wxString SnapshotPath();
@@ -105,6 +107,8 @@ public:
 
 private:
     void SetPositionLabel();
+    // Fits the window to the picture and keeps it on the display.
+    void FitToPicture();
     bool RunGrab(const wxString& command);
 
     bool m_grabbing = false;

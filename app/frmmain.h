@@ -7,6 +7,8 @@
 #include <wx/grid.h>
 #include <wx/timer.h>
 
+#include <vector>
+
 // Batch: the rewrite for the alternative ffmpeg build.
 #include "ffmpegwt.h"
 
@@ -326,8 +328,17 @@ public:
     int currentStep = 0;
     bool stopRequested = false;
 
+    // The input grid's column widths shrunk, as evenly as their titles
+    // allow, to fit a grid of the given inside width (widths only ever
+    // shrink; none goes below its floor).
+    static std::vector<int> FitColumns(const std::vector<int>& widths, const std::vector<int>& floors, int width);
+
 private:
     void CheckVersion();
+    // Lets the window grow from the least size of its layout to what its
+    // controls need (whole texts, every grid column), as far as the display
+    // allows, and centres it there.
+    void FitWindowToControls();
 
     // ---- Input list (frmmain_input.cpp) ----
     // One folder of a scan; visited holds the real paths scanned so far, so
