@@ -297,12 +297,11 @@ void framePreview::FitToPicture()
         const wxSize needed = ClientToWindowSize(GetSizer()->GetMinSize());
         return wxSize(std::max(0, needed.x - area.width), std::max(0, needed.y - area.height));
     };
-    wxSize over = excess();
-    if (over.x > 0) {
-        const wxSize label = m_fileNameLabel->GetBestSize();
-        m_fileNameLabel->SetMinSize(wxSize(std::max(0, label.x - over.x), label.y));
-        over = excess();
-    }
+    const wxSize label = m_fileNameLabel->GetBestSize();
+    const int labelRoom = WindowToClientSize(area.GetSize()).x - 10;  // its borders
+    if (label.x > labelRoom)
+        m_fileNameLabel->SetMinSize(wxSize(std::max(0, labelRoom), label.y));
+    const wxSize over = excess();
     if (over.x > 0 || over.y > 0) {
         const wxSize inside(std::max(1, picture.x - over.x), std::max(1, picture.y - over.y));
         m_imagePanel->SetMinSize(wxDefaultSize);

@@ -3,6 +3,7 @@
 // that must not be disturbed by another request.
 #include "AppHarness.h"
 #include "CommandsSupport.h"
+#include "WindowFit.h"
 
 #include "framepreview.h"
 #include "frmmain.h"
@@ -247,6 +248,67 @@ TEST_F(PreviewTest, ClosingHidesAndTheNextGrabShowsAgainAtTheSamePosition)
     EXPECT_EQ(preview->m_slider->GetValue(), 250);
     Click(preview, wxID_OK);
     EXPECT_FALSE(preview->IsShown());
+}
+
+// ---------------------------------------------------------------------------
+// Size and place
+
+// The window fits each picture, shows its controls whole and lies on the
+// display; a picture (or a file name) larger than the display leaves the
+// window at the display's size, the picture in a panel that scrolls. Run
+// again on a 1024x768 display by the test below.
+TEST_F(PreviewTest, WindowFitsThePictureAndStaysOnTheDisplay)
+{
+    ExpectTheDisplayAskedFor();
+    AllowRuns({1, 2, 3, 4, 5, 6, 7, 8});
+    const wxRect area = DisplayAreaOf(frame);
+    struct Case {
+        int width, height;
+        int nameLength;
+        bool fits;  // on any display of 1024x768 or more
+    };
+    const Case cases[] = {
+        {40, 30, 8, true},
+        {640, 480, 8, true},
+        {1280, 720, 8, false},
+        {area.width + 200, area.height + 100, 8, false},
+        {40, 30, 400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format("%dx%d, name of %d", c.width, c.height, c.nameLength).utf8_string());
+        ASSERT_TRUE(WriteColourJpeg(env.Work() + "/pic.jpg", c.width, c.height, *wxRED));
+        preview->SetParam(StubCommand(), 10, wxString('n', c.nameLength - 4) + ".mp4");
+        preview->ShowPreview();
+        ASSERT_TRUE(preview->IsShown());
+        ASSERT_EQ(preview->m_imageWidth, c.width);
+
+        ExpectOnDisplay(preview);
+        const bool longName = preview->m_fileNameLabel->GetBestSize().x > area.width;
+        if (longName)
+            ExpectControlsWhole(preview, {preview->m_imagePanel, preview->m_fileNameLabel});
+        else
+            ExpectControlsWhole(preview, {preview->m_imagePanel});
+
+        const wxSize picture(c.width, c.height);
+        const wxSize inside = preview->m_imagePanel->GetClientSize();
+        if (c.fits) {
+            EXPECT_GE(inside.x, picture.x);
+            EXPECT_GE(inside.y, picture.y);
+        }
+        if (inside.x < picture.x || inside.y < picture.y) {
+            EXPECT_EQ(preview->m_imagePanel->GetVirtualSize(), picture);  // it scrolls
+        }
+    }
+}
+
+TEST_F(PreviewTest, SmallDisplayTakesTheWindowWhole)
+{
+    wxString ignored;
+    if (wxGetEnv(kDisplaySizeVariable, &ignored))
+        GTEST_SKIP() << "already on a display of its own";
+    wxString output;
+    EXPECT_EQ(RunOnDisplay(env, "1024x768", "PreviewTest.WindowFits*", &output), 0) << output.utf8_string();
+    EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
 }
 
 // ---------------------------------------------------------------------------

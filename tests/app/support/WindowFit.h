@@ -20,6 +20,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <sys/stat.h>
 
 // The part of the display that windows may take.
@@ -41,17 +43,17 @@ inline void ExpectOnDisplay(const wxTopLevelWindow* window)
 
 // Every shown control of the window is as large as it wants to be, and
 // lies inside the window: no text is cut, nothing is squeezed. A grid is
-// left to the caller; an empty text has nothing to show; GTK gives a text
+// left to the caller, as are the windows in skip; an empty text has nothing to show; GTK gives a text
 // entry a preferred height that follows the height it was given, so only
 // its width is compared.
-inline void ExpectControlsWhole(wxTopLevelWindow* window, const wxWindow* skip = nullptr)
+inline void ExpectControlsWhole(wxTopLevelWindow* window, std::initializer_list<const wxWindow*> skip = {})
 {
     const wxSize client = window->GetClientSize();
     const wxSize least = window->GetSizer()->GetMinSize();
     EXPECT_GE(client.x, least.x);
     EXPECT_GE(client.y, least.y);
     for (wxWindow* child : window->GetChildren()) {
-        if (!child->IsShown() || child == skip || wxDynamicCast(child, wxGrid) || wxDynamicCast(child, wxMenuBar) ||
+        if (!child->IsShown() || std::find(skip.begin(), skip.end(), child) != skip.end() || wxDynamicCast(child, wxGrid) || wxDynamicCast(child, wxMenuBar) ||
             wxDynamicCast(child, wxStatusBar))
             continue;
         auto* text = wxDynamicCast(child, wxStaticText);
