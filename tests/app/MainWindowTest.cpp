@@ -626,6 +626,9 @@ TEST_F(MainWindowTest, FirstShowingShowsEveryControlAndColumnWholeOnTheDisplay)
         for (const char* status : {"Complete", "Failed", "convert", "------->"})
             EXPECT_GT(grid->GetColSize(0), TextWidth(grid, grid->GetDefaultCellFont(), status)) << status;
         EXPECT_LE(total, grid->GetClientSize().x);
+        // Also once a long list brings the vertical scroll bar.
+        grid->AppendRows(100);
+        EXPECT_LE(total, grid->GetClientSize().x);
         // Where the window did not stop at the display's edge, every column
         // has at least its given width.
         if (frame->GetSize().x < DisplayAreaOf(frame).width) {
