@@ -489,8 +489,12 @@ std::vector<int> frmMain::FitColumns(const std::vector<int>& widths, const std::
     for (bool changed = true; changed;) {
         changed = false;
         long fixed = 0, scalable = 0;
-        for (size_t c = 0; c < n; ++c)
-            (atFloor[c] ? fixed : scalable) += atFloor[c] ? std::min(widths[c], floors[c]) : widths[c];
+        for (size_t c = 0; c < n; ++c) {
+            if (atFloor[c])
+                fixed += std::min(widths[c], floors[c]);
+            else
+                scalable += widths[c];
+        }
         const double scale = scalable > 0 ? static_cast<double>(width - fixed) / scalable : 1.0;
         for (size_t c = 0; c < n; ++c) {
             if (!atFloor[c] && widths[c] * scale < floors[c]) {
@@ -504,7 +508,7 @@ std::vector<int> frmMain::FitColumns(const std::vector<int>& widths, const std::
                 fitted[c] = atFloor[c] ? std::min(widths[c], floors[c]) : static_cast<int>(widths[c] * scale);
                 used += fitted[c];
             }
-            // What the rounding left over goes to the widest columns.
+            // What the rounding left over goes to the first shrunk columns.
             for (size_t c = 0; used < width && c < n; ++c) {
                 if (!atFloor[c] && fitted[c] < widths[c]) {
                     ++fitted[c];
@@ -568,7 +572,6 @@ void frmMain::FitWindowToControls()
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
     wxSize size = GetSize();
     size.x = std::min(size.x + std::max(0, needed + scrollBar - grid->GetClientSize().x), area.width);
-    size.x = std::max(size.x, std::min(GetMinSize().x, area.width));
     size.y = std::min(size.y, area.height);
     SetSize(size);
     Layout();

@@ -328,9 +328,9 @@ public:
     int currentStep = 0;
     bool stopRequested = false;
 
-    // The input grid's column widths shrunk, as evenly as their titles
-    // allow, to fit a grid of the given inside width (widths only ever
-    // shrink; none goes below its floor).
+    // The input grid's column widths shrunk in proportion to fit a grid of
+    // the given inside width, none below its floor (the width its title
+    // needs); widths that fit already stay as they are.
     static std::vector<int> FitColumns(const std::vector<int>& widths, const std::vector<int>& floors, int width);
 
 private:

@@ -1,6 +1,6 @@
 // The preview window: slider positions, the two grab runs and their
-// commands, the grabbed frame on screen, saving it, "Update", and a grab
-// that must not be disturbed by another request.
+// commands, the grabbed frame on screen, the window's size and place,
+// saving it, "Update", and requests that come during a grab.
 #include "AppHarness.h"
 #include "CommandsSupport.h"
 #include "WindowFit.h"
