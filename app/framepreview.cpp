@@ -10,6 +10,7 @@
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -21,6 +22,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -210,11 +212,15 @@ bool framePreview::RunGrab(const wxString& command)
 
 void framePreview::ShowPreview()
 {
-    // The grab keeps the event loop running; a slider release, a key or an
-    // "Update" meanwhile must not start a second grab that would delete
-    // the snapshot the running tool is writing.
-    if (m_grabbing)
+    // The grab keeps the event loop running. A slider release, a key or an
+    // "Update" meanwhile must not start a second grab that would delete the
+    // snapshot the running tool is writing; it is kept instead, and once the
+    // running grab is over the frame is grabbed again with the last request
+    // (the command and the slider position as they are then).
+    if (m_grabbing) {
+        m_grabPending = true;
         return;
+    }
     m_grabbing = true;
     // Nor may the main window go away under the grab: a close request
     // meanwhile is carried out once the grab is over.
@@ -222,16 +228,20 @@ void framePreview::ShowPreview()
     if (auto* main = dynamic_cast<frmMain*>(GetParent()))
         holdMain.emplace(main);
 
-    const wxString snapshot = SnapshotPath();
-    if (wxFileName::FileExists(snapshot)) {
-        wxLogNull quiet;
-        wxRemoveFile(snapshot);
-    }
-
-    SetPositionLabel();
-    const wxString seek = SeekText(PositionMs(m_slider->GetValue(), m_durationMs));
-    const wxString command = m_command;
-    const bool grabbed = RunGrab(GrabCommand(command, seek, 1)) || RunGrab(GrabCommand(command, seek, 2));
+    bool grabbed = false;
+    do {
+        m_grabPending = false;
+        const wxString snapshot = SnapshotPath();
+        if (wxFileName::FileExists(snapshot)) {
+            wxLogNull quiet;
+            wxRemoveFile(snapshot);
+        }
+        SetPositionLabel();
+        const wxString seek = SeekText(PositionMs(m_slider->GetValue(), m_durationMs));
+        const wxString command = m_command;
+        grabbed = RunGrab(GrabCommand(command, seek, 1)) || RunGrab(GrabCommand(command, seek, 2));
+        // A request that came meanwhile supersedes this frame.
+    } while (m_grabPending);
     m_grabbing = false;
 
     if (!grabbed) {
@@ -256,13 +266,60 @@ void framePreview::load_bitmap()
     }
     m_imageWidth = image.GetWidth();
     m_imageHeight = image.GetHeight();
+    m_bitmap = wxBitmap(image);
+    FitToPicture();
+    m_imagePanel->Refresh();
+}
+
+wxRect framePreview::DisplayArea() const
+{
+    // The display of the main window while the window is hidden.
+    const wxWindow* near = IsShown() || !GetParent() ? this : GetParent();
+    const int display = wxDisplay::GetFromWindow(near);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+}
+
+void framePreview::FitToPicture()
+{
+    const wxSize picture(m_imageWidth, m_imageHeight);
+    const wxRect area = DisplayArea();
+
     // The panel's inside is the picture's size; its border comes on top.
+    m_imagePanel->SetVirtualSize(picture);
     m_imagePanel->SetMinSize(wxDefaultSize);
-    m_imagePanel->SetMinClientSize(wxSize(m_imageWidth, m_imageHeight));
+    m_imagePanel->SetMinClientSize(picture);
+    m_fileNameLabel->SetMinSize(wxDefaultSize);
+
+    // The window stays on the display: a file name wider than the display
+    // is cut, and a picture larger than the room it leaves is shown in a
+    // smaller panel that scrolls.
+    auto excess = [&] {
+        const wxSize needed = ClientToWindowSize(GetSizer()->GetMinSize());
+        return wxSize(std::max(0, needed.x - area.width), std::max(0, needed.y - area.height));
+    };
+    const wxSize label = m_fileNameLabel->GetBestSize();
+    const int labelRoom = WindowToClientSize(area.GetSize()).x - 10;  // its borders
+    if (label.x > labelRoom)
+        m_fileNameLabel->SetMinSize(wxSize(std::max(0, labelRoom), label.y));
+    const wxSize over = excess();
+    if (over.x > 0 || over.y > 0) {
+        const wxSize inside(std::max(1, picture.x - over.x), std::max(1, picture.y - over.y));
+        m_imagePanel->SetMinSize(wxDefaultSize);
+        m_imagePanel->SetMinClientSize(inside);
+    }
+
     SetMinSize(wxDefaultSize);
     GetSizer()->SetSizeHints(this);
-    m_bitmap = wxBitmap(image);
-    m_imagePanel->Refresh();
+
+    // Opened centred on the main window; moved, when it must be, only so far
+    // that all of it lies on the display.
+    if (!IsShown())
+        Centre();
+    wxRect rect = GetRect();
+    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
+    rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
+    if (rect.GetPosition() != GetPosition())
+        Move(rect.GetPosition());
 }
 
 // ---------------------------------------------------------------------------
@@ -271,6 +328,7 @@ void framePreview::load_bitmap()
 void framePreview::OnPaint(wxPaintEvent& event)
 {
     wxPaintDC dc(m_imagePanel);
+    m_imagePanel->DoPrepareDC(dc);
     // After a failed grab there is no snapshot: nothing is drawn.
     if (!wxFileName::FileExists(SnapshotPath()))
         return;

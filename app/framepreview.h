@@ -52,12 +52,18 @@ public:
     void SetParam(wxString command, int seconds, wxString fileName);
     // Grabs the frame at the slider position and shows the window. A call
     // that comes while a grab is under way (the grab keeps the event loop
-    // running) is ignored.
+    // running) is kept: when the running grab ends, the frame is grabbed
+    // again with the request stored last, so the picture shown is always
+    // that of the last request.
     void ShowPreview();
     bool IsGrabbing() const { return m_grabbing; }
+    // A request came during the running grab and waits for it to end.
+    bool IsGrabPending() const { return m_grabPending; }
 
     // Loads the snapshot into m_bitmap and fits the window to it.
     void load_bitmap();
+    // The part of the display that the window may take.
+    wxRect DisplayArea() const;
 
     // The snapshot file the preview commands write.
     static wxString SnapshotPath();
@@ -101,8 +107,11 @@ public:
 
 private:
     void SetPositionLabel();
+    // Fits the window to the picture and keeps it on the display.
+    void FitToPicture();
     bool RunGrab(const wxString& command);
 
     bool m_grabbing = false;
+    bool m_grabPending = false;
     bool m_bitmapErrorLogged = false;
 };

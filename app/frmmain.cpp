@@ -28,6 +28,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dir.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -46,6 +47,8 @@
 #include <wx/weakref.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 const char* const kDefaultWebHost = "https://www.quillfern.example";
 wxString SUPPORT_URL = wxString(kDefaultWebHost) + "/support/product.htm?k=pemo_01&app=windows";
@@ -256,7 +259,10 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     const wxString title = _("frmMain");
     Create(parent, id, title, pos, size, style);
     Bind(wxEVT_CLOSE_WINDOW, &frmMain::OnCloseWhileBusy, this);
-    SetBackgroundColour(openOutDirButton->GetBackgroundColour());
+    // The frame takes the default colour of a button ("Open OutDir"). The
+    // button itself would answer with the colour it inherited from the
+    // frame, so the colour comes from the theme's default for buttons.
+    SetBackgroundColour(wxButton::GetClassDefaultAttributes().colBg);
 
     // Per-user data folder and the temporary folder inside it.
     // Both are the user's alone (a failure is told on stderr only).
@@ -395,6 +401,7 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     RefreshGUI();
     settingsWindow->RefreshProfileGridData();
 
+    FitWindowToControls();
     Show(true);
     CheckVersion();
 }
@@ -502,6 +509,8 @@ void frmMain::OnCloseWhileBusy(wxCloseEvent& event)
     // Destroying the window now would pull it (and the windows it owns)
     // away from code that is waiting inside the event loop. A close that
     // cannot be vetoed is held back all the same: it only comes later.
+    // Files still being added stop after the one being probed.
+    StopAdding();
     if (event.CanVeto())
         event.Veto();
     if (closePending)
@@ -588,6 +597,136 @@ bool frmMain::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     Centre();
     SetWindowIconFromFile(this, "Quillfern.ico");
     return true;
+}
+
+namespace {
+
+int TextWidth(wxWindow* window, const wxFont& font, const wxString& text)
+{
+    int width = 0, height = 0;
+    window->GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+    return width;
+}
+
+}  // namespace
+
+std::vector<int> frmMain::FitColumns(const std::vector<int>& widths, const std::vector<int>& floors, int width)
+{
+    std::vector<int> fitted = widths;
+    const size_t n = widths.size();
+    long total = 0, least = 0;
+    for (size_t c = 0; c < n; ++c) {
+        total += widths[c];
+        least += std::min(widths[c], floors[c]);
+    }
+    if (total <= width)
+        return fitted;
+    if (least >= width) {
+        for (size_t c = 0; c < n; ++c)
+            fitted[c] = std::min(widths[c], floors[c]);
+        return fitted;
+    }
+    // One scale for every column that stays above its floor; a column that
+    // would go below it keeps its floor, and the others share the rest.
+    std::vector<bool> atFloor(n, false);
+    for (bool changed = true; changed;) {
+        changed = false;
+        long fixed = 0, scalable = 0;
+        for (size_t c = 0; c < n; ++c) {
+            if (atFloor[c])
+                fixed += std::min(widths[c], floors[c]);
+            else
+                scalable += widths[c];
+        }
+        const double scale = scalable > 0 ? static_cast<double>(width - fixed) / scalable : 1.0;
+        for (size_t c = 0; c < n; ++c) {
+            if (!atFloor[c] && widths[c] * scale < floors[c]) {
+                atFloor[c] = true;
+                changed = true;
+            }
+        }
+        if (!changed) {
+            long used = 0;
+            for (size_t c = 0; c < n; ++c) {
+                fitted[c] = atFloor[c] ? std::min(widths[c], floors[c]) : static_cast<int>(widths[c] * scale);
+                used += fitted[c];
+            }
+            // What the rounding left over goes to the first shrunk columns.
+            for (size_t c = 0; used < width && c < n; ++c) {
+                if (!atFloor[c] && fitted[c] < widths[c]) {
+                    ++fitted[c];
+                    ++used;
+                }
+            }
+        }
+    }
+    return fitted;
+}
+
+void frmMain::FitWindowToControls()
+{
+    wxGrid* grid = inputFileGrid;
+    const int columns = grid->GetNumberCols();
+
+    // Columns never narrower than their titles (the margin is the one the
+    // grid's own fitting adds); the status column also takes the whole of
+    // each text the batch writes into it.
+    const int margin = 10;
+    std::vector<int> floors(columns);
+    for (int c = 0; c < columns; ++c) {
+        int need = TextWidth(grid, grid->GetLabelFont(), grid->GetColLabelValue(c)) + margin;
+        if (c == 0) {
+            for (const wxString& status : {_("convert"), _("Complete"), _("Failed"), wxString("------->")})
+                need = std::max(need, TextWidth(grid, grid->GetDefaultCellFont(), status) + margin);
+        }
+        floors[c] = need;
+        if (grid->GetColSize(c) < need)
+            grid->SetColSize(c, need);
+    }
+
+    // A control given a size of its own takes at least the size it needs,
+    // so no text is cut (the "Style" choice and its profile titles); the
+    // given size stays the least one. An empty text (the spacer) has
+    // nothing to show.
+    for (wxWindow* child : GetChildren()) {
+        const wxSize least = child->GetMinSize();
+        if (child == grid || !child->IsShown() || least == wxDefaultSize || wxDynamicCast(child, wxStaticBox))
+            continue;
+        auto* text = wxDynamicCast(child, wxStaticText);
+        if (text && text->GetLabel().empty())
+            continue;
+        const wxSize best = child->GetBestSize();
+        if (best.x > least.x || best.y > least.y)
+            child->SetMinSize(wxSize(std::max(best.x, least.x), std::max(best.y, least.y)));
+    }
+    GetSizer()->SetSizeHints(this);
+    Layout();
+
+    // As wide as every column needs (with room for the vertical scroll bar
+    // that a long list brings), within the display.
+    std::vector<int> widths(columns);
+    int needed = grid->GetRowLabelSize();
+    for (int c = 0; c < columns; ++c) {
+        widths[c] = grid->GetColSize(c);
+        needed += widths[c];
+    }
+    const int scrollBar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid), 0);
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+    wxSize size = GetSize();
+    size.x = std::min(size.x + std::max(0, needed + scrollBar - grid->GetClientSize().x), area.width);
+    size.y = std::min(size.y, area.height);
+    SetSize(size);
+    Layout();
+
+    // Where the display is too narrow, the columns share the room.
+    const std::vector<int> fitted =
+        FitColumns(widths, floors, grid->GetClientSize().x - scrollBar - grid->GetRowLabelSize());
+    for (int c = 0; c < columns; ++c) {
+        if (fitted[c] != widths[c])
+            grid->SetColSize(c, fitted[c]);
+    }
+    Centre();
 }
 
 void frmMain::SetScreenHeightForTesting(int height)

@@ -7,6 +7,8 @@
 #include <wx/grid.h>
 #include <wx/timer.h>
 
+#include <vector>
+
 // Batch: the rewrite for the alternative ffmpeg build.
 #include "ffmpegwt.h"
 
@@ -156,6 +158,22 @@ public:
         frmMain* frame;
     };
     bool IsListBusy() const { return listBusy > 0; }
+    // Ends every adding run under way (the files of a dialog, a folder scan,
+    // a drop) after the file being probed: the window is about to close, or
+    // the list has been emptied.
+    void StopAdding() { ++addGeneration; }
+    // One adding run: it adds nothing more once StopAdding has been called
+    // after it began.
+    class AddRun
+    {
+    public:
+        explicit AddRun(const frmMain* frame) : frame(frame), generation(frame->addGeneration) {}
+        bool Stopped() const { return frame->addGeneration != generation; }
+
+    private:
+        const frmMain* frame;
+        unsigned generation;
+    };
     // ---- end of input list ----
 
     // Whether a request to close the window is held back for now: while a
@@ -195,7 +213,8 @@ public:
 
     // ---- Preview, players and commands (frmmain_commands.cpp) ----
     // Builds the preview command from the current settings and grabs a
-    // frame in the preview window (ignored while a grab is under way).
+    // frame in the preview window (after the running grab, when one is
+    // under way).
     void Preview();
     // Plays the current input: the first external player whose extension
     // list takes it (2, 3, 4), otherwise the embedded control.
@@ -329,14 +348,24 @@ public:
     int currentStep = 0;
     bool stopRequested = false;
 
+    // The input grid's column widths shrunk in proportion to fit a grid of
+    // the given inside width, none below its floor (the width its title
+    // needs); widths that fit already stay as they are.
+    static std::vector<int> FitColumns(const std::vector<int>& widths, const std::vector<int>& floors, int width);
+
 private:
     void CheckVersion();
+    // Lets the window grow from the least size of its layout to what its
+    // controls need (whole texts, every grid column), as far as the display
+    // allows, and centres it there.
+    void FitWindowToControls();
 
     // ---- Input list (frmmain_input.cpp) ----
     // One folder of a scan; visited holds the real paths scanned so far, so
     // that a link back to a folder above never loops.
-    void ScanFolder(const wxString& folder, wxSortedArrayString* visited);
+    void ScanFolder(const wxString& folder, wxSortedArrayString* visited, const AddRun& run);
     int listBusy = 0;
+    unsigned addGeneration = 0;
     // ---- end of input list ----
 
     // ---- Closing (frmmain.cpp) ----

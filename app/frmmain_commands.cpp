@@ -49,11 +49,9 @@ int frmMain::DurationSeconds(const wxString& lengthText)
 
 void frmMain::Preview()
 {
-    // A grab keeps the event loop running; a second request meanwhile
-    // (the Preview button, the preview window's "Update") is ignored.
-    if (previewWindow->IsGrabbing())
-        return;
-
+    // A request during a running grab (the Preview button, the preview
+    // window's "Update") stores its command; the preview window grabs
+    // again with it once the running grab is over.
     RefreshGUI();
     workingProfile->SetAspectFixResizeParam(configParam->aspectFixResizeParam, inputVideoSize);
     workingProfile->SetQualityParam(qualityParam);

@@ -61,10 +61,14 @@ wxString AfterColons(const wxString& line, int n)
 }
 
 // Reads the length, the video and the audio description from the probe's
-// console text. A line that quotes the input's own name (the "Input #0 ...
-// from '...'" line, or an error that begins with it) is not about a
-// stream, so a name
-// that happens to hold "Video:" or "Duration:" never fills a column.
+// console text. The length comes from the line that begins with
+// "Duration:", the descriptions from the stream lines ("Stream #0.1: Video:
+// ..."), the last of each kind winning. Everything else is passed over: a
+// picture attached to the file (cover art, "(attached pic)") is no video
+// stream, a metadata line ("title : Audio: commentary") describes no
+// stream, and a line that quotes the input's own name (the "Input #0 ...
+// from '...'" line, or an error that begins with it) is about the file, so
+// a name that happens to hold "Video:" or "Duration:" never fills a column.
 void ParseProbeOutput(const wxString& text, const wxString& path, wxString* duration, wxString* video,
                       wxString* audio)
 {
@@ -88,9 +92,14 @@ void ParseProbeOutput(const wxString& text, const wxString& path, wxString* dura
         const wxString line = lines.GetNextToken();
         if (aboutInput(line))
             continue;
-        if (line.Contains("Duration:"))
+        const wxString text = wxString(line).Trim(false);
+        if (text.StartsWith("Duration:")) {
             *duration = line.AfterFirst(':').BeforeFirst(',');
-        else if (line.Contains("Video:"))
+            continue;
+        }
+        if (!text.StartsWith("Stream #") || line.Contains("(attached pic)"))
+            continue;
+        if (line.Contains("Video:"))
             *video = AfterColons(line, 2);
         else if (line.Contains("Audio:"))
             *audio = AfterColons(line, 2);
@@ -196,11 +205,12 @@ void frmMain::GetFFMpegInfo(wxString path, wxString* duration, wxString* video, 
 void frmMain::AddDirEntry(wxString folder)
 {
     ListOperation operation(this);
+    const AddRun run(this);
     wxSortedArrayString visited;
-    ScanFolder(folder, &visited);
+    ScanFolder(folder, &visited, run);
 }
 
-void frmMain::ScanFolder(const wxString& folder, wxSortedArrayString* visited)
+void frmMain::ScanFolder(const wxString& folder, wxSortedArrayString* visited, const AddRun& run)
 {
     // A folder reached a second time (through a link to a folder above it,
     // or to one scanned already) is not scanned again.
@@ -221,9 +231,13 @@ void frmMain::ScanFolder(const wxString& folder, wxSortedArrayString* visited)
             names.Add(entry);
     }
     for (const wxString& entry : names) {
+        if (run.Stopped())
+            return;
         const wxString full = PathCtrl::PathCombine(folder, entry);
         if (wxDirExists(full) && subTreeCheck->GetValue())
-            ScanFolder(full, visited);
+            ScanFolder(full, visited, run);
+        if (run.Stopped())
+            return;
         AddFileEntry(full);
     }
 }
@@ -275,7 +289,10 @@ void frmMain::OnButtonAddFileClick(wxCommandEvent& event)
                              CaseInsensitiveWildcard(ext->GetFileDialogWildCardString()), wxFD_OPEN | wxFD_MULTIPLE);
     if (paths.empty())
         return;
+    const AddRun run(this);
     for (const wxString& path : paths) {
+        if (run.Stopped())
+            break;
         if (ext->IsRegisteredExt(path))
             AddFileEntry(path);
     }
@@ -310,6 +327,9 @@ void frmMain::OnButtonDeleteFileClick(wxCommandEvent& event)
 
 void frmMain::OnButtonDeleteAllClick(wxCommandEvent& event)
 {
+    // An add under way (its probe keeps the event loop going) adds nothing
+    // after the file it is probing, so the list stays empty.
+    StopAdding();
     for (int row = inputFileGrid->GetNumberRows() - 1; row >= 0; --row)
         inputFileGrid->DeleteRows(row, 1);
     SetInputFilePath();

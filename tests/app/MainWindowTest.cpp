@@ -2,6 +2,7 @@
 // between runs, the version check, the faults it must survive, shut-down
 // clean-up and the about box.
 #include "TestEnv.h"
+#include "support/WindowFit.h"
 
 #include "frmabout.h"
 #include "frmconfig.h"
@@ -45,6 +46,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <vector>
 #include <csignal>
 #include <thread>
 #include <sys/wait.h>
@@ -404,14 +406,11 @@ TEST_F(MainWindowTest, GridAndChoiceListsAreFilled)
     wxGrid* grid = frame->inputFileGrid;
     EXPECT_EQ(grid->GetNumberRows(), 0);
     ASSERT_EQ(grid->GetNumberCols(), 9);
-    const std::pair<const char*, int> columns[] = {
-        {"status", 50}, {"File Name", 300}, {"Type", 40}, {"FileSize", 80}, {"Date", 80},
-        {"Folder", 100}, {"Length", 80}, {"VQuality", 300}, {"AQuality", 300},
-    };
-    for (int c = 0; c < 9; ++c) {
-        EXPECT_EQ(grid->GetColLabelValue(c), columns[c].first);
-        EXPECT_EQ(grid->GetColSize(c), columns[c].second);
-    }
+    // (The column widths follow the window's room: see the layout tests.)
+    const char* const columns[] = {"status", "File Name", "Type", "FileSize", "Date",
+                                   "Folder", "Length", "VQuality", "AQuality"};
+    for (int c = 0; c < 9; ++c)
+        EXPECT_EQ(grid->GetColLabelValue(c), columns[c]);
     EXPECT_FALSE(grid->IsEditable());
     EXPECT_EQ(grid->GetRowLabelSize(), 0);
     EXPECT_EQ(grid->GetColLabelSize(), 25);
@@ -563,6 +562,138 @@ TEST_F(MainWindowTest, CompactLayoutUpTo699Pixels)
         (c.compact ? compactMin : normalMin) = frame->GetMinSize();
     }
     EXPECT_LT(compactMin.y, normalMin.y);
+}
+
+// The working folder the program really runs in: its pictures, profiles
+// and catalogs.
+void UseTheRunFolder(const TempEnv& env)
+{
+    wxRemoveFile(env.Work() + "/Transcoding_default.xml");
+    wxDir run(RunDir());
+    ASSERT_TRUE(run.IsOpened());
+    wxString name;
+    for (bool more = run.GetFirst(&name); more; more = run.GetNext(&name)) {
+        if (name != "quillfern") {
+            ASSERT_EQ(symlink((RunDir() + "/" + name).utf8_str(), (env.Work() + "/" + name).utf8_str()), 0) << name;
+        }
+    }
+}
+
+int TextWidth(wxWindow* window, const wxFont& font, const wxString& text)
+{
+    int width = 0, height = 0;
+    window->GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+    return width;
+}
+
+// At its first showing the main window shows every control whole and every
+// column of the list, keeps the layout's sizes as the least ones and lies on
+// the display; in the normal and in the compact layout. Run again on a small
+// and on a large display by the test below.
+TEST_F(MainWindowTest, FirstShowingShowsEveryControlAndColumnWholeOnTheDisplay)
+{
+    ExpectTheDisplayAskedFor();
+    UseTheRunFolder(env);
+    const int specWidths[] = {50, 300, 40, 80, 80, 100, 80, 300, 300};
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "normal");
+        frmMain::SetScreenHeightForTesting(compact ? 600 : 0);
+        Create();
+        ASSERT_EQ(frame->IsCompactLayout(), compact);
+        EXPECT_TRUE(prompts.messages.empty());
+
+        ExpectOnDisplay(frame);
+        ExpectControlsWhole(frame);
+
+        // The layout's own sizes stay the least ones.
+        const wxSize gridLeast = compact ? wxSize(150, 150) : wxSize(200, 200);
+        EXPECT_GE(frame->inputFileGrid->GetMinSize().x, gridLeast.x);
+        EXPECT_GE(frame->inputFileGrid->GetMinSize().y, gridLeast.y);
+        EXPECT_EQ(frame->mediaCtrl->GetMinSize(), compact ? wxSize(192, 160) : wxSize(240, 259));
+        EXPECT_GE(frame->profileChoice->GetMinSize().x, 199);
+        EXPECT_GE(frame->profileChoice->GetSize().x, frame->profileChoice->GetBestSize().x);
+
+        // Every column of the list is in view, none cuts its title, and the
+        // status column holds the batch's texts whole.
+        wxGrid* grid = frame->inputFileGrid;
+        int total = 0;
+        for (int c = 0; c < grid->GetNumberCols(); ++c) {
+            SCOPED_TRACE(c);
+            const int width = grid->GetColSize(c);
+            total += width;
+            EXPECT_GT(width, TextWidth(grid, grid->GetLabelFont(), grid->GetColLabelValue(c)));
+        }
+        for (const char* status : {"Complete", "Failed", "convert", "------->"})
+            EXPECT_GT(grid->GetColSize(0), TextWidth(grid, grid->GetDefaultCellFont(), status)) << status;
+        EXPECT_LE(total, grid->GetClientSize().x);
+        // Also once a long list brings the vertical scroll bar.
+        grid->AppendRows(100);
+        EXPECT_LE(total, grid->GetClientSize().x);
+        // Where the window did not stop at the display's edge, every column
+        // has at least its given width.
+        if (frame->GetSize().x < DisplayAreaOf(frame).width) {
+            for (int c = 0; c < grid->GetNumberCols(); ++c)
+                EXPECT_GE(grid->GetColSize(c), specWidths[c]) << c;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, SmallAndLargeDisplaysTakeTheWindowWhole)
+{
+    wxString ignored;
+    if (wxGetEnv(kDisplaySizeVariable, &ignored))
+        GTEST_SKIP() << "already on a display of its own";
+    for (const char* size : {"1024x768", "1920x1200"}) {
+        SCOPED_TRACE(size);
+        wxString output;
+        EXPECT_EQ(RunOnDisplay(env, size, "MainWindowTest.FirstShowing*", &output), 0) << output.utf8_string();
+        EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
+    }
+}
+
+TEST(FitColumns, ColumnsShareTheRoomDownToTheirFloors)
+{
+    struct Case {
+        std::vector<int> widths, floors;
+        int room;
+        std::vector<int> fitted;
+    };
+    const Case cases[] = {
+        // Room enough: unchanged.
+        {{50, 300, 40}, {20, 60, 30}, 400, {50, 300, 40}},
+        {{50, 300, 40}, {20, 60, 30}, 390, {50, 300, 40}},
+        // One scale for all: half the room, half the widths.
+        {{100, 300, 100}, {10, 10, 10}, 250, {50, 150, 50}},
+        // A column that would go below its floor keeps it; the others share
+        // the rest.
+        {{40, 300, 300}, {35, 50, 50}, 335, {35, 150, 150}},
+        // Rounding: the room is filled exactly.
+        {{100, 100, 100}, {10, 10, 10}, 200, {67, 67, 66}},
+        // Too little room even for the floors: every column at its floor.
+        {{100, 300}, {60, 80}, 100, {60, 80}},
+        // A floor above the given width never widens a column here.
+        {{40, 300}, {50, 50}, 200, {40, 160}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        EXPECT_EQ(frmMain::FitColumns(c.widths, c.floors, c.room), c.fitted);
+    }
+}
+
+// The main window and the windows that take a button's colour end with the
+// theme's default colour of a button, not the grey the frame starts with.
+TEST_F(MainWindowTest, WindowsTakeTheThemesButtonColour)
+{
+    Create();
+    const wxColour button = wxButton::GetClassDefaultAttributes().colBg;
+    ASSERT_TRUE(button.IsOk());
+    EXPECT_NE(button, wxColour(192, 192, 192));
+    EXPECT_EQ(frame->GetBackgroundColour(), button);
+    EXPECT_EQ(frame->previewWindow->GetBackgroundColour(), button);
+    wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+    frame->ProcessWindowEvent(about);
+    ASSERT_NE(frame->aboutWindow, nullptr);
+    EXPECT_EQ(frame->aboutWindow->GetBackgroundColour(), button);
 }
 
 // ---------------------------------------------------------------------------

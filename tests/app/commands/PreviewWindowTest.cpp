@@ -1,8 +1,9 @@
 // The preview window: slider positions, the two grab runs and their
-// commands, the grabbed frame on screen, saving it, "Update", and a grab
-// that must not be disturbed by another request.
+// commands, the grabbed frame on screen, the window's size and place,
+// saving it, "Update", and requests that come during a grab.
 #include "AppHarness.h"
 #include "CommandsSupport.h"
+#include "WindowFit.h"
 
 #include "framepreview.h"
 #include "frmmain.h"
@@ -15,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dir.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -23,6 +25,7 @@
 #include <wx/stattext.h>
 
 #include <clocale>
+#include <unistd.h>
 
 namespace {
 
@@ -214,36 +217,6 @@ TEST_F(PreviewTest, SeekTextKeepsTheDecimalPointUnderACommaLocale)
     EXPECT_EQ(framePreview::SeekText(12340), "12.34");
 }
 
-TEST_F(PreviewTest, RequestsDuringAGrabAreIgnored)
-{
-    AllowRuns({1, 2});
-    WriteFileBytes(env.Work() + "/sleep", "0.6");
-    preview->SetParam(StubCommand(), 10, "clip.mp4");
-    preview->m_slider->SetValue(100);
-
-    int requests = 0;
-    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { ++requests; e.Skip(); }, ID_PREVIEW_REQUEST);
-    // While the tool runs, the event loop brings a slider release, a key
-    // release and "Update" (which reaches the main window's Preview).
-    preview->CallAfter([this] {
-        wxMouseEvent up(wxEVT_LEFT_UP);
-        up.SetEventObject(preview->m_slider);
-        preview->m_slider->ProcessWindowEvent(up);
-        wxKeyEvent key(wxEVT_KEY_UP);
-        key.SetEventObject(preview->m_slider);
-        preview->m_slider->ProcessWindowEvent(key);
-        Click(preview, framePreview::ID_BUTTON_UPDATE_IMAGE);
-    });
-    preview->ShowPreview();
-    Pump(300);
-
-    EXPECT_EQ(requests, 1);
-    EXPECT_EQ(ReadGrabRuns(env.Work()).size(), 1u);
-    EXPECT_TRUE(wxFileName::FileExists(framePreview::SnapshotPath()));
-    EXPECT_TRUE(preview->IsShown());
-    EXPECT_TRUE(prompts.Calls().empty());
-}
-
 TEST_F(PreviewTest, SliderReleaseGrabsOnce)
 {
     AllowRuns({1, 2});
@@ -275,6 +248,67 @@ TEST_F(PreviewTest, ClosingHidesAndTheNextGrabShowsAgainAtTheSamePosition)
     EXPECT_EQ(preview->m_slider->GetValue(), 250);
     Click(preview, wxID_OK);
     EXPECT_FALSE(preview->IsShown());
+}
+
+// ---------------------------------------------------------------------------
+// Size and place
+
+// The window fits each picture, shows its controls whole and lies on the
+// display; a picture (or a file name) larger than the display leaves the
+// window at the display's size, the picture in a panel that scrolls. Run
+// again on a 1024x768 display by the test below.
+TEST_F(PreviewTest, WindowFitsThePictureAndStaysOnTheDisplay)
+{
+    ExpectTheDisplayAskedFor();
+    AllowRuns({1, 2, 3, 4, 5, 6, 7, 8});
+    const wxRect area = DisplayAreaOf(frame);
+    struct Case {
+        int width, height;
+        int nameLength;
+        bool fits;  // on any display of 1024x768 or more
+    };
+    const Case cases[] = {
+        {40, 30, 8, true},
+        {640, 480, 8, true},
+        {1280, 720, 8, false},
+        {area.width + 200, area.height + 100, 8, false},
+        {40, 30, 400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format("%dx%d, name of %d", c.width, c.height, c.nameLength).utf8_string());
+        ASSERT_TRUE(WriteColourJpeg(env.Work() + "/pic.jpg", c.width, c.height, *wxRED));
+        preview->SetParam(StubCommand(), 10, wxString('n', c.nameLength - 4) + ".mp4");
+        preview->ShowPreview();
+        ASSERT_TRUE(preview->IsShown());
+        ASSERT_EQ(preview->m_imageWidth, c.width);
+
+        ExpectOnDisplay(preview);
+        const bool longName = preview->m_fileNameLabel->GetBestSize().x > area.width;
+        if (longName)
+            ExpectControlsWhole(preview, {preview->m_imagePanel, preview->m_fileNameLabel});
+        else
+            ExpectControlsWhole(preview, {preview->m_imagePanel});
+
+        const wxSize picture(c.width, c.height);
+        const wxSize inside = preview->m_imagePanel->GetClientSize();
+        if (c.fits) {
+            EXPECT_GE(inside.x, picture.x);
+            EXPECT_GE(inside.y, picture.y);
+        }
+        if (inside.x < picture.x || inside.y < picture.y) {
+            EXPECT_EQ(preview->m_imagePanel->GetVirtualSize(), picture);  // it scrolls
+        }
+    }
+}
+
+TEST_F(PreviewTest, SmallDisplayTakesTheWindowWhole)
+{
+    wxString ignored;
+    if (wxGetEnv(kDisplaySizeVariable, &ignored))
+        GTEST_SKIP() << "already on a display of its own";
+    wxString output;
+    EXPECT_EQ(RunOnDisplay(env, "1024x768", "PreviewTest.WindowFits*", &output), 0) << output.utf8_string();
+    EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
 }
 
 // ---------------------------------------------------------------------------
@@ -469,6 +503,86 @@ TEST_F(PreviewRealTest, GrabShowsTheClipsFrameAtTheSliderPosition)
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(preview->m_positionLabel->GetLabel(), "1500ms");
     EXPECT_TRUE(IsBluish(PixelOf(framePreview::SnapshotPath(), 2, 2)));
+}
+
+// While a grab runs, the slider is moved on, released, "Update" and
+// Preview are clicked: when all is over the picture is the one at the last
+// position, and the last grab that ran was at that position, however many
+// grabs ran in between. The tool notes each run and waits while the test
+// holds it, so the requests always come during the first grab.
+TEST_F(PreviewRealTest, RequestsDuringAGrabEndWithThePictureAtTheLastPosition)
+{
+    const wxString clip = env.Work() + "/clip.mp4";
+    ASSERT_TRUE(MakeRedBlueClip(clip, "64x48"));
+    UseClip(clip, " 00:00:02.00");
+
+    const wxString cores = env.Work() + "/cores";
+    ASSERT_EQ(unlink(cores.fn_str()), 0);
+    ASSERT_TRUE(wxMkdir(cores));
+    {
+        wxDir dir(RunDir() + "/cores");
+        wxString name;
+        for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) {
+            if (name != "ffmpegzr") {
+                ASSERT_EQ(symlink((RunDir() + "/cores/" + name).fn_str(), (cores + "/" + name).fn_str()), 0);
+            }
+        }
+    }
+    const wxString log = env.Root() + "/grabs.log";
+    const wxString hold = env.Root() + "/hold";
+    ASSERT_TRUE(WriteScript(cores + "/ffmpegzr",
+                            "echo \"$*\" >> " + CommandLine::Quote(log) + "\nn=0\nwhile [ -e " +
+                                CommandLine::Quote(hold) + " ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n" +
+                                "exec " + CommandLine::Quote(RunDir() + "/cores/ffmpegzr") + " \"$@\"\n"));
+    ASSERT_TRUE(WriteFileBytes(hold, ""));
+
+    int requests = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { ++requests; e.Skip(); }, ID_PREVIEW_REQUEST);
+    auto grabbing = [&] { return !ReadLines(log).empty(); };
+    wxTimer poll;
+    bool requested = false;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (requested || !grabbing())
+            return;
+        requested = true;
+        poll.Stop();
+        // Red at 0.2 s becomes blue at 1.5 s.
+        preview->m_slider->SetValue(750);
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.SetEventObject(preview->m_slider);
+        preview->m_slider->ProcessWindowEvent(up);
+        Click(preview, framePreview::ID_BUTTON_UPDATE_IMAGE);
+        wxCommandEvent click(wxEVT_BUTTON, frmMain::ID_BUTTON_PREVIEW);
+        frame->ProcessWindowEvent(click);
+        unlink(hold.fn_str());
+    });
+    poll.Start(10);
+
+    preview->SetParam("", 2, wxFileName(clip).GetFullName());
+    preview->m_slider->SetValue(100);
+    wxCommandEvent click(wxEVT_BUTTON, frmMain::ID_BUTTON_PREVIEW);
+    frame->ProcessWindowEvent(click);
+    ASSERT_TRUE(requested);
+    unlink(hold.fn_str());
+
+    // Everything the requests queued has been handled once a call queued
+    // after them comes through, and no grab is running or waiting.
+    bool drained = false;
+    preview->CallAfter([&] { drained = true; });
+    ASSERT_TRUE(PumpUntil([&] { return drained && requests == 1 && !preview->IsGrabbing(); }, 30000));
+    EXPECT_FALSE(preview->IsGrabPending());
+
+    EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_TRUE(preview->IsShown());
+    EXPECT_EQ(preview->m_positionLabel->GetLabel(), "1500ms");
+    EXPECT_TRUE(IsBluish(PixelOf(framePreview::SnapshotPath(), 2, 2)));
+    const wxImage shown = preview->m_bitmap.ConvertToImage();
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_TRUE(IsBluish(wxColour(shown.GetRed(2, 2), shown.GetGreen(2, 2), shown.GetBlue(2, 2))));
+    const wxArrayString runs = ReadLines(log);
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_TRUE(runs[0].Contains("-ss 0.20")) << runs[0].utf8_string();
+    EXPECT_TRUE(runs.Last().Contains("-ss 1.50")) << runs.Last().utf8_string();
 }
 
 TEST_F(PreviewRealTest, AlternativeMethodGrabsWithTheAlternativeBuild)

@@ -219,6 +219,59 @@ TEST_F(InputListTest, DroppedClipsFillEveryColumnFromTheProbe)
     EXPECT_TRUE(frame->inputVideoSize.StartsWith(" 160x120")) << frame->inputVideoSize;
 }
 
+// Cover art is a picture, not the video; a stream's or the file's metadata
+// (a title that reads like a stream or a length) describes nothing. The
+// clips are made from one plain clip with ffmpeg.
+TEST_F(InputListTest, ProbeReadsOnlyTheStreamLinesAndPassesOverAttachedPictures)
+{
+    const wxString base = ClipPath("short.mp4");
+    const wxString cover = env.Root() + "/cover.png";
+    wxString out, err;
+    ASSERT_EQ(SyncExecute("/usr/bin/ffmpeg -v error -y -f lavfi -i color=c=green:size=64x64 -frames:v 1 " +
+                              CommandLine::Quote(cover),
+                          &out, &err, true),
+              0)
+        << err;
+    struct Case {
+        const char* name;
+        const char* remux;  // ffmpeg options between the inputs and the output
+        bool withCover;
+    };
+    const Case cases[] = {
+        {"cover art.mp4", "-map 0 -map 1 -c copy -c:v:1 png -disposition:v:1 attached_pic", true},
+        {"titled.mkv",
+         "-map 0 -c copy -metadata:s:a:0 \"title=Audio: commentary\" "
+         "-metadata:s:v:0 \"title=Video: 1920x1080, director's cut\"",
+         false},
+        {"length title.mkv",
+         "-map 0 -c copy -metadata \"title=Duration: 99:00:00.00, fake\" "
+         "-metadata:s:a:0 \"title=Duration: 98:00:00.00, fake\"",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = env.Root() + "/" + c.name;
+        wxString command = "/usr/bin/ffmpeg -v error -y -i " + CommandLine::Quote(base);
+        if (c.withCover)
+            command += " -i " + CommandLine::Quote(cover);
+        command += " " + wxString(c.remux) + " " + CommandLine::Quote(path);
+        ASSERT_EQ(SyncExecute(command, &out, &err, true), 0) << err;
+
+        Click(frmMain::ID_BUTTON_DELETE_ALL);
+        frame->AddFileEntry(path);
+        frame->SetInputFilePath();
+        ASSERT_EQ(grid->GetNumberRows(), 1);
+        ExpectLength(0, ProbeDuration(path));
+        EXPECT_TRUE(Cell(0, 7).StartsWith(" mpeg4")) << Cell(0, 7);
+        EXPECT_TRUE(Cell(0, 7).Contains(", 160x120")) << Cell(0, 7);
+        EXPECT_FALSE(Cell(0, 7).Contains("attached pic")) << Cell(0, 7);
+        EXPECT_TRUE(Cell(0, 8).StartsWith(" aac")) << Cell(0, 8);
+        EXPECT_TRUE(Cell(0, 8).Contains("44100 Hz")) << Cell(0, 8);
+        // The size that the aspect fix goes by is the video's.
+        EXPECT_TRUE(frame->inputVideoSize.StartsWith(" 160x120")) << frame->inputVideoSize;
+    }
+}
+
 TEST_F(InputListTest, AFileTheToolMayNotReadIsListedWithoutProbe)
 {
     if (geteuid() == 0)
@@ -476,28 +529,138 @@ TEST_F(InputListTest, ProbeResultsFollowTheirRowWhileTheListChanges)
     ExpectLength(1, ProbeDuration(ClipPath("short.mp4")));
 }
 
-TEST_F(InputListTest, ClosingDuringAProbeWaitsForTheListOperation)
+// Polls a condition from the event loop and runs an action once, as soon
+// as the condition holds.
+class When : public wxTimer
 {
-    SlowDownProbe();
-    // Measured first: any tool run lets the event loop carry out the close.
-    const double longSeconds = ProbeDuration(ClipPath("long.mov"));
-    wxWeakRef<wxWindow> alive(frame);
-    wxArrayString files;
-    files.Add(ClipPath("short.mp4"));
-    files.Add(ClipPath("long.mov"));
+public:
+    When(std::function<bool()> condition, std::function<void()> action)
+        : condition(std::move(condition)), action(std::move(action))
     {
-        Later during(200, [&] { frame->Close(); });
-        Drop(files);
-        ASSERT_TRUE(during.fired);
+        Start(10);
     }
-    // The whole drop was carried out in a window that still exists.
-    ASSERT_TRUE(alive);
-    EXPECT_EQ(Names(), (std::vector<wxString>{"short.mp4", "long.mov"}));
-    ExpectLength(1, longSeconds);
-    // Then the close goes ahead.
-    EXPECT_TRUE(PumpUntil([&] { return !alive; }, 5000));
-    if (!alive)
-        frame = nullptr;
+    void Notify() override
+    {
+        if (fired || !condition())
+            return;
+        fired = true;
+        Stop();
+        action();
+    }
+    bool fired = false;
+
+private:
+    std::function<bool()> condition;
+    std::function<void()> action;
+};
+
+// Adding many files, stopped by a close or by Delete All during the add:
+// the file being probed is finished, nothing after it is probed or added,
+// and the window closes at once or stays with an empty list. The probe
+// stand-in notes every call and waits while the test holds it, so the
+// request always comes during a probe, however fast or slow the machine.
+TEST_F(InputListTest, CloseOrDeleteAllDuringAnAddStopsItAfterTheFileBeingProbed)
+{
+    const wxString cores = env.Work() + "/cores";
+    ASSERT_EQ(unlink(cores.fn_str()), 0);
+    ASSERT_TRUE(wxMkdir(cores));
+    {
+        wxDir dir(RunDir() + "/cores");
+        wxString name;
+        for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) {
+            if (name != "ffmpegwt") {
+                ASSERT_EQ(symlink((RunDir() + "/cores/" + name).fn_str(), (cores + "/" + name).fn_str()), 0);
+            }
+        }
+    }
+    const wxString log = env.Root() + "/probes.log";
+    const wxString hold = env.Root() + "/hold";
+    const std::string probe = "#!/bin/sh\necho probe >> '" + log.ToStdString() +
+                              "'\nn=0\nwhile [ -e '" + hold.ToStdString() +
+                              "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\nexec '" +
+                              (RunDir() + "/cores/ffmpegwt").ToStdString() + "' \"$@\"\n";
+    ASSERT_TRUE(WriteFileBytes(cores + "/ffmpegwt", probe));
+    ASSERT_EQ(chmod((cores + "/ffmpegwt").fn_str(), 0755), 0);
+    auto probes = [&] { return static_cast<int>(ReadFileBytes(log).size() / std::string("probe\n").size()); };
+
+    // Forty small files in a folder of their own.
+    const int count = 40;
+    const wxString folder = env.Root() + "/many";
+    ASSERT_TRUE(wxMkdir(folder));
+    wxArrayString files;
+    for (int k = 0; k < count; ++k) {
+        files.Add(folder + wxString::Format("/clip%02d.mp4", k));
+        ASSERT_EQ(symlink(ClipPath("short.mp4").fn_str(), files.Last().fn_str()), 0);
+    }
+
+    enum Way { DIALOG, SCAN, DROP };
+    enum Request { CLOSE, DELETE_ALL };
+    struct Case {
+        Way way;
+        Request request;
+    };
+    const Case cases[] = {{DIALOG, CLOSE}, {SCAN, CLOSE}, {DROP, CLOSE},
+                          {DIALOG, DELETE_ALL}, {SCAN, DELETE_ALL}, {DROP, DELETE_ALL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format("way %d, request %d", c.way, c.request).utf8_string());
+        if (!frame) {
+            ASSERT_NE(Create(), nullptr);
+        }
+        grid = frame->inputFileGrid;
+        frame->subTreeCheck->SetValue(false);
+        unlink(log.fn_str());
+        ASSERT_TRUE(WriteFileBytes(hold, ""));
+        wxWeakRef<wxWindow> alive(frame);
+
+        int probedAtRequest = -1;
+        When during([&] { return probes() >= 1; },
+                    [&] {
+                        probedAtRequest = probes();
+                        if (c.request == CLOSE)
+                            frame->Close();
+                        else
+                            Click(frmMain::ID_BUTTON_DELETE_ALL);
+                        unlink(hold.fn_str());
+                    });
+        switch (c.way) {
+        case DIALOG:
+            prompts.AnswerPaths(files);
+            Click(frmMain::ID_BUTTON_ADD_FILE);
+            break;
+        case SCAN:
+            prompts.AnswerPath(folder);
+            Click(frmMain::ID_BUTTON_ADD_DIRECTORY);
+            break;
+        case DROP:
+            Drop(files);
+            break;
+        }
+        ASSERT_TRUE(during.fired);
+        unlink(hold.fn_str());
+
+        // Nothing was probed after the request.
+        EXPECT_EQ(probes(), probedAtRequest);
+        EXPECT_LT(probedAtRequest, count);
+        ASSERT_TRUE(alive);
+        if (c.request == CLOSE) {
+            // The window has all it added, and then it goes.
+            EXPECT_EQ(grid->GetNumberRows(), probedAtRequest);
+            EXPECT_TRUE(PumpUntil([&] { return !alive; }, 10000));
+            if (!alive)
+                frame = nullptr;
+        } else {
+            EXPECT_EQ(grid->GetNumberRows(), 0);
+            EXPECT_TRUE(frame->inputFilePath.empty());
+            // The list works as before: the next add adds everything.
+            wxArrayString two;
+            two.Add(files[0]);
+            two.Add(files[1]);
+            Drop(two);
+            EXPECT_EQ(grid->GetNumberRows(), 2);
+            ExpectLength(1, ProbeDuration(ClipPath("short.mp4")));
+            Click(frmMain::ID_BUTTON_DELETE_ALL);
+        }
+    }
 }
 
 TEST_F(InputListTest, SmallListOperations)
