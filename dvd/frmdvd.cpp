@@ -93,6 +93,7 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
     dvdParam = param;
     Init();
     Create(nullptr, id, caption, pos, size, style);
+    windowCaption = caption;
 
     SetBackgroundColour(buttonFolderDialog->GetBackgroundColour());
 
@@ -135,19 +136,9 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
     dvdLang = new DVDLang();
     dvdConverter = new DVDConverter(this);
 
-    // The first optical drive gives the automatic folder: the VIDEO_TS
-    // folder of its mounted disc, or the drive itself while nothing is
-    // mounted (the player reads the disc from the device as well).
-    driveMask = 0;
-    const std::vector<OpticalDrive::Drive> drives = OpticalDrive::Get().Drives();
-    for (size_t i = 0; i < drives.size() && i < 32; ++i)
-        driveMask |= 1u << i;
-    if (!drives.empty()) {
-        const OpticalDrive::Drive& first = drives.front();
-        autoDvdFolder = first.mountPoint.empty()
-                            ? first.device
-                            : (first.mountPoint.EndsWith("/") ? first.mountPoint : first.mountPoint + "/") + "VIDEO_TS";
-    }
+    // The first optical drive gives the automatic folder (looked up again
+    // whenever the folder is used).
+    AutoDvdFolder();
 
     if (!dvdParam || dvdParam->rootFolder.empty())
         SetDVDFolder(_("default value"));
@@ -480,6 +471,22 @@ void frmDVD::ShowStatus(wxString text)
 {
     SetTitle(text);
     labelStatus->SetLabel(text);
+    problemShown = false;
+}
+
+void frmDVD::ShowProblem(const wxString& text)
+{
+    ShowStatus(text);
+    problemShown = true;
+}
+
+void frmDVD::ClearProblem()
+{
+    if (!problemShown)
+        return;
+    SetTitle(windowCaption);
+    labelStatus->SetLabel(_("Ready"));
+    problemShown = false;
 }
 
 void frmDVD::EnableGUI(bool idle)

@@ -96,11 +96,21 @@ public:
     // folder for the default word (and for an empty field, which then gets
     // the word), else the field's text as it is.
     wxString GetDVDFolder();
+    // The automatic drive folder as the drives stand now (a disc swap
+    // mounts the new disc elsewhere): the VIDEO_TS folder of the first
+    // optical drive's mounted disc, the drive itself while nothing is
+    // mounted, empty without an optical drive. Also refreshes autoDvdFolder
+    // and driveMask.
+    wxString AutoDvdFolder();
     // Puts the folder into the folder field as it is.
     void SetDVDFolder(wxString folder);
 
     // Title and status line.
     void ShowStatus(wxString text);
+    // Title and status line saying what went wrong; the next action that
+    // works puts "Ready" and the window's caption back.
+    void ShowProblem(const wxString& text);
+    void ClearProblem();
     // idle: convert and eject usable, stop not; otherwise the reverse.
     void EnableGUI(bool idle);
 
@@ -119,6 +129,11 @@ public:
     static wxString DeviceArgument(const wxString& device);
     static wxString IdentifyCommand(const wxString& device, int title);
     static wxString SnapshotCommand(const wxString& device, int title, const wxString& time);
+    // The media tool's command that reads every packet of an output file.
+    static wxString OutputCheckCommand(const wxString& file);
+    // An output that reached this length (seconds) holds a range of the
+    // expected length: only a clear shortfall counts.
+    static bool OutputLongEnough(double reached, int expected);
 
     // The screen height that chooses the compact layout (at most 699).
     static int ScreenHeight();
@@ -228,10 +243,22 @@ private:
     wxString NextChapterStart() const;
     wxString ChapterStart(int row) const;
     void FitToContents();
+    // Open Drive (asDrive) and Open Folder.
+    void OpenDisc(bool asDrive);
+
+    // What is wrong with the output of a run that its tool called a
+    // success; empty when it holds what was asked.
+    wxString CheckOutput();
 
     bool syncRunning = false;
-    // Standard output of the last synchronous run.
+    // Standard output, standard error and exit status of the last
+    // synchronous run.
     wxString lastToolOutput;
+    wxString lastToolError;
+    long lastToolStatus = 0;
+    // The status line and title say what went wrong.
+    bool problemShown = false;
+    wxString windowCaption;
     // A completion that arrived while a synchronous run waited.
     bool completionPending = false;
     long pendingStatus = 0;
