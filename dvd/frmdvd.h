@@ -6,6 +6,7 @@
 
 #include "frmDVDParam.h"
 
+#include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/icon.h>
@@ -135,6 +136,11 @@ public:
     // expected length: only a clear shortfall counts.
     static bool OutputLongEnough(double reached, int expected);
 
+    // Every text the status line shows (translated).
+    static wxArrayString StatusTexts();
+    // The room a grid heading needs beside its text, in pixels.
+    static const int kGridLabelMargin;
+
     // The screen height that chooses the compact layout (at most 699).
     static int ScreenHeight();
     // Tests can pretend another screen height; 0 uses the real one.
@@ -243,6 +249,12 @@ private:
     wxString NextChapterStart() const;
     wxString ChapterStart(int row) const;
     void FitToContents();
+    // Moves the window back inside the display it is on.
+    void KeepOnScreen();
+    // Widens controls whose given size is too small for their texts.
+    void FitTextsToControls();
+    // Widens the status label for a text longer than it has room for.
+    void FitStatus();
     // Open Drive (asDrive) and Open Folder.
     void OpenDisc(bool asDrive);
 

@@ -72,9 +72,11 @@ TEST_F(DvdDiscTest, OnlyTheHeadRowShowsUntilADiscIsOpened)
     for (wxGrid* grid : {window->gridTitle, window->gridChapter}) {
         EXPECT_FALSE(grid->IsEditable());
         EXPECT_EQ(grid->GetNumberCols(), 3);
-        EXPECT_EQ(grid->GetColSize(0), 40);
-        EXPECT_EQ(grid->GetColSize(1), 80);
-        EXPECT_EQ(grid->GetColSize(2), 70);
+        // At least the given widths, wider where a heading needs it (the
+        // layout tests check that each heading fits).
+        EXPECT_GE(grid->GetColSize(0), 40);
+        EXPECT_GE(grid->GetColSize(1), 80);
+        EXPECT_GE(grid->GetColSize(2), 70);
     }
     EXPECT_EQ(window->gridTitle->GetColLabelValue(2), "TitleLen");
     EXPECT_EQ(window->gridChapter->GetColLabelValue(1), "ChapStart");
@@ -98,7 +100,8 @@ TEST_F(DvdDiscTest, SmallScreensGetTheCompactChapterGrid)
         SCOPED_TRACE(c.height);
         frmDVD::screenHeightOverride = c.height;
         Build(kFormats);
-        EXPECT_EQ(window->gridChapter->GetMinSize() == wxSize(220, 107), c.compact);
+        EXPECT_EQ(window->gridChapter->GetMinSize().y, c.compact ? 107 : 140);
+        EXPECT_GE(window->gridChapter->GetMinSize().x, 220);
         delete window;
         window = nullptr;
     }
@@ -313,6 +316,7 @@ TEST_F(DvdDiscTest, FailedSnapshotSaysWhatToTryAndKeepsNoOldFrame)
         EXPECT_EQ(prompts.Calls()[0].message, c.message);
         EXPECT_EQ(prompts.Calls()[0].caption, "Message");
         EXPECT_EQ(prompts.Calls()[0].style & wxICON_EXCLAMATION, wxICON_EXCLAMATION);
+        EXPECT_EQ(prompts.parents[0], window);
         EXPECT_FALSE(wxFileExists(TempDir() + "00000001.jpg"));
     }
     // A frame file that is no picture is no snapshot either.
