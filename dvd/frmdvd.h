@@ -243,6 +243,8 @@ private:
     // cursor and the mouse held. Such runs never nest: while one waits,
     // another is refused (false).
     bool RunSyncTool(const wxString& command);
+    // The end of a wait: a conversion's end that came meanwhile is handled.
+    void EndSyncWait();
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
     // The start of the chapter after the selected one, or the title length
     // for the last chapter.

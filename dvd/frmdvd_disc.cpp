@@ -125,6 +125,8 @@ void frmDVD::OnButtonFolderDialogClick(wxCommandEvent& event)
 
 void frmDVD::OnBitmapbuttonEjectClick(wxCommandEvent& event)
 {
+    if (syncRunning)
+        return;
     dvdDevice = GetDVDFolder();
     const wxString drive = OpticalDrive::Get().DriveOf(dvdDevice);
     if (drive.empty()) {
@@ -134,7 +136,16 @@ void frmDVD::OnBitmapbuttonEjectClick(wxCommandEvent& event)
     // The window's idea of the tray changes only when the drive did what
     // was asked; a mounted disc is unmounted first.
     const bool open = !doorOpen;
-    if (!OpticalDrive::Get().SetTray(drive, open)) {
+    bool moved;
+    {
+        // Unmounting through the desktop waits for its tool; nothing else
+        // that waits starts meanwhile.
+        syncRunning = true;
+        wxBusyCursor wait;
+        moved = OpticalDrive::Get().SetTray(drive, open);
+        EndSyncWait();
+    }
+    if (!moved) {
         ShowProblem(open ? _("The tray could not be opened.") : _("The tray could not be closed."));
         return;
     }
@@ -166,13 +177,18 @@ bool frmDVD::RunSyncTool(const wxString& command)
     if (capture && HasCapture())
         ReleaseMouse();
     SetCursor(wxNullCursor);
+    EndSyncWait();
+    return true;
+}
+
+void frmDVD::EndSyncWait()
+{
     syncRunning = false;
     if (completionPending) {
         completionPending = false;
         const long status = pendingStatus;
         CallAfter([this, status]() { FinishConversion(status); });
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------
