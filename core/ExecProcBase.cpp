@@ -320,10 +320,15 @@ void ExecProcBase::Stop()
     // A reaped child's number may already belong to another process.
     if (pid <= 0 || m_endedEarly)
         return;
+    // A child stopped right after its launch may not have made itself the
+    // leader of its group yet: the group does not exist then, so the child
+    // is signalled itself as well.
     wxKillError rc;
     wxKill(pid, wxSIGTERM, &rc, wxKILL_CHILDREN);
+    wxKill(pid, wxSIGTERM, &rc, wxKILL_NOCHILDREN);
     if (!WaitGroupGone(pid, 100)) {
         wxKill(pid, wxSIGKILL, &rc, wxKILL_CHILDREN);
+        wxKill(pid, wxSIGKILL, &rc, wxKILL_NOCHILDREN);
         WaitGroupGone(pid, 100);
     }
 }

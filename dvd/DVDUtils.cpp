@@ -8,6 +8,7 @@
 #include <wx/regex.h>
 #include <wx/textfile.h>
 
+#include <climits>
 #include <set>
 #include <string>
 
@@ -20,21 +21,75 @@ wxString SecToTime(int seconds)
 
 namespace {
 
-wxString Piece(const wxString& text, size_t start)
+// Digits from *pos on (at least one, at most maxDigits when that is not 0)
+// as a number; *pos moves past them.
+bool ReadDigits(const wxString& text, size_t* pos, size_t maxDigits, long long* value)
 {
-    if (start >= text.length())
-        return wxString();
-    return text.Mid(start, 2);
+    size_t i = *pos;
+    long long v = 0;
+    while (i < text.length() && text[i] >= '0' && text[i] <= '9') {
+        if (maxDigits && i - *pos >= maxDigits)
+            return false;
+        v = v * 10 + (text[i] - '0');
+        if (v > INT_MAX)
+            return false;
+        ++i;
+    }
+    if (i == *pos)
+        return false;
+    *pos = i;
+    *value = v;
+    return true;
 }
 
 }  // namespace
 
+bool ParseTime(const wxString& given, int* seconds)
+{
+    wxString text = given;
+    text.Trim(true).Trim(false);
+    long long fields[3];
+    int count = 0;
+    size_t pos = 0;
+    for (;;) {
+        if (count == 3)
+            return false;
+        if (!ReadDigits(text, &pos, count == 0 ? 0 : 2, &fields[count]))
+            return false;
+        ++count;
+        if (pos < text.length() && text[pos] == ':') {
+            ++pos;
+            continue;
+        }
+        break;
+    }
+    // A fraction of the last field.
+    if (pos < text.length() && text[pos] == '.') {
+        const size_t digits = ++pos;
+        while (pos < text.length() && text[pos] >= '0' && text[pos] <= '9')
+            ++pos;
+        if (pos == digits)
+            return false;
+    }
+    if (pos != text.length())
+        return false;
+    for (int i = 1; i < count; ++i) {
+        if (fields[i] >= 60)
+            return false;
+    }
+    long long total = 0;
+    for (int i = 0; i < count; ++i)
+        total = total * 60 + fields[i];
+    if (total > INT_MAX)
+        return false;
+    *seconds = static_cast<int>(total);
+    return true;
+}
+
 int TimeToSec(const wxString& text)
 {
-    const long h = ParseLong(Piece(text, 0));
-    const long m = ParseLong(Piece(text, 3));
-    const long s = ParseLong(Piece(text, 6));
-    return static_cast<int>(h * 3600 + m * 60 + s);
+    int seconds = 0;
+    return ParseTime(text, &seconds) ? seconds : 0;
 }
 
 wxString ReplaceBetween(wxString text, wxString begin, wxString end, wxString value)
@@ -170,4 +225,23 @@ wxString OutputExtension(const wxString& conversionTemplate)
     const wxString rest = conversionTemplate.substr(p + macro.length());
     const size_t quote = rest.find('"');
     return quote == wxString::npos ? rest : rest.substr(0, quote);
+}
+
+bool ReadReachedTime(const wxString& toolText, double* seconds)
+{
+    static wxRegEx timeRe("time=([0-9]+):([0-9]+):([0-9]+(\\.[0-9]*)?)|time=([0-9]+(\\.[0-9]*)?)", wxRE_EXTENDED);
+    bool found = false;
+    wxString rest = toolText;
+    size_t start, length;
+    while (timeRe.Matches(rest) && timeRe.GetMatch(&start, &length, 0)) {
+        const wxString hours = timeRe.GetMatch(rest, 1);
+        if (!hours.empty())
+            *seconds = ParseLong(hours) * 3600.0 + ParseLong(timeRe.GetMatch(rest, 2)) * 60.0 +
+                       ParseDoubleC(timeRe.GetMatch(rest, 3));
+        else
+            *seconds = ParseDoubleC(timeRe.GetMatch(rest, 5));
+        found = true;
+        rest = rest.Mid(start + length);
+    }
+    return found;
 }

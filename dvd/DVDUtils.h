@@ -12,8 +12,14 @@
 // keep their minus signs).
 wxString SecToTime(int seconds);
 
-// Reads the two characters at 0-1, 3-4 and 6-7 as hours, minutes and
-// seconds, each as far as it holds a decimal number (0 when it holds none).
+// Reads a time as a user types it or the player tool prints it: H:MM:SS,
+// M:SS or plain seconds, blanks around it allowed. Minutes and seconds that
+// follow another field have one or two digits and stay below 60; the last
+// field may carry a decimal fraction, which is dropped (whole seconds).
+// False, with *seconds unchanged, for any other text.
+bool ParseTime(const wxString& text, int* seconds);
+
+// The whole seconds of a time that ParseTime accepts; 0 for any other text.
 int TimeToSec(const wxString& text);
 
 // Replaces the first macro that runs from begin to the next end after it:
@@ -86,6 +92,11 @@ private:
     };
     std::vector<Macro> m_macros;
 };
+
+// The length in seconds that a run of the media tool over a whole file
+// reached: its last progress record "time=" (seconds, or HH:MM:SS.xx).
+// False when the text holds none.
+bool ReadReachedTime(const wxString& toolText, double* seconds);
 
 // The text after the first "<%output%>" of a template up to the next double
 // quote (the rest of the template when none follows); empty without the

@@ -13,6 +13,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/font.h>
 #include <wx/grid.h>
@@ -30,6 +31,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+
+#include <algorithm>
 
 wxIMPLEMENT_CLASS(frmDVD, wxFrame);
 
@@ -61,6 +64,7 @@ wxBEGIN_EVENT_TABLE(frmDVD, wxFrame)
 wxEND_EVENT_TABLE()
 
 int frmDVD::screenHeightOverride = 0;
+const int frmDVD::kGridLabelMargin = 6;
 
 namespace {
 
@@ -93,6 +97,7 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
     dvdParam = param;
     Init();
     Create(nullptr, id, caption, pos, size, style);
+    windowCaption = caption;
 
     SetBackgroundColour(buttonFolderDialog->GetBackgroundColour());
 
@@ -120,6 +125,13 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
     gridTitle->EnableEditing(false);
     gridChapter->EnableEditing(false);
 
+    // The sizes above are the smallest the controls get: each grows to hold
+    // its texts in the toolkit's font, and the frame is fitted anew.
+    FitTextsToControls();
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+
     selectedTitle = -1;
     selectedChapter = -1;
     titleLength = -1;
@@ -135,19 +147,9 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
     dvdLang = new DVDLang();
     dvdConverter = new DVDConverter(this);
 
-    // The first optical drive gives the automatic folder: the VIDEO_TS
-    // folder of its mounted disc, or the drive itself while nothing is
-    // mounted (the player reads the disc from the device as well).
-    driveMask = 0;
-    const std::vector<OpticalDrive::Drive> drives = OpticalDrive::Get().Drives();
-    for (size_t i = 0; i < drives.size() && i < 32; ++i)
-        driveMask |= 1u << i;
-    if (!drives.empty()) {
-        const OpticalDrive::Drive& first = drives.front();
-        autoDvdFolder = first.mountPoint.empty()
-                            ? first.device
-                            : (first.mountPoint.EndsWith("/") ? first.mountPoint : first.mountPoint + "/") + "VIDEO_TS";
-    }
+    // The first optical drive gives the automatic folder (looked up again
+    // whenever the folder is used).
+    AutoDvdFolder();
 
     if (!dvdParam || dvdParam->rootFolder.empty())
         SetDVDFolder(_("default value"));
@@ -404,8 +406,9 @@ void frmDVD::CreateControls()
     checkboxChapter->SetValue(false);
     sizerStatusRow->Add(checkboxChapter, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     sizerStatusRow->Add(5, 5, 1, wxALL, 5);
+    // The sizer, not the text, sets the label's width (see FitTextsToControls).
     labelStatus = new wxStaticText(this, ID_STATIC_STATUS, _("Ready"), wxDefaultPosition, wxSize(156, -1),
-                                   wxALIGN_RIGHT);
+                                   wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
     sizerStatusRow->Add(labelStatus, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxBOTTOM, 5);
 
     // 5. Spacer.
@@ -480,6 +483,24 @@ void frmDVD::ShowStatus(wxString text)
 {
     SetTitle(text);
     labelStatus->SetLabel(text);
+    FitStatus();
+    problemShown = false;
+}
+
+void frmDVD::ShowProblem(const wxString& text)
+{
+    ShowStatus(text);
+    problemShown = true;
+}
+
+void frmDVD::ClearProblem()
+{
+    if (!problemShown)
+        return;
+    SetTitle(windowCaption);
+    labelStatus->SetLabel(_("Ready"));
+    FitStatus();
+    problemShown = false;
 }
 
 void frmDVD::EnableGUI(bool idle)
@@ -494,6 +515,120 @@ void frmDVD::FitToContents()
     Layout();
     if (GetSizer())
         GetSizer()->Fit(this);
+    KeepOnScreen();
+}
+
+void frmDVD::KeepOnScreen()
+{
+    // A window that grew (the groups shown, the chapter group opened) moves
+    // back inside the display it is on rather than reaching below it.
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    const wxRect frame = GetRect();
+    wxPoint place = frame.GetPosition();
+    if (frame.GetRight() > area.GetRight())
+        place.x = area.GetRight() + 1 - frame.width;
+    if (frame.GetBottom() > area.GetBottom())
+        place.y = area.GetBottom() + 1 - frame.height;
+    place.x = std::max(place.x, area.x);
+    place.y = std::max(place.y, area.y);
+    if (place != frame.GetPosition())
+        Move(place);
+}
+
+wxArrayString frmDVD::StatusTexts()
+{
+    wxArrayString texts;
+    for (const wxString& text :
+         {_("Ready"), _("mencoder process started."), _("mencoder process completed."), _("mencoder process canceled."),
+          _("mencoder process failed."), _("mencoder process failed: no output file."),
+          _("mencoder process failed: the output file cannot be read."),
+          _("mencoder process failed: the output file is too short."), _("No DVD found."), _("No DVD drive found."),
+          _("No output format chosen."), _("The output format has no command."), _("The tray could not be opened."),
+          _("The tray could not be closed."), wxString::Format(_("mencoder %2.1f %% Converted"), 100.0)})
+        texts.Add(text);
+    return texts;
+}
+
+namespace {
+
+// Widens a control's smallest size to at least width (its height stays).
+void AtLeastWide(wxWindow* control, int width)
+{
+    const wxSize min = control->GetMinSize();
+    if (width > min.x)
+        control->SetMinSize(wxSize(width, min.y));
+}
+
+// The natural width of a label in the font of this one holding the text,
+// as the toolkit measures it.
+int LabelWidth(wxStaticText* label, const wxString& text)
+{
+    wxStaticText* scratch = new wxStaticText(label->GetParent(), wxID_ANY, text);
+    scratch->Hide();
+    scratch->SetFont(label->GetFont());
+    scratch->SetLabel(text);
+    const int width = scratch->GetBestSize().x;
+    scratch->Destroy();
+    return width;
+}
+
+int WidestText(wxStaticText* label, const wxArrayString& texts)
+{
+    int widest = 0;
+    for (const wxString& text : texts)
+        widest = std::max(widest, LabelWidth(label, text));
+    return widest;
+}
+
+}  // namespace
+
+void frmDVD::FitTextsToControls()
+{
+    // Buttons and combo boxes: their natural width holds their label or
+    // their longest entry.
+    AtLeastWide(buttonFolderDialog, buttonFolderDialog->GetBestSize().x);
+    for (wxComboBox* rates : {comboboxVideoBitrate, comboboxAudioBitrate})
+        AtLeastWide(rates, rates->GetBestSize().x);
+
+    // Labels whose text changes: room for the longest they show.
+    AtLeastWide(labelStatus, WidestText(labelStatus, StatusTexts()));
+    wxArrayString volumes;
+    for (int v : {0, -50, 50})
+        volumes.Add(wxString::Format("%+ddb", v));
+    AtLeastWide(labelVolume, WidestText(labelVolume, volumes));
+
+    // Grid columns hold their headings (the grid leaves two pixels on each
+    // side), and the grid its columns and a vertical scroll bar.
+    const int scrollBar = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+    for (wxGrid* grid : {gridTitle, gridChapter}) {
+        const wxFont font = grid->GetLabelFont();
+        int columns = grid->GetRowLabelSize();
+        for (int col = 0; col < grid->GetNumberCols(); ++col) {
+            int width = 0, height = 0;
+            grid->GetTextExtent(grid->GetColLabelValue(col), &width, &height, nullptr, nullptr, &font);
+            if (width + kGridLabelMargin > grid->GetColSize(col))
+                grid->SetColSize(col, width + kGridLabelMargin);
+            columns += grid->GetColSize(col);
+        }
+        AtLeastWide(grid, columns + scrollBar + 2 * grid->GetWindowBorderSize().x);
+    }
+}
+
+void frmDVD::FitStatus()
+{
+    // A text longer than any foreseen (a translation) widens the label; the
+    // quick measure first spares the toolkit's for the usual texts.
+    if (labelStatus->GetTextExtent(labelStatus->GetLabel()).x + 8 <= labelStatus->GetMinSize().x)
+        return;
+    const int width = LabelWidth(labelStatus, labelStatus->GetLabel());
+    if (width <= labelStatus->GetMinSize().x)
+        return;
+    AtLeastWide(labelStatus, width);
+    if (GetSizer() && GetSizer()->GetMinSize().x > GetClientSize().x)
+        FitToContents();
+    else
+        Layout();
 }
 
 void frmDVD::OnCloseWindow(wxCloseEvent& event)

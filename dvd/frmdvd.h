@@ -6,6 +6,7 @@
 
 #include "frmDVDParam.h"
 
+#include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/icon.h>
@@ -96,11 +97,21 @@ public:
     // folder for the default word (and for an empty field, which then gets
     // the word), else the field's text as it is.
     wxString GetDVDFolder();
+    // The automatic drive folder as the drives stand now (a disc swap
+    // mounts the new disc elsewhere): the VIDEO_TS folder of the first
+    // optical drive's mounted disc, the drive itself while nothing is
+    // mounted, empty without an optical drive. Also refreshes autoDvdFolder
+    // and driveMask.
+    wxString AutoDvdFolder();
     // Puts the folder into the folder field as it is.
     void SetDVDFolder(wxString folder);
 
     // Title and status line.
     void ShowStatus(wxString text);
+    // Title and status line saying what went wrong; the next action that
+    // works puts "Ready" and the window's caption back.
+    void ShowProblem(const wxString& text);
+    void ClearProblem();
     // idle: convert and eject usable, stop not; otherwise the reverse.
     void EnableGUI(bool idle);
 
@@ -119,6 +130,16 @@ public:
     static wxString DeviceArgument(const wxString& device);
     static wxString IdentifyCommand(const wxString& device, int title);
     static wxString SnapshotCommand(const wxString& device, int title, const wxString& time);
+    // The media tool's command that reads every packet of an output file.
+    static wxString OutputCheckCommand(const wxString& file);
+    // An output that reached this length (seconds) holds a range of the
+    // expected length: only a clear shortfall counts.
+    static bool OutputLongEnough(double reached, int expected);
+
+    // Every text the status line shows (translated).
+    static wxArrayString StatusTexts();
+    // The room a grid heading needs beside its text, in pixels.
+    static const int kGridLabelMargin;
 
     // The screen height that chooses the compact layout (at most 699).
     static int ScreenHeight();
@@ -222,16 +243,36 @@ private:
     // cursor and the mouse held. Such runs never nest: while one waits,
     // another is refused (false).
     bool RunSyncTool(const wxString& command);
+    // The end of a wait: a conversion's end that came meanwhile is handled.
+    void EndSyncWait();
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
     // The start of the chapter after the selected one, or the title length
     // for the last chapter.
     wxString NextChapterStart() const;
     wxString ChapterStart(int row) const;
     void FitToContents();
+    // Moves the window back inside the display it is on.
+    void KeepOnScreen();
+    // Widens controls whose given size is too small for their texts.
+    void FitTextsToControls();
+    // Widens the status label for a text longer than it has room for.
+    void FitStatus();
+    // Open Drive (asDrive) and Open Folder.
+    void OpenDisc(bool asDrive);
+
+    // What is wrong with the output of a run that its tool called a
+    // success; empty when it holds what was asked.
+    wxString CheckOutput();
 
     bool syncRunning = false;
-    // Standard output of the last synchronous run.
+    // Standard output, standard error and exit status of the last
+    // synchronous run.
     wxString lastToolOutput;
+    wxString lastToolError;
+    long lastToolStatus = 0;
+    // The status line and title say what went wrong.
+    bool problemShown = false;
+    wxString windowCaption;
     // A completion that arrived while a synchronous run waited.
     bool completionPending = false;
     long pendingStatus = 0;

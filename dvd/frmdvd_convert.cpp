@@ -24,6 +24,8 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 wxString TrimmedRight(wxString text)
@@ -57,28 +59,47 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
     wxString seekArgument, endArgument;
     int length;
     if (!begin.empty() && !end.empty()) {
-        seekArgument = "-ss " + CommandLine::Quote(begin);
-        const int d = TimeToSec(end) - TimeToSec(begin);
-        if (d <= 0) {
-            Prompts::Message(_("duration is invalid"), _("Message"), wxOK | wxICON_EXCLAMATION, nullptr);
+        int beginSeconds = 0, endSeconds = 0;
+        const wxString* unreadable = !ParseTime(begin, &beginSeconds) ? &begin
+                                     : !ParseTime(end, &endSeconds)   ? &end
+                                                                      : nullptr;
+        if (unreadable) {
+            Prompts::Message(
+                wxString::Format(_("The time \"%s\" cannot be read. Type it as H:MM:SS, M:SS or seconds."), *unreadable),
+                _("Message"), wxOK | wxICON_EXCLAMATION, this);
             return;
         }
-        endArgument = wxString::Format("-endpos %d", d);
-        length = d;
+        const int d = endSeconds - beginSeconds;
+        if (d <= 0) {
+            Prompts::Message(_("duration is invalid"), _("Message"), wxOK | wxICON_EXCLAMATION, this);
+            return;
+        }
+        seekArgument = "-ss " + CommandLine::Quote(wxString(begin).Trim(true).Trim(false));
+        if (titleLength > 0 && endSeconds >= titleLength && beginSeconds < titleLength) {
+            // A range that reaches the end of the title converts to its end:
+            // mencoder given an end position at (or just before) the end of
+            // the material never finishes.
+            length = titleLength - beginSeconds;
+        } else {
+            endArgument = wxString::Format("-endpos %d", d);
+            length = d;
+        }
     } else {
         length = titleLength;
     }
     rangeLength = length;
     runSeconds = length;
 
-    // Without a chosen format, or with a format that has no conversion
-    // template, there is nothing to run.
     const int format = comboboxFormat->GetSelection();
-    if (format < 0 || static_cast<unsigned int>(format) >= transCoding->Count())
+    if (format < 0 || static_cast<unsigned int>(format) >= transCoding->Count()) {
+        ShowProblem(_("No output format chosen."));
         return;
+    }
     const wxString conversion = TrimmedRight(transCoding->GetValueString(format, "Command0"));
-    if (conversion.empty())
+    if (conversion.empty()) {
+        ShowProblem(_("The output format has no command."));
         return;
+    }
 
     const wxString titleArgument =
         selectedTitle == -1 ? wxString("dvd://1") : wxString::Format("dvd://%d", selectedTitle + 1);
@@ -97,16 +118,11 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
     }
 
     const wxString extension = OutputExtension(conversion);
-    const wxString chosen = GetCombinedFileName(wxEmptyString, extension);
-    outputFile = chosen;
-    if (chosen.empty())
+    outputFile = GetCombinedFileName(wxEmptyString, extension);
+    if (outputFile.empty())
         return;
-    // The template appends the extension: a chosen name that ends with it
-    // loses it here, any other name is kept whole. The output file is the
-    // one the tool writes.
-    outputBase = (!extension.empty() && chosen.EndsWith(extension)) ? chosen.Left(chosen.length() - extension.length())
-                                                                      : chosen;
-    outputFile = outputBase + extension;
+    // The template appends the extension to the output base.
+    outputBase = outputFile.Left(outputFile.length() - extension.length());
 
     const wxString input = wxString::Format("%s %s %s %s %s %s", titleArgument, DeviceArgument(dvdDevice),
                                             seekArgument, endArgument, audioArgument, subtitleArgument);
@@ -150,9 +166,11 @@ wxString frmDVD::GetCombinedFileName(wxString message, wxString extension)
             defaultFolder = outputFolder->GetValue();
     }
 
+    // The dialog asks nothing about existing files: the name it returns may
+    // still get the extension, so the question below is about the file that
+    // is really written.
     const wxString wildcard = "*" + extension + "|*" + extension + "|*.*|*.*";
-    wxString chosen = Prompts::ChooseFile(this, prompt, defaultFolder, defaultName + extension, wildcard,
-                                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxString chosen = Prompts::ChooseFile(this, prompt, defaultFolder, defaultName + extension, wildcard, wxFD_SAVE);
     if (chosen.empty())
         return wxString();
     chosen.Trim(true);
@@ -162,13 +180,21 @@ wxString frmDVD::GetCombinedFileName(wxString message, wxString extension)
     for (wxUniChar c : forbidden) {
         if (name.Find(c) != wxNOT_FOUND) {
             Prompts::Message(wxString::Format(_("Cannot use %s in file name."), forbidden), _("Error"),
-                             wxOK | wxICON_ERROR, nullptr);
+                             wxOK | wxICON_ERROR, this);
             return wxString();
         }
     }
     if (name.empty())
         return wxString();
-    return chosen;
+
+    // The template appends the extension: a chosen name that ends with it
+    // keeps it once, any other name gets it.
+    const wxString written = (!extension.empty() && chosen.EndsWith(extension)) ? chosen : chosen + extension;
+    if (wxFileName::Exists(written, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) &&
+        !Prompts::AskYesNo(wxString::Format(_("The file %s already exists. Replace it?"), written), _("Message"),
+                           wxYES_NO | wxICON_QUESTION, this))
+        return wxString();
+    return written;
 }
 
 void frmDVD::OnDVDConvertStart(wxCommandEvent& event)
@@ -208,6 +234,9 @@ void frmDVD::FinishConversion(long exitStatus)
         // The tool failed (or could not be started): no success to report
         // and nothing to post-process.
         ShowStatus(_("mencoder process failed."));
+    } else if (const wxString problem = CheckOutput(); !problem.empty()) {
+        // The tool said it succeeded, but what it left is no conversion.
+        ShowStatus(problem);
     } else {
         ShowStatus(_("mencoder process completed."));
         const int format = comboboxFormat->GetSelection();
@@ -216,6 +245,41 @@ void frmDVD::FinishConversion(long exitStatus)
             RunSyncTool(MakeTemplate(outputBase, wxString()).Fill(post));
     }
     EnableGUI(true);
+}
+
+wxString frmDVD::OutputCheckCommand(const wxString& file)
+{
+    // Every packet of the file is read (and dropped): the length reached is
+    // what the file really holds, whatever its header claims.
+    return FFMpegZr() + " -nostdin -i " + CommandLine::Quote(file) + " -map 0 -c copy -f null -";
+}
+
+bool frmDVD::OutputLongEnough(double reached, int expected)
+{
+    // Containers start and end a little off the range; only a clear
+    // shortfall counts: more than a second and a twentieth of the range.
+    if (expected < 1)
+        return true;
+    return reached + 1.0 + expected * 0.05 >= expected;
+}
+
+wxString frmDVD::CheckOutput()
+{
+    wxStructStat info;
+    if (outputFile.empty() || wxStat(outputFile, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+        return _("mencoder process failed: no output file.");
+    const wxString command = OutputCheckCommand(outputFile);
+    if (!RunSyncTool(command))
+        return wxString();
+    // Without the media tool only the file itself could be looked at.
+    if (lastToolStatus == -1)
+        return wxString();
+    double reached = 0;
+    if (lastToolStatus != 0 || !ReadReachedTime(lastToolError, &reached))
+        return _("mencoder process failed: the output file cannot be read.");
+    if (!OutputLongEnough(reached, runSeconds))
+        return _("mencoder process failed: the output file is too short.");
+    return wxString();
 }
 
 void frmDVD::OnBitmapbuttonClick(wxCommandEvent& event)

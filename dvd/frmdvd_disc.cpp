@@ -47,49 +47,72 @@ const int kMaxTitles = 99;
 // ---------------------------------------------------------------------------
 // Folder field and device
 
+wxString frmDVD::AutoDvdFolder()
+{
+    driveMask = 0;
+    autoDvdFolder.clear();
+    const std::vector<OpticalDrive::Drive> drives = OpticalDrive::Get().Drives();
+    for (size_t i = 0; i < drives.size() && i < 32; ++i)
+        driveMask |= 1u << i;
+    if (!drives.empty()) {
+        const OpticalDrive::Drive& first = drives.front();
+        // The player reads an unmounted disc from the device as well.
+        autoDvdFolder = first.mountPoint.empty()
+                            ? first.device
+                            : (first.mountPoint.EndsWith("/") ? first.mountPoint : first.mountPoint + "/") + "VIDEO_TS";
+    }
+    return autoDvdFolder;
+}
+
 wxString frmDVD::GetDVDFolder()
 {
     const wxString text = textDvdFolder->GetValue();
     if (text == _("default value"))
-        return autoDvdFolder;
+        return AutoDvdFolder();
     if (!text.empty())
         return text;
     textDvdFolder->SetValue(_("default value"));
-    return autoDvdFolder;
+    return AutoDvdFolder();
+}
+
+void frmDVD::OpenDisc(bool asDrive)
+{
+    openedAsDrive = asDrive;
+    doorOpen = false;
+    dvdDevice = GetDVDFolder();
+    const wxString drive = OpticalDrive::Get().DriveOf(dvdDevice);
+    if (asDrive) {
+        if (!drive.empty())
+            dvdDevice = drive;
+        volumeLabel = OpticalDrive::Get().VolumeLabel(dvdDevice);
+    } else {
+        volumeLabel = OpticalDrive::Get().VolumeLabel(drive.empty() ? dvdDevice : drive);
+    }
+    GetDVD(dvdDevice, 1, true);
+    sizerTop->Show(sizerTitleGroup, true);
+    sizerTop->Show(sizerEncodeGroup, true);
+    sizerTop->Show(sizerStatusRow, true);
+    if (gridTitle->GetNumberRows() > 0)
+        ClearProblem();
+    else if (dvdDevice.empty())
+        ShowProblem(_("No DVD drive found."));
+    else
+        ShowProblem(_("No DVD found."));
+    FitToContents();
 }
 
 void frmDVD::OnButtonClick(wxCommandEvent& event)
 {
     if (syncRunning)
         return;
-    openedAsDrive = true;
-    doorOpen = false;
-    dvdDevice = GetDVDFolder();
-    const wxString drive = OpticalDrive::Get().DriveOf(dvdDevice);
-    if (!drive.empty())
-        dvdDevice = drive;
-    volumeLabel = OpticalDrive::Get().VolumeLabel(dvdDevice);
-    GetDVD(dvdDevice, 1, true);
-    sizerTop->Show(sizerTitleGroup, true);
-    sizerTop->Show(sizerEncodeGroup, true);
-    sizerTop->Show(sizerStatusRow, true);
-    FitToContents();
+    OpenDisc(true);
 }
 
 void frmDVD::OnButton2Click(wxCommandEvent& event)
 {
     if (syncRunning)
         return;
-    openedAsDrive = false;
-    doorOpen = false;
-    dvdDevice = GetDVDFolder();
-    const wxString drive = OpticalDrive::Get().DriveOf(dvdDevice);
-    volumeLabel = OpticalDrive::Get().VolumeLabel(drive.empty() ? dvdDevice : drive);
-    GetDVD(dvdDevice, 1, true);
-    sizerTop->Show(sizerTitleGroup, true);
-    sizerTop->Show(sizerEncodeGroup, true);
-    sizerTop->Show(sizerStatusRow, true);
-    FitToContents();
+    OpenDisc(false);
 }
 
 void frmDVD::OnButtonFolderDialogClick(wxCommandEvent& event)
@@ -102,12 +125,32 @@ void frmDVD::OnButtonFolderDialogClick(wxCommandEvent& event)
 
 void frmDVD::OnBitmapbuttonEjectClick(wxCommandEvent& event)
 {
+    if (syncRunning)
+        return;
     dvdDevice = GetDVDFolder();
     const wxString drive = OpticalDrive::Get().DriveOf(dvdDevice);
-    // The result is not looked at: the window keeps its own idea of the
-    // tray, flipped by every press.
-    OpticalDrive::Get().SetTray(drive.empty() ? dvdDevice : drive, !doorOpen);
-    doorOpen = !doorOpen;
+    if (drive.empty()) {
+        ShowProblem(_("No DVD drive found."));
+        return;
+    }
+    // The window's idea of the tray changes only when the drive did what
+    // was asked; a mounted disc is unmounted first.
+    const bool open = !doorOpen;
+    bool moved;
+    {
+        // Unmounting through the desktop waits for its tool; nothing else
+        // that waits starts meanwhile.
+        syncRunning = true;
+        wxBusyCursor wait;
+        moved = OpticalDrive::Get().SetTray(drive, open);
+        EndSyncWait();
+    }
+    if (!moved) {
+        ShowProblem(open ? _("The tray could not be opened.") : _("The tray could not be closed."));
+        return;
+    }
+    doorOpen = open;
+    ClearProblem();
 }
 
 void frmDVD::OnMenuitemDvdManualClick(wxCommandEvent& event)
@@ -128,18 +171,24 @@ bool frmDVD::RunSyncTool(const wxString& command)
     if (capture)
         CaptureMouse();
     wxString out, err;
-    SyncExecute(command, &out, &err, true);
+    lastToolStatus = SyncExecute(command, &out, &err, true);
     lastToolOutput = out;
+    lastToolError = err;
     if (capture && HasCapture())
         ReleaseMouse();
     SetCursor(wxNullCursor);
+    EndSyncWait();
+    return true;
+}
+
+void frmDVD::EndSyncWait()
+{
     syncRunning = false;
     if (completionPending) {
         completionPending = false;
         const long status = pendingStatus;
         CallAfter([this, status]() { FinishConversion(status); });
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -356,7 +405,7 @@ void frmDVD::MakeSnapshot(wxString device, int title, wxString time)
     }
     Prompts::Message(openedAsDrive ? _("can not make snapshot. Try to open dvd folder.")
                                    : _("can not make snapshot. Try to open dvd drive."),
-                     _("Message"), wxOK | wxICON_EXCLAMATION, nullptr);
+                     _("Message"), wxOK | wxICON_EXCLAMATION, this);
 }
 
 void frmDVD::ShowPreview()

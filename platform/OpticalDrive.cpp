@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <linux/cdrom.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -76,6 +78,33 @@ wxString ReadWholeTextFile(const wxString& path)
     while ((n = file.Read(buffer, sizeof buffer)) > 0)
         bytes.append(buffer, n);
     return wxString::FromUTF8(bytes.data(), bytes.size());
+}
+
+// A program of that name in one of the folders of PATH (never the working
+// folder); empty when there is none.
+wxString FindInPath(const wxString& name)
+{
+    wxString path;
+    if (!wxGetEnv("PATH", &path))
+        return wxString();
+    wxStringTokenizer folders(path, ":");
+    while (folders.HasMoreTokens()) {
+        const wxString folder = folders.GetNextToken();
+        if (folder.empty() || !folder.StartsWith("/"))
+            continue;
+        const wxString candidate = folder + "/" + name;
+        if (::access(candidate.fn_str(), X_OK) == 0)
+            return candidate;
+    }
+    return wxString();
+}
+
+// Runs a program (found in PATH) to its end, without a shell; its output
+// is not looked at.
+void RunAndWait(const char** argv)
+{
+    wxLogNull quiet;
+    wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER);
 }
 
 }  // namespace
@@ -143,6 +172,37 @@ bool OpticalDrive::SetTray(const wxString& path, bool open)
     const wxString device = DriveOf(path);
     if (device.empty())
         return false;
+    if (open) {
+        for (const Drive& drive : Drives()) {
+            if (drive.device == device && !drive.mountPoint.empty() && !Unmount(drive))
+                return false;
+        }
+    }
+    return MoveTray(device, open);
+}
+
+bool OpticalDrive::Unmount(const Drive& drive)
+{
+    auto mounted = [&drive]() { return !MountPointIn(ReadWholeTextFile("/proc/self/mounts"), drive.device).empty(); };
+    const std::string device(drive.device.fn_str());
+    const std::string mountPoint(drive.mountPoint.fn_str());
+    if (!FindInPath("udisksctl").empty()) {
+        const char* argv[] = {"udisksctl", "unmount", "-b", device.c_str(), nullptr};
+        RunAndWait(argv);
+        if (!mounted())
+            return true;
+    }
+    if (::umount2(mountPoint.c_str(), 0) == 0 && !mounted())
+        return true;
+    if (!FindInPath("umount").empty()) {
+        const char* argv[] = {"umount", mountPoint.c_str(), nullptr};
+        RunAndWait(argv);
+    }
+    return !mounted();
+}
+
+bool OpticalDrive::MoveTray(const wxString& device, bool open)
+{
     const int fd = ::open(device.fn_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return false;

@@ -27,9 +27,20 @@ public:
     virtual wxString VolumeLabel(const wxString& path);
 
     // Opens (ejects) or closes the tray of the drive that the path names or
-    // lies on. Only optical drives are ever asked; false for anything else
-    // and when the drive refuses.
-    virtual bool SetTray(const wxString& path, bool open);
+    // lies on. A disc that is mounted is unmounted first, since the drive
+    // keeps the tray of a mounted disc shut. Only optical drives are ever
+    // asked; false for anything else, when the disc stays mounted and when
+    // the drive refuses.
+    bool SetTray(const wxString& path, bool open);
+
+    // Unmounts the disc of a drive the way the desktop does: with udisksctl
+    // when it is installed, else with umount(2) and then the umount
+    // command. True when the disc is no longer mounted afterwards.
+    virtual bool Unmount(const Drive& drive);
+
+    // Moves the tray of a drive (its device node); false when the drive
+    // refuses.
+    virtual bool MoveTray(const wxString& device, bool open);
 
     // The device node of the optical drive that the path names (its device
     // node) or lies on (at or below its mount point); empty when none.

@@ -22,7 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+// The end of an encoder script that writes its last argument, the output.
+const char kWritesOutput[] = "for last; do :; done\necho data > \"$last\"\n";
 
 const char kFormats[] =
     "[test]\r\n"
@@ -63,7 +68,7 @@ protected:
         const wxString status = window->labelStatus->GetLabel();
         return !window->dvdConverter->IsRunning() && window->bitmapbuttonConvert->IsEnabled() &&
                (status == "mencoder process completed." || status == "mencoder process canceled." ||
-                status == "mencoder process failed.");
+                status.StartsWith("mencoder process failed"));
     }
 
     // Presses Convert with the given answer to the save dialog and waits
@@ -106,7 +111,10 @@ TEST_F(DvdConvertTest, AChapterRangeOfARealDiscBecomesAFile)
     EXPECT_EQ(dialog.defaultDir, mainOutputFolder->GetValue());
     EXPECT_EQ(dialog.defaultFile, "Default Output Value.avi");
     EXPECT_EQ(dialog.wildcard, "*.avi|*.avi|*.*|*.*");
-    EXPECT_EQ(dialog.style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // The window itself asks about an existing file, once it knows the
+    // name that is written.
+    EXPECT_EQ(dialog.style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT), wxFD_SAVE);
+    EXPECT_EQ(prompts.parents[0], window);
 
     // mencoder really wrote about three seconds.
     ASSERT_TRUE(wxFileExists(Out("chapter two.avi")));
@@ -165,6 +173,16 @@ TEST_F(DvdConvertTest, TheInputArgumentFollowsTitleDeviceRangeAndStreams)
                "-sid", "2"},
               defaults),
          150},
+        {"range to the end of the title", 0, "", "00:08:00", "00:10:00", 0, 0, "default value", "default value", 0,
+         with({"dvd://1", "-ss", "00:08:00", "-aid", "128"}, defaults), 120},
+        {"range past the end of the title", 0, "", "00:08:00", "00:12:00", 0, 0, "default value", "default value", 0,
+         with({"dvd://1", "-ss", "00:08:00", "-aid", "128"}, defaults), 120},
+        {"whole title as a range", 0, "", "00:00:00", "00:10:00", 0, 0, "default value", "default value", 0,
+         with({"dvd://1", "-ss", "00:00:00", "-aid", "128"}, defaults), 600},
+        {"range that starts past the end", 0, "", "00:11:00", "00:12:00", 0, 0, "default value", "default value", 0,
+         with({"dvd://1", "-ss", "00:11:00", "-endpos", "60", "-aid", "128"}, defaults), 60},
+        {"typed short forms", 0, "", " 1:00 ", "210", 0, 0, "default value", "default value", 0,
+         with({"dvd://1", "-ss", "1:00", "-endpos", "150", "-aid", "128"}, defaults), 150},
         {"begin only", 0, "", "00:01:00", "", 0, 0, "default value", "default value", 0,
          with({"dvd://1", "-aid", "128"}, defaults), 600},
         {"no audio", 0, "", "", "", -1, 0, "default value", "default value", 0, with({"dvd://1"}, defaults), 600},
@@ -201,7 +219,7 @@ TEST_F(DvdConvertTest, TheInputArgumentFollowsTitleDeviceRangeAndStreams)
 
 TEST_F(DvdConvertTest, FileNamesNeverChangeTheCommand)
 {
-    WriteRecordingTool("enc");
+    WriteRecordingTool("enc", kWritesOutput);
     WriteRecordingTool("post");
     BuildOpened();
     // A folder that holds macros, quotes and a dot; a name without the
@@ -311,6 +329,30 @@ TEST_F(DvdConvertTest, RefusedInputRunsNothing)
     EXPECT_EQ(prompts.Calls()[0].message, "duration is invalid");
     EXPECT_EQ(prompts.Calls()[0].caption, "Message");
     EXPECT_FALSE(window->stopRequested);
+    EXPECT_EQ(prompts.parents[0], window);
+
+    // Times that cannot be read as H:MM:SS, M:SS or seconds.
+    const struct {
+        const char* begin;
+        const char* end;
+        const char* named;
+    } unreadable[] = {
+        {"1:30:00:00", "2:00:00", "1:30:00:00"}, {"00:00:00", "1:75", "1:75"}, {"ab", "00:01:00", "ab"},
+        {"00:01", "1h", "1h"},                    {"-1:00", "00:01:00", "-1:00"}, {"1:2:3.", "1:00:00", "1:2:3."},
+    };
+    for (const auto& c : unreadable) {
+        SCOPED_TRACE(c.named);
+        prompts.Clear();
+        window->textRangeBegin->SetValue(c.begin);
+        window->textRangeEnd->SetValue(c.end);
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_EQ(prompts.Calls()[0].message,
+                  wxString::Format("The time \"%s\" cannot be read. Type it as H:MM:SS, M:SS or seconds.", c.named));
+        EXPECT_EQ(prompts.Calls()[0].caption, "Message");
+        EXPECT_EQ(prompts.parents[0], window);
+    }
+    window->textRangeEnd->SetValue("");
 
     // Names with a character that file names cannot hold elsewhere.
     window->textRangeBegin->SetValue("");
@@ -323,6 +365,8 @@ TEST_F(DvdConvertTest, RefusedInputRunsNothing)
         EXPECT_EQ(prompts.Calls()[1].message, "Cannot use *?\\/:\"<>| in file name.");
         EXPECT_EQ(prompts.Calls()[1].caption, "Error");
         EXPECT_EQ(prompts.Calls()[1].style & wxICON_ERROR, wxICON_ERROR);
+        // The box belongs to the DVD window, which stays in front.
+        EXPECT_EQ(prompts.parents[1], window);
         EXPECT_EQ(window->outputFile, "");
     }
 
@@ -333,16 +377,19 @@ TEST_F(DvdConvertTest, RefusedInputRunsNothing)
     EXPECT_EQ(prompts.Calls().size(), 1u);
     EXPECT_EQ(window->outputFile, "");
 
-    // No format chosen: not even the dialog.
+    EXPECT_EQ(window->labelStatus->GetLabel(), "Ready");
+
+    // No format chosen: not even the dialog, and the status says why.
     prompts.Clear();
     window->comboboxFormat->SetSelection(wxNOT_FOUND);
     Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
     EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_EQ(window->labelStatus->GetLabel(), "No output format chosen.");
+    EXPECT_EQ(window->GetTitle(), "No output format chosen.");
 
     Pump();
     EXPECT_FALSE(window->dvdConverter->IsRunning());
     EXPECT_TRUE(RecordedArgs("enc").empty());
-    EXPECT_EQ(window->labelStatus->GetLabel(), "Ready");
 }
 
 TEST_F(DvdConvertTest, OneRunAtATime)
@@ -365,7 +412,7 @@ TEST_F(DvdConvertTest, AnEndDuringAnIdentificationIsHandledAfterIt)
     // The run ends while the player tool still waits: the post-processing
     // command starts only when the player has ended.
     const std::string log = std::string((env.Work() + "/order").utf8_str());
-    WriteTool("enc", "sleep 0.3\n");
+    WriteTool("enc", std::string("sleep 0.3\n") + kWritesOutput);
     WriteTool("mplayer", "sleep 1.5\necho player >> '" + log + "'\n");
     WriteTool("post", "echo post >> '" + log + "'\n");
     BuildOpened();
@@ -451,6 +498,260 @@ TEST_F(DvdConvertTest, ShippedFormatsWriteTheirOutputAsTheWindowExpects)
         EXPECT_TRUE(conversion.StartsWith("<%CoresPath%>/mencoder <%input%> "));
         EXPECT_NE(conversion.Find("\"<%output%>."), wxNOT_FOUND);
         EXPECT_FALSE(window->comboboxFormat->GetString(i).empty());
+    }
+}
+
+TEST_F(DvdConvertTest, TheQuestionBeforeReplacingIsAboutTheFileWritten)
+{
+    WriteRecordingTool("enc", kWritesOutput);
+    ASSERT_TRUE(WriteFileBytes(Out("film.avi"), "old"));
+    BuildOpened();
+    const struct {
+        const char* name;    // as chosen in the dialog
+        int answer;          // to the question; 0 when none may come
+        bool runs;
+    } cases[] = {
+        {"film", wxNO, false},      // the bare name gets the extension: the question names film.avi
+        {"film.avi", wxNO, false},
+        {"film", wxYES, true},
+        {"new", 0, true},           // nothing to replace, nothing asked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + std::to_string(c.answer));
+        prompts.Clear();
+        wxRemoveFile(env.Work() + "/enc.args");
+        window->labelStatus->SetLabel("Ready");
+        prompts.AnswerPath(Out(c.name));
+        if (c.answer)
+            prompts.AnswerButton(c.answer);
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        if (c.runs)
+            ASSERT_TRUE(WaitFor([this] { return Ended(); }));
+        const wxString written = wxString(Out(c.name)).EndsWith(".avi") ? Out(c.name) : Out(c.name) + ".avi";
+        ASSERT_EQ(prompts.Calls().size(), c.answer ? 2u : 1u);
+        EXPECT_EQ(prompts.Calls()[0].style & wxFD_OVERWRITE_PROMPT, 0);
+        if (c.answer) {
+            EXPECT_EQ(prompts.Calls()[1].kind, ScriptedPrompts::MESSAGE);
+            EXPECT_EQ(prompts.Calls()[1].message, "The file " + written + " already exists. Replace it?");
+            EXPECT_EQ(prompts.Calls()[1].style & wxYES_NO, wxYES_NO);
+            EXPECT_EQ(prompts.parents[1], window);
+        }
+        EXPECT_EQ(window->outputFile, c.runs ? written : wxString());
+        EXPECT_EQ(RecordedArgs("enc").empty(), !c.runs);
+        EXPECT_EQ(ReadFileBytes(Out("film.avi")), c.runs || c.answer == wxYES ? "data\n" : "old");
+    }
+}
+
+TEST_F(DvdConvertTest, ARunItsToolCallsASuccessIsJudgedByItsOutput)
+{
+    // Each encoder exits 0; what it leaves decides. The media tool of the
+    // build reads the output back.
+    UseRealTool("ffmpegzr");
+    const std::string clip = "for last; do :; done\n"
+                             "ffmpeg -nostdin -v error -y -f lavfi -i sine=duration=%d -c:a libmp3lame \"$last\"\n";
+    auto clipOf = [&](int seconds) {
+        return wxString::Format(wxString(clip), seconds).ToStdString();
+    };
+    const struct {
+        const char* name;
+        std::string encoder;
+        const char* status;
+    } cases[] = {
+        {"no output", "exit 0\n", "mencoder process failed: no output file."},
+        {"empty output", "for last; do :; done\n: > \"$last\"\n", "mencoder process failed: no output file."},
+        {"output that is no media", kWritesOutput, "mencoder process failed: the output file cannot be read."},
+        {"output much shorter than the range", clipOf(4), "mencoder process failed: the output file is too short."},
+        {"output of the range's length", clipOf(10), "mencoder process completed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRecordingTool("enc", c.encoder);
+        WriteRecordingTool("post");
+        wxRemoveFile(Out("judged.avi"));
+        wxRemoveFile(env.Work() + "/post.args");
+        BuildOpened();
+        window->textRangeBegin->SetValue("00:01:00");
+        window->textRangeEnd->SetValue("00:01:10");
+        Convert(Out("judged.avi"));
+        EXPECT_EQ(window->labelStatus->GetLabel(), c.status);
+        EXPECT_EQ(window->GetTitle(), c.status);
+        // Only a good output is post-processed.
+        EXPECT_EQ(RecordedArgs("post").empty(), wxString(c.status) != "mencoder process completed.");
+        EXPECT_TRUE(window->bitmapbuttonConvert->IsEnabled());
+        delete window;
+        window = nullptr;
+    }
+    EXPECT_TRUE(frmDVD::OutputLongEnough(9.05, 9));
+    EXPECT_TRUE(frmDVD::OutputLongEnough(2.6, 3));
+    EXPECT_FALSE(frmDVD::OutputLongEnough(3.38, 9));
+    EXPECT_FALSE(frmDVD::OutputLongEnough(47.6, 90));
+    EXPECT_TRUE(frmDVD::OutputLongEnough(0, 0));  // a length that is not known
+}
+
+// Conversions of the generated disc with the shipped formats and the real
+// tools; the post-processing command is a recording script of the test.
+class DvdRealRunTest : public DvdConvertTest
+{
+protected:
+    void SetUp() override
+    {
+        DvdConvertTest::SetUp();
+        if (HasFatalFailure() || DvdFolder().empty())
+            return;
+        for (const char* tool : {"mplayer", "ffmpegzr"})
+            UseRealTool(tool);
+        WriteRecordingTool("post");
+    }
+
+    // The shipped format of that position, with the recording
+    // post-processing command.
+    void BuildWithShippedFormat(unsigned index)
+    {
+        ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
+        ASSERT_LT(index, shipped.Count());
+        const std::string formats = "[format]\nTitle=" + std::string(shipped.GetValueString(index, "Title").utf8_str()) +
+                                    "\nCommand0=" + std::string(shipped.GetValueString(index, "Command0").utf8_str()) +
+                                    "\nCommand1=<%CoresPath%>/post \"<%output%>\"\n";
+        param.transformProfile = 0;
+        Build(formats.c_str());
+        OpenFolder(DvdFolder());
+        ASSERT_EQ(window->selectedTitle, 1);  // title 2, 9 s, chapters at 0, 3 and 6 s
+        ASSERT_EQ(window->titleLength, 9);
+        prompts.Clear();
+    }
+
+    void ClickChapter(int row)
+    {
+        wxGridEvent click(window->gridChapter->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, window->gridChapter, row, 0);
+        window->gridChapter->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // The length that ffprobe reads of a file; -1 when it cannot (the
+    // paths of these tests hold no quote or backslash, so the library's
+    // splitting keeps them whole).
+    static double Seconds(const wxString& file)
+    {
+        wxArrayString out, err;
+        if (wxExecute("ffprobe -v error -show_entries format=duration -of csv=p=0 \"" + file + "\"", out, err,
+                      wxEXEC_SYNC | wxEXEC_NODISABLE) != 0 || out.empty())
+            return -1;
+        return ParseDoubleC(out[0]);
+    }
+
+    // The mean volume of a file's audio in dB.
+    static double MeanVolume(const wxString& file)
+    {
+        wxArrayString out, err;
+        wxExecute("ffmpeg -nostdin -i \"" + file + "\" -af volumedetect -f null -", out, err,
+                  wxEXEC_SYNC | wxEXEC_NODISABLE);
+        for (const wxString& line : err) {
+            if (line.Contains("mean_volume:"))
+                return ParseDoubleC(line.AfterFirst(':').Trim(false));
+        }
+        return 1000;
+    }
+
+    std::vector<wxString> History()
+    {
+        const wxArrayString args =
+            CommandLine::Split(wxString::FromUTF8(ReadFileBytes(TempDir() + "CommandHistory.txt")));
+        return std::vector<wxString>(args.begin(), args.end());
+    }
+
+    static bool Holds(const std::vector<wxString>& args, const char* arg)
+    {
+        return std::find(args.begin(), args.end(), arg) != args.end();
+    }
+};
+
+TEST_F(DvdRealRunTest, RangesThatReachTheEndOfTheTitleFinishWithTheirLength)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTool("mencoder");
+    BuildWithShippedFormat(0);
+    const struct {
+        const char* name;
+        int chapter;   // -1: Range Clear, the whole title
+        const char* begin;
+        double seconds;
+    } cases[] = {
+        {"whole title", -1, "00:00:00", 9},
+        {"last chapter", 2, "00:00:06.000", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->textRangeBegin->SetValue("");
+        window->textRangeEnd->SetValue("");
+        if (c.chapter < 0)
+            Click(frmDVD::ID_BUTTON_RANGE_CLEAR);
+        else
+            ClickChapter(c.chapter);
+        ASSERT_EQ(window->textRangeBegin->GetValue(), c.begin);
+        ASSERT_EQ(window->textRangeEnd->GetValue(), "00:00:09");
+        wxRemoveFile(env.Work() + "/post.args");
+        const wxString out = Out(wxString(c.name) + ".avi");
+        Convert(out);
+        EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+        EXPECT_EQ(window->runSeconds, static_cast<int>(c.seconds));
+        EXPECT_FALSE(Holds(History(), "-endpos"));
+        EXPECT_NEAR(Seconds(out), c.seconds, 0.6);
+        EXPECT_EQ(RecordedArgs("post"), (std::vector<wxString>{Out(c.name)}));
+    }
+}
+
+TEST_F(DvdRealRunTest, FailedConversionsAreSaidAndNotPostProcessed)
+{
+    SKIP_WITHOUT_DVD();
+    // mencoder on a file system that fills up: writes fail, and it still
+    // exits 0 with a file whose header claims the whole range.
+    WriteTool("mencoder", "trap '' XFSZ\nulimit -f 100\nexec '" + std::string(RunDir().utf8_str()) +
+                              "/cores/mencoder' \"$@\"\n");
+    BuildWithShippedFormat(0);
+    Click(frmDVD::ID_BUTTON_RANGE_CLEAR);
+    Convert(Out("full disk.avi"));
+    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed: the output file is too short.");
+    EXPECT_TRUE(RecordedArgs("post").empty());
+
+    // A range past the end of the title leaves a few bytes behind.
+    wxRemoveFile(env.Work() + "/cores/mencoder");
+    UseRealTool("mencoder");
+    window->textRangeBegin->SetValue("00:00:20");
+    window->textRangeEnd->SetValue("00:00:25");
+    Convert(Out("past the end.avi"));
+    EXPECT_TRUE(window->labelStatus->GetLabel().StartsWith("mencoder process failed: the output file"))
+        << window->labelStatus->GetLabel();
+    EXPECT_TRUE(Holds(History(), "-endpos"));
+    EXPECT_TRUE(RecordedArgs("post").empty());
+}
+
+TEST_F(DvdRealRunTest, TheVolumeSliderGivesTheGainItsLabelShows)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTool("mencoder");
+    // The shipped audio-only format.
+    ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
+    unsigned audioOnly = 0;
+    while (audioOnly < shipped.Count() && shipped.GetValueString(audioOnly, "Command0").Find("-ovc frameno") == wxNOT_FOUND)
+        ++audioOnly;
+    BuildWithShippedFormat(audioOnly);
+    const double source = MeanVolume(DvdFolder() + "/VIDEO_TS/VTS_01_1.VOB");
+    ASSERT_LT(source, 0);
+    const struct {
+        int slider;
+        const char* label;
+        double gain;
+    } cases[] = {{0, "+0db", 0}, {-10, "-10db", -10}, {6, "+6db", 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slider);
+        window->sliderVolume->SetValue(c.slider);
+        wxCommandEvent moved(wxEVT_SLIDER, frmDVD::ID_SLIDER_VOLUME);
+        moved.SetInt(c.slider);
+        window->GetEventHandler()->ProcessEvent(moved);
+        ASSERT_EQ(window->labelVolume->GetLabel(), c.label);
+        const wxString out = Out(wxString::Format("volume %d.mp3", c.slider));
+        Convert(out);
+        ASSERT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+        EXPECT_NEAR(MeanVolume(out) - source, c.gain, 1.0);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
@@ -71,9 +72,11 @@ TEST_F(DvdDiscTest, OnlyTheHeadRowShowsUntilADiscIsOpened)
     for (wxGrid* grid : {window->gridTitle, window->gridChapter}) {
         EXPECT_FALSE(grid->IsEditable());
         EXPECT_EQ(grid->GetNumberCols(), 3);
-        EXPECT_EQ(grid->GetColSize(0), 40);
-        EXPECT_EQ(grid->GetColSize(1), 80);
-        EXPECT_EQ(grid->GetColSize(2), 70);
+        // At least the given widths, wider where a heading needs it (the
+        // layout tests check that each heading fits).
+        EXPECT_GE(grid->GetColSize(0), 40);
+        EXPECT_GE(grid->GetColSize(1), 80);
+        EXPECT_GE(grid->GetColSize(2), 70);
     }
     EXPECT_EQ(window->gridTitle->GetColLabelValue(2), "TitleLen");
     EXPECT_EQ(window->gridChapter->GetColLabelValue(1), "ChapStart");
@@ -97,7 +100,8 @@ TEST_F(DvdDiscTest, SmallScreensGetTheCompactChapterGrid)
         SCOPED_TRACE(c.height);
         frmDVD::screenHeightOverride = c.height;
         Build(kFormats);
-        EXPECT_EQ(window->gridChapter->GetMinSize() == wxSize(220, 107), c.compact);
+        EXPECT_EQ(window->gridChapter->GetMinSize().y, c.compact ? 107 : 140);
+        EXPECT_GE(window->gridChapter->GetMinSize().x, 220);
         delete window;
         window = nullptr;
     }
@@ -312,6 +316,7 @@ TEST_F(DvdDiscTest, FailedSnapshotSaysWhatToTryAndKeepsNoOldFrame)
         EXPECT_EQ(prompts.Calls()[0].message, c.message);
         EXPECT_EQ(prompts.Calls()[0].caption, "Message");
         EXPECT_EQ(prompts.Calls()[0].style & wxICON_EXCLAMATION, wxICON_EXCLAMATION);
+        EXPECT_EQ(prompts.parents[0], window);
         EXPECT_FALSE(wxFileExists(TempDir() + "00000001.jpg"));
     }
     // A frame file that is no picture is no snapshot either.
@@ -387,7 +392,7 @@ TEST_F(DvdDiscTest, UnmountedDriveIsItsOwnDefaultFolder)
     EXPECT_EQ(window->GetDVDFolder(), "/dev/sr0");
 }
 
-TEST_F(DvdDiscTest, TrayOpensAndClosesInTurnAndOnlyItsDrive)
+TEST_F(DvdDiscTest, TrayOpensAndClosesInTurnAndItsStateFollowsTheDrive)
 {
     WriteRecordingTool("mplayer");
     const wxString mount = env.Work() + "/media/DISC";
@@ -396,8 +401,12 @@ TEST_F(DvdDiscTest, TrayOpensAndClosesInTurnAndOnlyItsDrive)
     Click(frmDVD::ID_BUTTON_OPEN_DRIVE);
     EXPECT_EQ(window->dvdDevice, "/dev/sr0");
 
+    // The disc is mounted: it is unmounted first, then the tray opens.
     Click(frmDVD::ID_BITMAPBUTTON_EJECT);
+    EXPECT_EQ(drives.unmounted, (std::vector<wxString>{"/dev/sr0"}));
+    EXPECT_TRUE(window->doorOpen);
     Click(frmDVD::ID_BITMAPBUTTON_EJECT);
+    EXPECT_FALSE(window->doorOpen);
     Click(frmDVD::ID_BUTTON_OPEN_FOLDER);
     Click(frmDVD::ID_BITMAPBUTTON_EJECT);
     ASSERT_EQ(drives.tray.size(), 3u);
@@ -406,17 +415,140 @@ TEST_F(DvdDiscTest, TrayOpensAndClosesInTurnAndOnlyItsDrive)
     EXPECT_TRUE(drives.tray[2].open);  // opening the disc again forgets the tray
     for (const auto& call : drives.tray)
         EXPECT_EQ(call.path, "/dev/sr0");
-    // After the tray button the device is the whole folder.
-    EXPECT_EQ(window->dvdDevice, mount + "/VIDEO_TS");
+    EXPECT_EQ(drives.unmounted.size(), 1u);
+    // After the tray button the device is the folder the field stands for:
+    // with the disc unmounted, the drive itself.
+    EXPECT_EQ(window->dvdDevice, "/dev/sr0");
     EXPECT_TRUE(window->doorOpen);
 
-    // A folder on no optical drive: the window flips its idea all the same,
-    // but no drive is asked (the layer refuses).
+    // Requests the drive refuses leave the door as it was and say so.
+    const struct {
+        const char* name;
+        bool mounted;
+        bool refuseUnmount;
+        bool refuseTray;
+        bool doorBefore;
+        bool doorAfter;
+        const char* status;
+    } cases[] = {
+        {"disc stays mounted", true, true, false, false, false, "The tray could not be opened."},
+        {"drive refuses to open", false, false, true, false, false, "The tray could not be opened."},
+        {"drive refuses to close", false, false, true, true, true, "The tray could not be closed."},
+        {"drive closes", false, false, false, true, false, "Ready"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drives.drives = {{"/dev/sr0", c.mounted ? mount : wxString()}};
+        drives.refuseUnmount = c.refuseUnmount;
+        drives.refuseTray = c.refuseTray;
+        drives.tray.clear();
+        window->doorOpen = c.doorBefore;
+        Click(frmDVD::ID_BITMAPBUTTON_EJECT);
+        EXPECT_EQ(window->doorOpen, c.doorAfter);
+        EXPECT_EQ(window->labelStatus->GetLabel(), c.status);
+        // The tray of a disc that stays mounted is not asked at all.
+        EXPECT_EQ(drives.tray.empty(), c.refuseUnmount);
+    }
+    EXPECT_EQ(window->GetTitle(), "frmDVD");
+
+    // A folder on no optical drive: no drive is asked, the window's idea of
+    // the tray stays, and the status says there is no drive.
+    drives.tray.clear();
     window->textDvdFolder->SetValue("/home/me/rips");
     Click(frmDVD::ID_BITMAPBUTTON_EJECT);
     EXPECT_FALSE(window->doorOpen);
-    EXPECT_EQ(drives.tray.back().path, "/home/me/rips");
-    EXPECT_EQ(drives.DriveOf("/home/me/rips"), "");
+    EXPECT_TRUE(drives.tray.empty());
+    EXPECT_EQ(window->labelStatus->GetLabel(), "No DVD drive found.");
+    EXPECT_EQ(window->GetTitle(), "No DVD drive found.");
+}
+
+TEST_F(DvdDiscTest, TheDriveFolderIsLookedUpWhenItIsUsed)
+{
+    // Each disc is mounted at its own label; the drive's folder follows.
+    WriteRecordingTool("mplayer");
+    Build(kFormats);  // no drive yet
+    EXPECT_EQ(window->GetDVDFolder(), "");
+    const wxString first = env.Work() + "/media/FIRST";
+    const wxString second = env.Work() + "/media/SECOND";
+    const struct {
+        const char* name;
+        std::vector<OpticalDrive::Drive> drives;
+        int button;
+        wxString device;
+    } cases[] = {
+        {"drive plugged in", {{"/dev/sr0", first}}, frmDVD::ID_BUTTON_OPEN_FOLDER, first + "/VIDEO_TS"},
+        {"discs swapped", {{"/dev/sr0", second}}, frmDVD::ID_BUTTON_OPEN_FOLDER, second + "/VIDEO_TS"},
+        {"disc of the drive", {{"/dev/sr0", second}}, frmDVD::ID_BUTTON_OPEN_DRIVE, "/dev/sr0"},
+        {"disc unmounted", {{"/dev/sr0", ""}}, frmDVD::ID_BUTTON_OPEN_FOLDER, "/dev/sr0"},
+        {"another drive first", {{"/dev/sr1", first}, {"/dev/sr2", second}}, frmDVD::ID_BUTTON_OPEN_FOLDER,
+         first + "/VIDEO_TS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drives.drives = c.drives;
+        Click(c.button);
+        EXPECT_EQ(window->dvdDevice, c.device);
+        const std::vector<wxString> args = RecordedArgs("mplayer");
+        ASSERT_GE(args.size(), 5u);
+        EXPECT_EQ(args[4], c.device);
+        EXPECT_EQ(window->autoDvdFolder, c.drives.front().mountPoint.empty()
+                                             ? c.drives.front().device
+                                             : c.drives.front().mountPoint + "/VIDEO_TS");
+        EXPECT_EQ(window->driveMask, (1u << c.drives.size()) - 1);
+    }
+    // The folder dialog starts at the drive's folder as it is now.
+    drives.drives = {{"/dev/sr0", second}};
+    prompts.AnswerCancel();
+    Click(frmDVD::ID_BUTTON_FOLDER_DIALOG);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].defaultDir, second + "/VIDEO_TS");
+}
+
+TEST_F(DvdDiscTest, WhatWentWrongIsSaidInTheStatusAndTitle)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTools();
+    // Folders that hold no DVD a player can read.
+    const wxString bad = env.Work() + "/bad";
+    std::string random(4000, '\0');
+    unsigned seed = 12345;
+    for (char& byte : random)
+        byte = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    ASSERT_TRUE(wxFileName::Mkdir(bad + "/empty", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(bad + "/random/VIDEO_TS", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(bad + "/truncated/VIDEO_TS", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    for (const char* ifo : {"VIDEO_TS.IFO", "VTS_01_0.IFO"}) {
+        ASSERT_TRUE(WriteFileBytes(bad + "/random/VIDEO_TS/" + ifo, random));
+        const std::string whole = ReadFileBytes(DvdFolder() + "/VIDEO_TS/" + ifo);
+        ASSERT_TRUE(WriteFileBytes(bad + "/truncated/VIDEO_TS/" + ifo, whole.substr(0, 100)));
+    }
+    Build(kFormats);
+    const struct {
+        const char* name;
+        wxString field;
+        int button;
+        const char* status;
+    } cases[] = {
+        {"empty folder", bad + "/empty", frmDVD::ID_BUTTON_OPEN_FOLDER, "No DVD found."},
+        {"random IFO files", bad + "/random/VIDEO_TS", frmDVD::ID_BUTTON_OPEN_FOLDER, "No DVD found."},
+        {"truncated IFO files", bad + "/truncated", frmDVD::ID_BUTTON_OPEN_FOLDER, "No DVD found."},
+        {"folder that does not exist", bad + "/nowhere", frmDVD::ID_BUTTON_OPEN_FOLDER, "No DVD found."},
+        {"a good folder", DvdFolder(), frmDVD::ID_BUTTON_OPEN_FOLDER, "Ready"},
+        {"Open Drive without a drive", "default value", frmDVD::ID_BUTTON_OPEN_DRIVE, "No DVD drive found."},
+        {"Open Folder on the drive without a drive", "default value", frmDVD::ID_BUTTON_OPEN_FOLDER,
+         "No DVD drive found."},
+        {"tray without a drive", "default value", frmDVD::ID_BITMAPBUTTON_EJECT, "No DVD drive found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->textDvdFolder->SetValue(c.field);
+        Click(c.button);
+        EXPECT_TRUE(window->sizerTop->IsShown(window->sizerStatusRow));
+        EXPECT_EQ(window->labelStatus->GetLabel(), c.status);
+        EXPECT_EQ(window->GetTitle(), wxString(c.status) == "Ready" ? "frmDVD" : c.status);
+        // No box: the status line says it.
+        EXPECT_TRUE(prompts.Calls().empty());
+    }
 }
 
 TEST_F(DvdDiscTest, FolderDialogStartsAtTheFolderAndChangesOnlyOnOk)

@@ -27,21 +27,56 @@ TEST(SecToTime, FormatsWholeSecondsAsHoursMinutesSeconds)
         EXPECT_EQ(SecToTime(c.seconds), c.text) << c.seconds;
 }
 
-TEST(TimeToSec, ReadsThreeTwoCharacterFieldsWithoutChecks)
+TEST(TimeToSec, ReadsHoursMinutesSecondsAsTypedAndRefusesTheRest)
 {
     const struct {
         const char* text;
-        int seconds;
+        int seconds;  // -1: refused
     } cases[] = {
-        {"01:02:03", 3723}, {"1:02:03", 3723}, {"00:04:10", 250}, {"00:75:00", 4500},
-        {"12", 43200},      {"", 0},           {"ab:cd:ef", 0},   {"00:00:03.000", 3},
-        {"00:09:30", 570},  {"00-01-02", 62},  {" 1:00:00", 3600},   {"-1:00:00", -3600},
+        // H:MM:SS
+        {"01:02:03", 3723}, {"1:02:03", 3723}, {"1:30:00", 5400}, {"100:00:00", 360000}, {"0:0:5", 5},
+        // M:SS
+        {"1:00", 60}, {"00:04:10", 250}, {"4:10", 250}, {"90:00", 5400},
+        // seconds
+        {"12", 12}, {"0", 0}, {"5400", 5400},
+        // fractions as the player prints chapter starts, blanks around
+        {"00:00:03.000", 3}, {"00:09:30.9", 570}, {"2.5", 2}, {" 1:00:00 ", 3600}, {"\t90\n", 90},
+        // anything else
+        {"", -1}, {"   ", -1}, {"ab:cd:ef", -1}, {"00:75:00", -1}, {"1:60", -1}, {"1:2:3:4", -1}, {"00-01-02", -1},
+        {"-1:00:00", -1}, {"+5", -1}, {"1:", -1}, {":30", -1}, {"1::30", -1}, {"1:300", -1}, {"5.", -1}, {".5", -1},
+        {"1 30", -1}, {"1,5", -1}, {"1h", -1}, {"99999999999", -1}, {"600000:00:00", -1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TimeToSec(c.text), c.seconds) << c.text;
+    for (const auto& c : cases) {
+        int seconds = -7;
+        EXPECT_EQ(ParseTime(c.text, &seconds), c.seconds >= 0) << c.text;
+        EXPECT_EQ(seconds, c.seconds >= 0 ? c.seconds : -7) << c.text;
+        EXPECT_EQ(TimeToSec(c.text), c.seconds >= 0 ? c.seconds : 0) << c.text;
+    }
     // Round trip for the lengths a DVD has.
     for (int s : {0, 1, 61, 3599, 3600, 86399})
         EXPECT_EQ(TimeToSec(SecToTime(s)), s);
+}
+
+TEST(ReadReachedTime, TakesTheLastProgressRecord)
+{
+    const struct {
+        const char* text;
+        bool found;
+        double seconds;
+    } cases[] = {
+        {"frame= 0 time=0.02 bitrate=N/A\rframe= 71 Lsize=N/A time=3.38 bitrate=N/A\n", true, 3.38},
+        {"size=N/A time=00:01:02.50 bitrate=N/A\n", true, 62.5},
+        {"time=01:00:00.00 x\ntime=7", true, 7},
+        {"Input #0, avi\n  Duration: 00:00:09.05, start: 0.000000\n", false, 0},
+        {"time=N/A bitrate=N/A", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        double seconds = -1;
+        EXPECT_EQ(ReadReachedTime(c.text, &seconds), c.found) << c.text;
+        if (c.found)
+            EXPECT_DOUBLE_EQ(seconds, c.seconds) << c.text;
+    }
 }
 
 TEST(ReplaceBetween, FillsTheFirstDefaultMacro)

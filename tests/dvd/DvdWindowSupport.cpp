@@ -136,6 +136,12 @@ void DvdWindowTest::UseRealTools()
     ASSERT_EQ(symlink((RunDir() + "/cores").utf8_str(), (env.Work() + "/cores").utf8_str()), 0);
 }
 
+void DvdWindowTest::UseRealTool(const wxString& name)
+{
+    wxFileName::Mkdir(env.Work() + "/cores", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    ASSERT_EQ(symlink((RunDir() + "/cores/" + name).utf8_str(), (env.Work() + "/cores/" + name).utf8_str()), 0);
+}
+
 void DvdWindowTest::WriteTool(const wxString& name, const std::string& script)
 {
     wxFileName::Mkdir(env.Work() + "/cores", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);

@@ -34,16 +34,39 @@ public:
         labelAsked.push_back(path);
         return DriveOf(path).empty() ? wxString() : label;
     }
-    bool SetTray(const wxString& path, bool open) override
+    // Unmounting works unless refused; the drive then has no mount point.
+    bool Unmount(const Drive& drive) override
     {
-        tray.push_back({path, open});
-        return !DriveOf(path).empty();
+        unmounted.push_back(drive.device);
+        if (refuseUnmount)
+            return false;
+        for (Drive& d : drives) {
+            if (d.device == drive.device)
+                d.mountPoint.clear();
+        }
+        return true;
+    }
+    // The tray moves unless refused, and never while the disc is mounted
+    // (as the kernel has it).
+    bool MoveTray(const wxString& device, bool open) override
+    {
+        tray.push_back({device, open});
+        if (refuseTray)
+            return false;
+        for (const Drive& d : drives) {
+            if (d.device == device && open && !d.mountPoint.empty())
+                return false;
+        }
+        return true;
     }
 
     std::vector<Drive> drives;
     wxString label = "MY_DISC";
     std::vector<wxString> labelAsked;
     std::vector<TrayCall> tray;
+    std::vector<wxString> unmounted;
+    bool refuseUnmount = false;
+    bool refuseTray = false;
 };
 
 // Records what would be opened on the desktop.
@@ -61,6 +84,29 @@ public:
     std::vector<bool> waited;
 };
 
+// Scripted answers that also note the parent window of every question.
+class DvdPrompts : public ScriptedPrompts
+{
+public:
+    int Message(const wxString& message, const wxString& caption, long style, wxWindow* parent) override
+    {
+        parents.push_back(parent);
+        return ScriptedPrompts::Message(message, caption, style, parent);
+    }
+    wxArrayString ChooseFiles(wxWindow* parent, const wxString& message, const wxString& defaultDir,
+                              const wxString& defaultFile, const wxString& wildcard, long style) override
+    {
+        parents.push_back(parent);
+        return ScriptedPrompts::ChooseFiles(parent, message, defaultDir, defaultFile, wildcard, style);
+    }
+    void Clear()
+    {
+        ScriptedPrompts::Clear();
+        parents.clear();
+    }
+    std::vector<wxWindow*> parents;
+};
+
 class DvdWindowTest : public TempEnvTest
 {
 protected:
@@ -74,6 +120,8 @@ protected:
 
     // cores/ of the working folder: the build's tools, or tools of the test.
     void UseRealTools();
+    // One tool of the build in cores/ of the working folder.
+    void UseRealTool(const wxString& name);
     void WriteTool(const wxString& name, const std::string& script);
     // A tool that writes its arguments, one a line, to <name>.args in the
     // working folder, then runs the rest of the script.
@@ -102,7 +150,7 @@ protected:
     OpticalDrive* drivesBefore = nullptr;
     RecordingDesktop desktop;
     OsServices* desktopBefore = nullptr;
-    ScriptedPrompts prompts;
+    DvdPrompts prompts;
     wxString savedDocument;
 };
 

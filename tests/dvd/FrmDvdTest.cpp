@@ -289,6 +289,9 @@ TEST_F(FrmDvdTest, LauncherEventsAndTicksAreBound)
     EXPECT_FALSE(window->bitmapbuttonConvert->IsEnabled());
     EXPECT_FALSE(window->bitmapbuttonEject->IsEnabled());
 
+    // A run that left its output behind.
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/out.avi", "data"));
+    window->outputFile = env.Work() + "/out.avi";
     wxCommandEvent complete(wxEVT_MENU, ID_DVD_CONVERT_COMPLETE);
     EXPECT_TRUE(Deliver(complete));
     EXPECT_EQ(window->GetTitle(), "mencoder process completed.");

@@ -113,6 +113,47 @@ TEST(OpticalDriveTray, IsNeverAskedOfAnythingButAnOpticalDrive)
     EXPECT_EQ(none.VolumeLabel("/dev/null"), "");
 }
 
+TEST(OpticalDriveTray, AMountedDiscIsUnmountedBeforeTheTrayOpens)
+{
+    // Records what the tray request asks of the drives.
+    class Recording : public TwoDrives
+    {
+    public:
+        bool Unmount(const Drive& drive) override
+        {
+            calls.push_back("unmount " + drive.device + " " + drive.mountPoint);
+            return unmounts;
+        }
+        bool MoveTray(const wxString& device, bool open) override
+        {
+            calls.push_back((open ? "open " : "close ") + device);
+            return true;
+        }
+        std::vector<wxString> calls;
+        bool unmounts = true;
+    };
+    const struct {
+        const char* path;
+        bool open;
+        bool unmounts;
+        bool result;
+        std::vector<wxString> calls;
+    } cases[] = {
+        {"/media/me/DISC/VIDEO_TS", true, true, true, {"unmount /dev/sr0 /media/me/DISC", "open /dev/sr0"}},
+        {"/dev/sr0", true, false, false, {"unmount /dev/sr0 /media/me/DISC"}},
+        {"/dev/sr0", false, true, true, {"close /dev/sr0"}},
+        {"/dev/sr1", true, true, true, {"open /dev/sr1"}},
+        {"/home/me", true, true, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.open ? " open" : " close"));
+        Recording drives;
+        drives.unmounts = c.unmounts;
+        EXPECT_EQ(drives.SetTray(c.path, c.open), c.result);
+        EXPECT_EQ(drives.calls, c.calls);
+    }
+}
+
 TEST(OpticalDriveComputer, ListsOnlyDeviceNodesOfOpticalDrives)
 {
     for (const OpticalDrive::Drive& drive : OpticalDrive::Get().Drives()) {

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs a test program on a virtual display of its own, so that window tests
-# can run side by side without sharing focus or input.
+# can run side by side without sharing focus or input. QF_SCREEN sets the
+# screen (default 1280x1024x24).
 set -u
 dir=$(mktemp -d /tmp/qfdisplay.XXXXXX)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${QF_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
 server=$!
 tries=0
 while [ ! -s "$dir/display" ]; do

@@ -1,0 +1,194 @@
+// The DVD window's layout on a display of 1024 x 768 pixels with the
+// toolkit's default theme: every text fits its control, and the window with
+// all its groups shown stays on the display.
+#include "DvdWindowSupport.h"
+
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/display.h>
+#include <wx/grid.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A title of 90 minutes with two chapters and an audio stream.
+const char kIdentify[] = "cat <<'EOF'\n"
+                         "ID_DVD_TITLES=2\n"
+                         "ID_DVD_TITLE_1_CHAPTERS=1\n"
+                         "ID_DVD_TITLE_2_CHAPTERS=2\n"
+                         "ID_DVD_TITLE_1_LENGTH=100.000\n"
+                         "ID_DVD_TITLE_2_LENGTH=5400.000\n"
+                         "CHAPTERS: 00:00:00.000,00:45:00.000,\n"
+                         "audio stream: 0 format: ac3 (stereo) language: en aid: 128.\n"
+                         "EOF\n";
+
+class DvdLayoutTest : public DvdWindowTest
+{
+protected:
+    // The window with a disc opened and the chapter group shown.
+    void BuildFullLayout()
+    {
+        WriteTool("mplayer", kIdentify);
+        BuildWithShippedFormats();
+        OpenFolder("/dvd");
+        ASSERT_EQ(window->gridTitle->GetNumberRows(), 2);
+        window->checkboxChapter->SetValue(true);
+        wxCommandEvent on(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
+        on.SetInt(1);
+        window->GetEventHandler()->ProcessEvent(on);
+        Pump();
+        ASSERT_TRUE(window->sizerTop->IsShown(window->sizerChapterGroup));
+    }
+
+    // What a control needs to show its text whole: for a label the extent
+    // of its text, for the others the size the toolkit gives a fresh
+    // control of the same kind, font and texts.
+    wxSize Needed(wxWindow* control)
+    {
+        // Made without its text, given the font, then the text, so that
+        // nothing of the default font stays in its measure.
+        // A label needs the width of its text in its font.
+        if (wxDynamicCast(control, wxStaticText))
+            return control->GetTextExtent(control->GetLabel());
+        std::unique_ptr<wxControl> fresh;
+        if (wxDynamicCast(control, wxCheckBox))
+            fresh.reset(new wxCheckBox(window, wxID_ANY, wxEmptyString));
+        else if (wxDynamicCast(control, wxButton))
+            fresh.reset(new wxButton(window, wxID_ANY, wxEmptyString));
+        else if (wxDynamicCast(control, wxComboBox))
+            fresh.reset(new wxComboBox(window, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                       nullptr, control->GetWindowStyleFlag() & wxCB_READONLY));
+        else
+            return wxSize(0, 0);
+        fresh->SetFont(control->GetFont());
+        if (auto* combo = wxDynamicCast(control, wxComboBox)) {
+            auto* freshCombo = static_cast<wxComboBox*>(fresh.get());
+            freshCombo->Append(combo->GetStrings());
+            freshCombo->SetValue(combo->GetValue());
+        } else {
+            fresh->SetLabel(control->GetLabel());
+        }
+        fresh->InvalidateBestSize();
+        const wxSize needed = fresh->GetBestSize();
+        fresh.release()->Destroy();
+        return needed;
+    }
+
+    static wxString Describe(wxWindow* control)
+    {
+        return wxString(control->GetClassInfo()->GetClassName()) + " \"" + control->GetLabel() + "\"";
+    }
+};
+
+TEST_F(DvdLayoutTest, EveryTextFitsItsControl)
+{
+    BuildFullLayout();
+    const wxSize client = window->GetClientSize();
+    int checked = 0;
+    for (wxWindow* control : window->GetChildren()) {
+        if (!control->IsShown() || wxDynamicCast(control, wxBitmapButton) || wxDynamicCast(control, wxStaticBox))
+            continue;
+        SCOPED_TRACE(Describe(control).utf8_str().data());
+        const wxSize needed = Needed(control);
+        if (needed.x > 0) {
+            ++checked;
+            EXPECT_GE(control->GetSize().x, needed.x);
+        }
+        // Nothing reaches beyond the window.
+        const wxRect rect = control->GetRect();
+        EXPECT_LE(rect.GetRight(), client.x - 1);
+        EXPECT_LE(rect.GetBottom(), client.y - 1);
+    }
+    EXPECT_GE(checked, 20);
+
+    // The grid headings, drawn two pixels in from each side, and the
+    // columns inside their grid.
+    for (wxGrid* grid : {window->gridTitle, window->gridChapter}) {
+        const wxFont font = grid->GetLabelFont();
+        int columns = grid->GetRowLabelSize();
+        for (int col = 0; col < grid->GetNumberCols(); ++col) {
+            SCOPED_TRACE(grid->GetColLabelValue(col).ToStdString());
+            int width = 0, height = 0;
+            grid->GetTextExtent(grid->GetColLabelValue(col), &width, &height, nullptr, nullptr, &font);
+            EXPECT_GE(grid->GetColSize(col), width + 4);
+            columns += grid->GetColSize(col);
+        }
+        EXPECT_LE(columns, grid->GetClientSize().x);
+    }
+
+    // The status line, whatever it says.
+    const wxString longer = "mencoder process failed: the output file cannot be read, and a long translation.";
+    for (const wxString& status : {wxString("Ready"), wxString("mencoder process started."),
+                                   wxString("mencoder 100.0 % Converted"), wxString("mencoder process completed."),
+                                   wxString("mencoder process canceled."),
+                                   wxString("mencoder process failed: the output file cannot be read."),
+                                   wxString("mencoder process failed: the output file is too short."),
+                                   wxString("No DVD drive found."), longer}) {
+        SCOPED_TRACE(status.ToStdString());
+        window->ShowStatus(status);
+        Pump();
+        EXPECT_EQ(window->labelStatus->GetLabel(), status);
+        EXPECT_GE(window->labelStatus->GetSize().x, Needed(window->labelStatus).x);
+        EXPECT_LE(window->labelStatus->GetRect().GetRight(), window->GetClientSize().x - 1);
+        EXPECT_GE(window->labelStatus->GetRect().x, window->checkboxChapter->GetRect().GetRight());
+    }
+
+    // The volume label, from one end of the slider to the other.
+    for (int v : {-50, 0, 50}) {
+        window->sliderVolume->SetValue(v);
+        wxCommandEvent moved(wxEVT_SLIDER, frmDVD::ID_SLIDER_VOLUME);
+        moved.SetInt(v);
+        window->GetEventHandler()->ProcessEvent(moved);
+        Pump();
+        EXPECT_GE(window->labelVolume->GetSize().x, Needed(window->labelVolume).x) << v;
+    }
+}
+
+TEST_F(DvdLayoutTest, TheWindowWithTheChapterGroupStaysOnTheDisplay)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    ASSERT_EQ(wxDisplay(0u).GetGeometry().GetSize(), wxSize(1024, 768));
+    // Wherever the window was before it grew: centred as it was built, or
+    // moved by the user to a lower or a right corner.
+    const struct {
+        const char* name;
+        bool move;
+        wxPoint place;
+    } cases[] = {
+        {"centred", false, {}},
+        {"low on the display", true, {100, 500}},
+        {"in the lower right corner", true, {900, 700}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTool("mplayer", kIdentify);
+        BuildWithShippedFormats();
+        if (c.move) {
+            window->Move(c.place);
+            Pump();
+        }
+        OpenFolder("/dvd");
+        window->checkboxChapter->SetValue(true);
+        wxCommandEvent on(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
+        on.SetInt(1);
+        window->GetEventHandler()->ProcessEvent(on);
+        ASSERT_TRUE(WaitFor([&] { return area.Contains(window->GetRect()); }, 5000))
+            << window->GetRect().x << "," << window->GetRect().y << " " << window->GetRect().width << "x"
+            << window->GetRect().height;
+        delete window;
+        window = nullptr;
+    }
+}
+
+}  // namespace
