@@ -189,7 +189,10 @@ bool frmConfig::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     GrowToFitControls();
     Centre(wxBOTH);
     KeepOnDisplay();
-    SetBackgroundColour(okButton->GetBackgroundColour());
+    // The window takes the default colour of a button. The OK button would
+    // answer with the colour it inherited from the window, so the colour
+    // comes from the theme's default for buttons.
+    SetBackgroundColour(wxButton::GetClassDefaultAttributes().colBg);
     SetWindowIconFromFile(this, "Quillfern.ico");
     return true;
 }

@@ -690,6 +690,8 @@ TEST_F(MainWindowTest, WindowsTakeTheThemesButtonColour)
     EXPECT_NE(button, wxColour(192, 192, 192));
     EXPECT_EQ(frame->GetBackgroundColour(), button);
     EXPECT_EQ(frame->previewWindow->GetBackgroundColour(), button);
+    EXPECT_EQ(frame->settingsWindow->GetBackgroundColour(), button);
+    EXPECT_EQ(frame->dvdWindow->GetBackgroundColour(), button);
     wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
     frame->ProcessWindowEvent(about);
     ASSERT_NE(frame->aboutWindow, nullptr);

@@ -30,7 +30,9 @@ TEST_F(FrmConfigTest, IsAHiddenChildFrameWithTheGivenIdTitleSizeAndStyle)
     EXPECT_EQ(style & wxMAXIMIZE_BOX, 0);
 
     ASSERT_NE(window->okButton, nullptr);
-    EXPECT_EQ(window->GetBackgroundColour(), window->okButton->GetBackgroundColour());
+    // The theme's button colour, not the grey the window starts with.
+    EXPECT_EQ(window->GetBackgroundColour(), wxButton::GetClassDefaultAttributes().colBg);
+    EXPECT_NE(window->GetBackgroundColour(), wxColour(192, 192, 192));
 }
 
 TEST_F(FrmConfigTest, HoldsSixPagesInTheirOrderAndTheThreeButtons)
