@@ -165,9 +165,11 @@ frmConfig::frmConfig(wxWindow* parent, frmConfigParam* param, wxWindowID id, con
                      const wxPoint& pos, const wxSize& size, long style)
 {
     Init();
-    Create(parent, id, caption, pos, size, style);
+    // The records come first, so that building the window can tell that a
+    // refresh follows (the digest lists it measures are then kept filled).
     if (param)
         configParam = *param;
+    Create(parent, id, caption, pos, size, style);
     RefreshProfileGridData();
 }
 
@@ -549,9 +551,12 @@ void frmConfig::GrowToFitControls()
             child->SetMinSize(min);
         }
     }
-    digestRowsChoice->Clear();
-    digestColsChoice->Clear();
-    imageFormatChoice->Clear();
+    // Without records no refresh ever fills the lists: they stay empty.
+    if (!HasRecords()) {
+        digestRowsChoice->Clear();
+        digestColsChoice->Clear();
+        imageFormatChoice->Clear();
+    }
 
     // Every tab shown, none behind scroll arrows.
     const int tabs = TabStripWidth(settingsNotebook);
