@@ -533,6 +533,11 @@ void frmConfig::CreateControls()
 
 void frmConfig::GrowToFitControls()
 {
+    // Every tab shown, none behind scroll arrows. Asked before the digest
+    // lists are filled, which would have the toolkit measure each of their
+    // 202 entries as well.
+    const int tabs = TabStripWidth(settingsNotebook);
+
     // A control created with a width or a height of its own takes at least
     // its best size in that direction (a number field too narrow for
     // "120", a translated label longer than its column). The grid keeps its
@@ -558,8 +563,6 @@ void frmConfig::GrowToFitControls()
         imageFormatChoice->Clear();
     }
 
-    // Every tab shown, none behind scroll arrows.
-    const int tabs = TabStripWidth(settingsNotebook);
     if (tabs > 0)
         settingsNotebook->SetMinSize(wxSize(tabs, wxDefaultCoord));
     settingsNotebook->InvalidateBestSize();
