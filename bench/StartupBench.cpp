@@ -4,8 +4,10 @@
 //
 // Time: from just before the program is started until the X server maps its
 // first top-level window (a window of the root whose _NET_WM_PID is the
-// program's). Memory: the resident set (VmRSS) once the program is idle, that
-// is once its processor time has not grown for half a second after the map.
+// program's); beside it the processor time that the program's threads have
+// had by then, which a loaded machine disturbs less. Memory: the resident
+// set (VmRSS) once the program is idle, that is once its processor time has
+// not grown for half a second after the map.
 // Prints the ratios and, beside them, the medians of both programs, twice:
 // on a display where GTK has run before (as on a desktop) and as the first
 // GTK program on the display, which also loads the OpenGL driver.
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/select.h>
@@ -48,6 +51,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Sample {
     double seconds = 0;
+    double processorSeconds = 0;
     double megabytes = 0;
 };
 
@@ -129,6 +133,27 @@ double ResidentMegabytes(pid_t pid)
             return std::atof(line.c_str() + 6) / 1024.0;
     }
     return -1;
+}
+
+// The processor time that the threads of pid have had so far, in seconds
+// (the scheduler's own count, finer than clock ticks); -1 when it is gone.
+double ProcessorSeconds(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    double total = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+        unsigned long long nanoseconds = 0;
+        if (in >> nanoseconds)
+            total += nanoseconds / 1e9;
+    }
+    closedir(dir);
+    return total;
 }
 
 // Waits until the processor time has not grown for half a second.
@@ -215,6 +240,7 @@ bool Measure(Display* display, const std::string& program, const std::string& fo
     const Window window = WaitForMap(display, pid, start + std::chrono::seconds(60));
     const bool mapped = window != None;
     sample->seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    sample->processorSeconds = ProcessorSeconds(pid);
     if (mapped) {
         WaitForIdle(pid, Clock::now() + std::chrono::seconds(30));
         sample->megabytes = ResidentMegabytes(pid);
@@ -312,11 +338,11 @@ int main(int argc, char** argv)
     struct Condition {
         const char* title;
         bool cold;
-        std::vector<double> ourTimes, bareTimes, ourMemory, bareMemory;
+        std::vector<double> ourTimes, bareTimes, ourProcessor, bareProcessor, ourMemory, bareMemory;
     };
     Condition conditions[] = {
-        {"on a display where a GTK program has run before (as on a desktop)", false, {}, {}, {}, {}},
-        {"as the first GTK program on the display (GTK probes OpenGL)", true, {}, {}, {}, {}},
+        {"on a display where a GTK program has run before (as on a desktop)", false, {}, {}, {}, {}, {}, {}},
+        {"as the first GTK program on the display (GTK probes OpenGL)", true, {}, {}, {}, {}, {}, {}},
     };
     const std::string loadBefore = LoadAverage();
     bool ok = true;
@@ -343,6 +369,8 @@ int main(int argc, char** argv)
             }
             c.ourTimes.push_back(ours.seconds);
             c.bareTimes.push_back(theirs.seconds);
+            c.ourProcessor.push_back(ours.processorSeconds);
+            c.bareProcessor.push_back(theirs.processorSeconds);
             c.ourMemory.push_back(ours.megabytes);
             c.bareMemory.push_back(theirs.megabytes);
         }
@@ -358,10 +386,16 @@ int main(int argc, char** argv)
                 sysconf(_SC_NPROCESSORS_ONLN));
     for (const Condition& c : conditions) {
         const double t = Median(c.ourTimes), tb = Median(c.bareTimes);
+        const double p = Median(c.ourProcessor), pb = Median(c.bareProcessor);
         const double m = Median(c.ourMemory), mb = Median(c.bareMemory);
+        const double fastest = *std::min_element(c.ourTimes.begin(), c.ourTimes.end());
+        const double bareFastest = *std::min_element(c.bareTimes.begin(), c.bareTimes.end());
         std::printf("%s:\n", c.title);
-        std::printf("  start-up until the main window is mapped  ratio %.3f  (%.3f s against %.3f s)\n", t / tb, t,
-                    tb);
+        std::printf("  start-up until the main window is mapped  ratio %.3f  (%.3f s against %.3f s;"
+                    " fastest %.3f s against %.3f s)\n",
+                    t / tb, t, tb, fastest, bareFastest);
+        std::printf("  processor time until then                 ratio %.3f  (%.3f s against %.3f s)\n", p / pb, p,
+                    pb);
         std::printf("  resident memory once idle                 ratio %.3f  (%.1f MB against %.1f MB)\n", m / mb,
                     m, mb);
     }
