@@ -4,8 +4,10 @@
 //
 // Time: from just before the program is started until the X server maps its
 // first top-level window (a window of the root whose _NET_WM_PID is the
-// program's). Memory: the resident set (VmRSS) once the program is idle, that
-// is once its processor time has not grown for half a second after the map.
+// program's); beside it the processor time that the program's threads have
+// had by then, which a loaded machine disturbs less. Memory: the resident
+// set (VmRSS) once the program is idle, that is once its processor time has
+// not grown for half a second after the map.
 // Prints the ratios and, beside them, the medians of both programs, twice:
 // on a display where GTK has run before (as on a desktop) and as the first
 // GTK program on the display, which also loads the OpenGL driver.
@@ -14,8 +16,12 @@
 // Run it on a display without a window manager (bench/startup.sh starts a
 // virtual one). Both programs share one throw-away home folder, so caches
 // (fonts, the GStreamer registry) are built once, in a warm-up round that is
-// not counted; the program's settings there say it has already run, so it
-// opens no web page.
+// not counted. The program's settings there already hold its version, so it
+// opens no web page; in the warm-up round it is closed as a user closes it,
+// so that it writes its settings itself (its own version among them) and
+// every counted start is a second start. Should its version differ from the
+// one the bench writes, only that uncounted start opens the page, and the
+// bench says so.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -31,6 +37,7 @@
 #include <vector>
 
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/select.h>
@@ -44,8 +51,16 @@ using Clock = std::chrono::steady_clock;
 
 struct Sample {
     double seconds = 0;
+    double processorSeconds = 0;
     double megabytes = 0;
 };
+
+// A window may be gone by the time its properties are asked for; the
+// default handler would end the bench on that error.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 long WindowPid(Display* display, Window window)
 {
@@ -65,8 +80,9 @@ long WindowPid(Display* display, Window window)
     return pid;
 }
 
-// Waits for the map of a top-level window of pid; false after the deadline.
-bool WaitForMap(Display* display, pid_t pid, Clock::time_point deadline)
+// Waits for the map of a top-level window of pid and gives that window;
+// None after the deadline.
+Window WaitForMap(Display* display, pid_t pid, Clock::time_point deadline)
 {
     const int fd = ConnectionNumber(display);
     while (Clock::now() < deadline) {
@@ -75,7 +91,7 @@ bool WaitForMap(Display* display, pid_t pid, Clock::time_point deadline)
             XNextEvent(display, &event);
             if (event.type == MapNotify && !event.xmap.override_redirect &&
                 WindowPid(display, event.xmap.window) == pid)
-                return true;
+                return event.xmap.window;
         }
         fd_set read;
         FD_ZERO(&read);
@@ -83,7 +99,7 @@ bool WaitForMap(Display* display, pid_t pid, Clock::time_point deadline)
         timeval wait{0, 20000};
         select(fd + 1, &read, nullptr, nullptr, &wait);
     }
-    return false;
+    return None;
 }
 
 // utime + stime of the process in clock ticks; -1 when it is gone.
@@ -119,6 +135,27 @@ double ResidentMegabytes(pid_t pid)
     return -1;
 }
 
+// The processor time that the threads of pid have had so far, in seconds
+// (the scheduler's own count, finer than clock ticks); -1 when it is gone.
+double ProcessorSeconds(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    double total = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+        unsigned long long nanoseconds = 0;
+        if (in >> nanoseconds)
+            total += nanoseconds / 1e9;
+    }
+    closedir(dir);
+    return total;
+}
+
 // Waits until the processor time has not grown for half a second.
 void WaitForIdle(pid_t pid, Clock::time_point deadline)
 {
@@ -148,25 +185,50 @@ pid_t Start(const std::string& program, const std::string& folder)
     return pid;
 }
 
+// Waits up to the given time for pid to end; false when it still runs.
+bool WaitForExit(pid_t pid, std::chrono::seconds patience)
+{
+    const Clock::time_point deadline = Clock::now() + patience;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 void End(pid_t pid)
 {
     kill(pid, SIGTERM);
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!WaitForExit(pid, std::chrono::seconds(5))) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
     }
+}
+
+// Asks the window to close, as the close box does; true once the program
+// has ended by itself.
+bool Close(Display* display, Window window, pid_t pid)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    return WaitForExit(pid, std::chrono::seconds(20));
 }
 
 // GTK keeps the visuals it chose in a property of the root window, so that
 // only the first GTK program on a display probes OpenGL (which loads the
 // OpenGL driver, tens of megabytes). cold removes it before the start.
-bool Measure(Display* display, const std::string& program, const std::string& folder, bool cold, Sample* sample)
+// closeNormally ends the program through its window instead of a signal.
+bool Measure(Display* display, const std::string& program, const std::string& folder, bool cold,
+             bool closeNormally, Sample* sample)
 {
     if (cold)
         XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, "GDK_VISUALS", False));
@@ -175,13 +237,19 @@ bool Measure(Display* display, const std::string& program, const std::string& fo
     const pid_t pid = Start(program, folder);
     if (pid < 0)
         return false;
-    const bool mapped = WaitForMap(display, pid, start + std::chrono::seconds(60));
+    const Window window = WaitForMap(display, pid, start + std::chrono::seconds(60));
+    const bool mapped = window != None;
     sample->seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    sample->processorSeconds = ProcessorSeconds(pid);
     if (mapped) {
         WaitForIdle(pid, Clock::now() + std::chrono::seconds(30));
         sample->megabytes = ResidentMegabytes(pid);
     }
-    End(pid);
+    if (!mapped || !closeNormally || !Close(display, window, pid)) {
+        if (mapped && closeNormally)
+            std::fprintf(stderr, "%s did not end when its window was closed\n", program.c_str());
+        End(pid);
+    }
     if (!mapped)
         std::fprintf(stderr, "%s mapped no window\n", program.c_str());
     return mapped && sample->megabytes > 0;
@@ -206,6 +274,29 @@ bool WriteFile(const std::string& path, const std::string& text)
     return static_cast<bool>(out);
 }
 
+// The value of a "key=value" line of a settings file; empty when none.
+std::string ReadSetting(const std::string& path, const std::string& key)
+{
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size() + 1, key + "=") == 0)
+            return line.substr(key.size() + 1);
+    }
+    return std::string();
+}
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// The program's version as its settings store keeps it.
+const char* const kVersion = "1_5_1";
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -217,7 +308,7 @@ int main(int argc, char** argv)
     const std::string runDir = argv[1];
     const std::string program = runDir + "/quillfern";
     const std::string bare = argv[2];
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
     for (const std::string& p : {program, bare}) {
         if (access(p.c_str(), X_OK) != 0) {
             std::fprintf(stderr, "no %s: build first\n", p.c_str());
@@ -230,6 +321,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no display (run bench/startup.sh)\n");
         return 1;
     }
+    XSetErrorHandler(IgnoreXError);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 
     std::string home = "/tmp/qf-startup-bench-XXXXXX";
@@ -237,7 +329,8 @@ int main(int argc, char** argv)
         return 1;
     mkdir((home + "/.config").c_str(), 0700);
     mkdir((home + "/.config/Corvanta").c_str(), 0700);
-    WriteFile(home + "/.config/Corvanta/Quillfern.conf", "Version=1_5_1\n");
+    const std::string settings = home + "/.config/Corvanta/Quillfern.conf";
+    WriteFile(settings, std::string("Version=") + kVersion + "\n");
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
@@ -245,28 +338,39 @@ int main(int argc, char** argv)
     struct Condition {
         const char* title;
         bool cold;
-        std::vector<double> ourTimes, bareTimes, ourMemory, bareMemory;
+        std::vector<double> ourTimes, bareTimes, ourProcessor, bareProcessor, ourMemory, bareMemory;
     };
     Condition conditions[] = {
-        {"on a display where a GTK program has run before (as on a desktop)", false, {}, {}, {}, {}},
-        {"as the first GTK program on the display (GTK probes OpenGL)", true, {}, {}, {}, {}},
+        {"on a display where a GTK program has run before (as on a desktop)", false, {}, {}, {}, {}, {}, {}},
+        {"as the first GTK program on the display (GTK probes OpenGL)", true, {}, {}, {}, {}, {}, {}},
     };
+    const std::string loadBefore = LoadAverage();
     bool ok = true;
     for (Condition& c : conditions) {
         for (int round = 0; round <= rounds && ok; ++round) {
             Sample ours, theirs;
+            const bool warmUp = round == 0;
             // Turns alternate which program starts first.
             if (round % 2) {
-                ok = Measure(display, bare, runDir, c.cold, &theirs) &&
-                     Measure(display, program, runDir, c.cold, &ours);
+                ok = Measure(display, bare, runDir, c.cold, false, &theirs) &&
+                     Measure(display, program, runDir, c.cold, warmUp, &ours);
             } else {
-                ok = Measure(display, program, runDir, c.cold, &ours) &&
-                     Measure(display, bare, runDir, c.cold, &theirs);
+                ok = Measure(display, program, runDir, c.cold, warmUp, &ours) &&
+                     Measure(display, bare, runDir, c.cold, false, &theirs);
             }
-            if (round == 0)
-                continue;  // warm-up
+            if (warmUp) {
+                const std::string stored = ReadSetting(settings, "Version");
+                if (stored != kVersion)
+                    std::fprintf(stderr,
+                                 "note: the program keeps its version as \"%s\", the bench wrote \"%s\": its "
+                                 "uncounted warm-up start opened the update page\n",
+                                 stored.c_str(), kVersion);
+                continue;
+            }
             c.ourTimes.push_back(ours.seconds);
             c.bareTimes.push_back(theirs.seconds);
+            c.ourProcessor.push_back(ours.processorSeconds);
+            c.bareProcessor.push_back(theirs.processorSeconds);
             c.ourMemory.push_back(ours.megabytes);
             c.bareMemory.push_back(theirs.megabytes);
         }
@@ -278,12 +382,20 @@ int main(int argc, char** argv)
 
     std::printf("quillfern against a bare wxWidgets frame holding one media control, median of %d rounds\n",
                 rounds);
+    std::printf("load average before %s, after %s (%ld processors)\n", loadBefore.c_str(), LoadAverage().c_str(),
+                sysconf(_SC_NPROCESSORS_ONLN));
     for (const Condition& c : conditions) {
         const double t = Median(c.ourTimes), tb = Median(c.bareTimes);
+        const double p = Median(c.ourProcessor), pb = Median(c.bareProcessor);
         const double m = Median(c.ourMemory), mb = Median(c.bareMemory);
+        const double fastest = *std::min_element(c.ourTimes.begin(), c.ourTimes.end());
+        const double bareFastest = *std::min_element(c.bareTimes.begin(), c.bareTimes.end());
         std::printf("%s:\n", c.title);
-        std::printf("  start-up until the main window is mapped  ratio %.3f  (%.3f s against %.3f s)\n", t / tb, t,
-                    tb);
+        std::printf("  start-up until the main window is mapped  ratio %.3f  (%.3f s against %.3f s;"
+                    " fastest %.3f s against %.3f s)\n",
+                    t / tb, t, tb, fastest, bareFastest);
+        std::printf("  processor time until then                 ratio %.3f  (%.3f s against %.3f s)\n", p / pb, p,
+                    pb);
         std::printf("  resident memory once idle                 ratio %.3f  (%.1f MB against %.1f MB)\n", m / mb,
                     m, mb);
     }

@@ -5,4 +5,4 @@
 #   bench/startup.sh [build-dir] [rounds]
 build=$(cd "${1:-build}" && pwd) || exit 1
 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/startup_bench" "$build/run" \
-    "$build/bench/startup_bare_frame" ${2:-5}
+    "$build/bench/startup_bare_frame" ${2:-9}

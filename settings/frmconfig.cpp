@@ -165,9 +165,11 @@ frmConfig::frmConfig(wxWindow* parent, frmConfigParam* param, wxWindowID id, con
                      const wxPoint& pos, const wxSize& size, long style)
 {
     Init();
-    Create(parent, id, caption, pos, size, style);
+    // The records come first, so that building the window can tell that a
+    // refresh follows (the digest lists it measures are then kept filled).
     if (param)
         configParam = *param;
+    Create(parent, id, caption, pos, size, style);
     RefreshProfileGridData();
 }
 
@@ -534,6 +536,11 @@ void frmConfig::CreateControls()
 
 void frmConfig::GrowToFitControls()
 {
+    // Every tab shown, none behind scroll arrows. Asked before the digest
+    // lists are filled, which would have the toolkit measure each of their
+    // 202 entries as well.
+    const int tabs = TabStripWidth(settingsNotebook);
+
     // A control created with a width or a height of its own takes at least
     // its best size in that direction (a number field too narrow for
     // "120", a translated label longer than its column). The grid keeps its
@@ -552,12 +559,13 @@ void frmConfig::GrowToFitControls()
             child->SetMinSize(min);
         }
     }
-    digestRowsChoice->Clear();
-    digestColsChoice->Clear();
-    imageFormatChoice->Clear();
+    // Without records no refresh ever fills the lists: they stay empty.
+    if (!HasRecords()) {
+        digestRowsChoice->Clear();
+        digestColsChoice->Clear();
+        imageFormatChoice->Clear();
+    }
 
-    // Every tab shown, none behind scroll arrows.
-    const int tabs = TabStripWidth(settingsNotebook);
     if (tabs > 0)
         settingsNotebook->SetMinSize(wxSize(tabs, wxDefaultCoord));
     settingsNotebook->InvalidateBestSize();

@@ -117,6 +117,13 @@ void frmConfig::RefreshGUI()
 
 void frmConfig::FillDigestLists()
 {
+    // The entries are always the same, and nothing else changes these lists:
+    // lists that hold them already are kept as they are. Rebuilding them
+    // costs the toolkit a menu entry for each of the 202 items, at every
+    // refresh.
+    if (digestRowsChoice->GetCount() == 100 && digestColsChoice->GetCount() == 100 &&
+        imageFormatChoice->GetCount() == 2)
+        return;
     digestRowsChoice->Clear();
     digestColsChoice->Clear();
     imageFormatChoice->Clear();

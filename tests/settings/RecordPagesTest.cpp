@@ -162,9 +162,21 @@ TEST_F(RecordPagesTest, DigestListsAreFilledOnEveryRefresh)
     ASSERT_EQ(window->imageFormatChoice->GetCount(), 2u);
     EXPECT_EQ(window->imageFormatChoice->GetString(0), "JPEG");
     EXPECT_EQ(window->imageFormatChoice->GetString(1), "BMP");
+    // A choice made but not applied gives way to the record's at the next
+    // refresh, the lists keeping their entries.
+    records.digestPhoto.digestRows = 5;
+    records.digestPhoto.digestCols = 101;
+    records.digestPhoto.digestFormat = 0;
+    window->digestRowsChoice->SetSelection(7);
+    window->digestColsChoice->SetSelection(7);
+    window->imageFormatChoice->SetSelection(1);
     Refresh();
     EXPECT_EQ(window->digestRowsChoice->GetCount(), 100u);
+    EXPECT_EQ(window->digestColsChoice->GetString(99), "100");
     EXPECT_EQ(window->imageFormatChoice->GetCount(), 2u);
+    EXPECT_EQ(window->digestRowsChoice->GetSelection(), 4);
+    EXPECT_EQ(window->digestColsChoice->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(window->imageFormatChoice->GetSelection(), 0);
 }
 
 TEST_F(RecordPagesTest, DigestRecordToControls)
