@@ -10,8 +10,8 @@
 
 #include <iterator>
 #include <csignal>
-#include <fstream>
 #include <regex>
+#include <sstream>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -505,7 +505,7 @@ TEST_F(TranslatorTest, ExitStatusIsFfmpegs)
 
 std::vector<pid_t> Children(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::istringstream in(ReadProcFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
     std::vector<pid_t> kids;
     pid_t k;
     while (in >> k)
@@ -516,9 +516,8 @@ std::vector<pid_t> Children(pid_t pid)
 // Gone, or a zombie that nobody has reaped yet: no longer running.
 bool Ended(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(in, stat))
+    const std::string stat = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty())
         return true;
     const size_t paren = stat.rfind(')');
     return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';

@@ -17,7 +17,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,8 +93,7 @@ namespace {
 // Parent and state of a process from /proc/PID/stat; false when it is gone.
 bool ReadStat(pid_t pid, pid_t* parent, char* state)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
     // The name in parentheses may hold blanks and parentheses itself.
     const size_t close = text.rfind(')');
     if (close == std::string::npos || close + 4 > text.size())
