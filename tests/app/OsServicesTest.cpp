@@ -1,6 +1,7 @@
 // The desktop services with a stand-in "xdg-open" first in PATH: what it is
 // given, and that a failure never turns into a message box.
 #include "TestEnv.h"
+#include "TestWait.h"
 
 #include "OsServices.h"
 
@@ -44,13 +45,14 @@ protected:
     }
     void TearDown() override { wxLog::SetActiveTarget(old); }
 
-    // The stand-in writes each argument on a line of its own and exits
-    // with the given code.
+    // The stand-in writes each argument on a line of its own (the file
+    // appears whole, once written) and exits with the given code.
     void FakeOpener(int exitCode)
     {
-        const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                                   std::string((env.Root() + "/args.txt").utf8_str()) + "\"\nexit " +
-                                   std::to_string(exitCode) + "\n";
+        const std::string args = "\"" + std::string((env.Root() + "/args.txt").utf8_str()) + "\"";
+        const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + args +
+                                   ".tmp\nmv " + args + ".tmp " + args + "\nexit " + std::to_string(exitCode) +
+                                   "\n";
         ASSERT_TRUE(WriteFileBytes(bin + "/xdg-open", script));
         ASSERT_EQ(chmod((bin + "/xdg-open").fn_str(), 0755), 0);
     }
@@ -98,9 +100,7 @@ TEST_F(OsServicesTest, BrowserGetsTheAddressAsOneArgument)
     const char* url = "https://www.quillfern.example/quillfern/quillfern-update/?app=windows&ver=1_5_1";
     EXPECT_TRUE(OsServices::Get().OpenUrl(url));
     // The browser may be started in the background: wait for it.
-    for (int k = 0; k < 200 && Args().empty(); ++k)
-        wxMilliSleep(10);
-    wxMilliSleep(50);
+    EXPECT_TRUE(WaitUntil([&] { return wxFileExists(env.Root() + "/args.txt"); }));
     EXPECT_EQ(Args(), std::string(url) + "\n");
     EXPECT_EQ(log.errors, 0);
 }

@@ -5,6 +5,7 @@
 
 #include "ChoiceTables.h"
 #include "ProfileGridTable.h"
+#include "TestWait.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -12,7 +13,6 @@
 #include <wx/grid.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
-#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 
 #include <vector>
@@ -315,12 +315,7 @@ void Settle(frmConfig* window, const wxSize& size)
         return window->GetSize() == size && notebook.x == client.x - 20 && page.x > notebook.x - 40 &&
                page.x <= notebook.x && page.y > notebook.y - 80 && page.y <= notebook.y;
     };
-    wxStopWatch clock;
-    while (!settled() && clock.Time() < 20000) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    EXPECT_TRUE(settled()) << "the layout did not follow a size of " << size.x << "x" << size.y;
+    EXPECT_TRUE(WaitUntil(settled)) << "the layout did not follow a size of " << size.x << "x" << size.y;
 }
 
 TEST_F(WindowControlsTest, GrowingTheWindowGrowsTheGridAndTheFilterText)

@@ -3,6 +3,7 @@
 // by side (no scroll arrows), every control on every page at least as large
 // as its best size, and the whole window on the display.
 #include "SettingsFixture.h"
+#include "TestWait.h"
 
 #include <wx/display.h>
 #include <wx/grid.h>
@@ -11,6 +12,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -94,22 +96,19 @@ bool AllTabsShown(wxNotebook* notebook)
     return true;
 }
 
-// Runs the event loop until the condition holds; false after the deadline.
-bool WaitFor(const std::function<bool()>& condition, long milliseconds = 10000)
-{
-    wxStopWatch clock;
-    while (!condition()) {
-        if (clock.Time() > milliseconds)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    return true;
-}
-
 class WindowFitTest : public SettingsWindowTest, public ::testing::WithParamInterface<const char*>
 {
 protected:
+    // Runs the event loop until the condition holds. All the waits of a test
+    // share one deadline: a loaded machine may take long for each window,
+    // and a window that never fits does not hold up the test for long.
+    bool WaitFor(const std::function<bool()>& condition)
+    {
+        return WaitUntil(condition, static_cast<int>(std::max(0L, kWaitDeadlineMs - clock.Time())));
+    }
+
+    wxStopWatch clock;
+
     void SetUp() override
     {
         SettingsWindowTest::SetUp();

@@ -5,7 +5,9 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 TempEnv::TempEnv()
@@ -76,6 +78,25 @@ std::string ReadFileBytes(const wxString& path)
     size_t got;
     while ((got = file.Read(buf, sizeof buf)) > 0)
         bytes.append(buf, got);
+    return bytes;
+}
+
+std::string ReadProcFile(const std::string& path)
+{
+    std::string bytes;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char buf[4096];
+    for (;;) {
+        const ssize_t got = read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        bytes.append(buf, static_cast<size_t>(got));
+    }
+    close(fd);
     return bytes;
 }
 

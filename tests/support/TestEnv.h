@@ -43,6 +43,9 @@ protected:
 // Writes a file (bytes as given); returns false on failure.
 bool WriteFileBytes(const wxString& path, const std::string& bytes);
 std::string ReadFileBytes(const wxString& path);
+// Reads a file of /proc about a process that may end meanwhile: what could
+// be read, nothing when the process is gone. Never throws, never logs.
+std::string ReadProcFile(const std::string& path);
 
 // The assembled working folder of the build and the source tree.
 wxString RunDir();

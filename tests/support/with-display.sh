@@ -2,27 +2,53 @@
 # Runs a test program on a virtual display of its own, so that window tests
 # can run side by side without sharing focus or input. QF_SCREEN sets the
 # screen (default 1280x1024x24).
+#
+# QF_TEST_WM, when set, names a window manager command (for instance
+# "openbox") that runs on the display beside the test; the test starts once
+# the manager has taken the display over (seen with xprop). Window tests must
+# hold with and without one.
 set -u
 dir=$(mktemp -d /tmp/qfdisplay.XXXXXX)
 Xvfb -displayfd 3 -screen 0 "${QF_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
 server=$!
-tries=0
-while [ ! -s "$dir/display" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ] || ! kill -0 $server 2>/dev/null; then
-        echo "with-display: Xvfb did not start" >&2
-        cat "$dir/log" >&2
-        kill $server 2>/dev/null
-        rm -rf "$dir"
-        exit 1
-    fi
-    sleep 0.05
-done
+wm=
+cleanup() {
+    [ -n "$wm" ] && kill $wm 2>/dev/null && wait $wm 2>/dev/null
+    kill $server 2>/dev/null
+    wait $server 2>/dev/null
+    rm -rf "$dir"
+}
+# Polls until the condition holds; a loaded machine may take long, so the
+# deadline (60 s) only bounds a failure.
+wait_for() {
+    tries=0
+    until eval "$1"; do
+        tries=$((tries + 1))
+        if [ $tries -gt 1200 ] || ! kill -0 $server 2>/dev/null; then
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+if ! wait_for '[ -s "$dir/display" ]'; then
+    echo "with-display: Xvfb did not start" >&2
+    cat "$dir/log" >&2
+    cleanup
+    exit 1
+fi
 DISPLAY=":$(cat "$dir/display")"
 export DISPLAY
+if [ -n "${QF_TEST_WM:-}" ]; then
+    $QF_TEST_WM >"$dir/wm.log" 2>&1 &
+    wm=$!
+    if ! wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'; then
+        echo "with-display: window manager '$QF_TEST_WM' did not take the display" >&2
+        cat "$dir/wm.log" >&2
+        cleanup
+        exit 1
+    fi
+fi
 "$@"
 rc=$?
-kill $server 2>/dev/null
-wait $server 2>/dev/null
-rm -rf "$dir"
+cleanup
 exit $rc

@@ -2,17 +2,16 @@
 // builds: each option is judged by what it does to the picture or file.
 #include "HostileNames.h"
 #include "TestEnv.h"
+#include "TestWait.h"
 #include "ToolProcess.h"
 #include "ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <iterator>
 #include <csignal>
-#include <fstream>
 #include <regex>
-#include <thread>
+#include <sstream>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -506,7 +505,7 @@ TEST_F(TranslatorTest, ExitStatusIsFfmpegs)
 
 std::vector<pid_t> Children(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::istringstream in(ReadProcFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
     std::vector<pid_t> kids;
     pid_t k;
     while (in >> k)
@@ -517,12 +516,27 @@ std::vector<pid_t> Children(pid_t pid)
 // Gone, or a zombie that nobody has reaped yet: no longer running.
 bool Ended(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(in, stat))
+    const std::string stat = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty())
         return true;
     const size_t paren = stat.rfind(')');
     return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+}
+
+// The tool's one child once it runs ffmpeg itself (not the tool's copy that
+// has yet to start it); 0 before.
+pid_t FfmpegChild(pid_t tool)
+{
+    const std::vector<pid_t> kids = Children(tool);
+    if (kids.size() != 1)
+        return 0;
+    char exe[4096];
+    const ssize_t n = readlink(("/proc/" + std::to_string(kids[0]) + "/exe").c_str(), exe, sizeof exe - 1);
+    if (n <= 0)
+        return 0;
+    exe[n] = '\0';
+    const std::string path(exe);
+    return path.size() >= 7 && path.compare(path.size() - 7, 7, "/ffmpeg") == 0 ? kids[0] : 0;
 }
 
 TEST_F(TranslatorTest, EndingTheToolEndsFfmpeg)
@@ -536,25 +550,21 @@ TEST_F(TranslatorTest, EndingTheToolEndsFfmpeg)
                                          Work(std::to_string(i) + ".avi")},
                                         nullptr, nullptr);
         ASSERT_GT(tool, 0);
-        std::vector<pid_t> kids;
-        for (int i = 0; i < 100 && kids.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            kids = Children(tool);
+        pid_t ffmpeg = 0;
+        const bool started = WaitUntil([&] { return (ffmpeg = FfmpegChild(tool)) != 0; });
+        EXPECT_TRUE(started) << "the tool started no ffmpeg";
+        if (!started) {
+            kill(tool, SIGKILL);
+            tools::Wait(tool);
+            return;
         }
-        ASSERT_EQ(kids.size(), 1u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         kill(tool, sig);
         const int status = tools::Wait(tool);
         EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        bool ended = false;
-        for (int i = 0; i < 150 && !ended; ++i) {
-            ended = Ended(kids[0]);
-            if (!ended)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        EXPECT_TRUE(ended) << "ffmpeg " << kids[0] << " still runs";
+        const bool ended = WaitUntil([&] { return Ended(ffmpeg); });
+        EXPECT_TRUE(ended) << "ffmpeg " << ffmpeg << " still runs";
         if (!ended)
-            kill(kids[0], SIGKILL);
+            kill(ffmpeg, SIGKILL);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "CommandsSupport.h"
 
 #include "TestEnv.h"
+#include "TestWait.h"
 
 #include "CommandLine.h"
 #include "Utils.h"
@@ -12,15 +13,12 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
 #include <map>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 bool WriteScript(const wxString& path, const wxString& body)
@@ -95,8 +93,7 @@ namespace {
 // Parent and state of a process from /proc/PID/stat; false when it is gone.
 bool ReadStat(pid_t pid, pid_t* parent, char* state)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
     // The name in parentheses may hold blanks and parentheses itself.
     const size_t close = text.rfind(')');
     if (close == std::string::npos || close + 4 > text.size())
@@ -179,20 +176,16 @@ pid_t HolderOfFile(const std::vector<pid_t>& pids, const wxString& path)
 
 void EndProcesses(const std::vector<pid_t>& pids)
 {
+    const auto allEnded = [&] { return std::none_of(pids.begin(), pids.end(), IsAlive); };
     for (pid_t pid : pids)
         kill(pid, SIGTERM);
-    const auto soft = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    const auto hard = soft + std::chrono::seconds(20);
-    bool killed = false;
-    while (std::any_of(pids.begin(), pids.end(), IsAlive) && std::chrono::steady_clock::now() < hard) {
-        if (!killed && std::chrono::steady_clock::now() >= soft) {
-            for (pid_t pid : pids)
-                if (IsAlive(pid))
-                    kill(pid, SIGKILL);
-            killed = true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // A few seconds to end on their own, then no more choice.
+    if (WaitUntil(allEnded, 5000))
+        return;
+    for (pid_t pid : pids)
+        if (IsAlive(pid))
+            kill(pid, SIGKILL);
+    WaitUntil(allEnded);
 }
 
 double LitShareOnScreen(const wxRect& rect)

@@ -3,6 +3,7 @@
 // hidden tools group, "Initialize Setting" and "Exit".
 #include "AppHarness.h"
 #include "CommandsSupport.h"
+#include "TestWait.h"
 
 #include "frmabout.h"
 #include "frmconfig.h"
@@ -22,12 +23,11 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <csignal>
-#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,7 +108,7 @@ protected:
     // The player that started and the arguments it got.
     wxArrayString WaitForPlayer()
     {
-        PumpUntil([this] { return ReadLines(log).Index("--end") != wxNOT_FOUND; }, 5000);
+        WaitUntil([this] { return ReadLines(log).Index("--end") != wxNOT_FOUND; });
         wxArrayString lines = ReadLines(log);
         wxRemoveFile(log);
         return lines;
@@ -123,12 +123,14 @@ TEST_F(PlayerTest, FirstPlayerWhoseListTakesTheExtensionPlays)
         const char* file;
         const char* player;  // nullptr: the embedded control
     };
+    // The embedded control comes first: a player it started by mistake
+    // would show in the log of the players that follow.
     const Case cases[] = {
+        {"film.none", nullptr},
         {"a b \"c\" $ARG[1].mkv", "player 2"},  // lists 2 and 3: player 2
         {"film.AVI", "player 2"},
         {"film.ogm", "player 3"},
         {"film.xyz", "player 4"},
-        {"film.none", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -148,8 +150,6 @@ TEST_F(PlayerTest, FirstPlayerWhoseListTakesTheExtensionPlays)
             EXPECT_EQ(prompts.Calls()[0].message, "Cannot load this file.");
             EXPECT_EQ(prompts.Calls()[0].caption, "ERROR");
             EXPECT_TRUE(prompts.Calls()[0].style & wxICON_ERROR);
-            Pump(100);
-            EXPECT_FALSE(wxFileName::FileExists(log));
         }
     }
 }
@@ -220,8 +220,16 @@ TEST_F(PlayerTest, PlayerThatCannotStartIsSaid)
             EXPECT_TRUE(prompts.Calls()[0].style & wxICON_ERROR);
         }
     }
-    Pump(100);
-    EXPECT_FALSE(wxFileName::FileExists(log));  // no stand-in player ran instead
+    // No stand-in player ran instead: the log holds the one run that starts
+    // now, and a player started by mistake before it would be there too.
+    Ext()->SetPlayerPath2(env.Work() + "/my players/player 2");
+    frame->inputFilePath = env.Work() + "/film.xyz";
+    Button(frmMain::ID_BUTTON_INPUT_VIDEO_PLAYER);
+    wxArrayString expected;
+    expected.Add("player 2");
+    expected.Add(frame->inputFilePath);
+    expected.Add("--end");
+    EXPECT_EQ(WaitForPlayer(), expected);
 }
 
 // The default second player, cores/smplayer/smplayer in the working folder,
@@ -259,7 +267,7 @@ TEST_F(CommandsTest, DefaultPlayerPlaysTheClip)
         std::vector<pid_t> started;
         pid_t player = 0;
         pid_t backend = 0;
-        const bool playing = PumpUntil(
+        const bool playing = WaitUntil(
             [&] {
                 started = LiveDescendants(getpid());
                 player = 0;
@@ -268,8 +276,7 @@ TEST_F(CommandsTest, DefaultPlayerPlaysTheClip)
                         player = pid;
                 backend = player ? HolderOfFile(LiveDescendants(player), clip) : 0;
                 return backend != 0;
-            },
-            60000);
+            });
         EndProcesses(started);
         EXPECT_NE(player, 0) << "the player did not start";
         EXPECT_TRUE(playing) << "the player did not play the clip";
@@ -294,13 +301,15 @@ TEST_F(CommandsTest, EmbeddedControlPlaysPausesAndSeeksAClip)
     EXPECT_GE(controlsRect.GetTop(), mediaRect.GetBottom());  // under the control
     EXPECT_GT(controlsRect.GetHeight(), 0);
 
-    // The control shows no picture before a clip plays.
-    EXPECT_TRUE(PumpUntil([&] { return LitShareOnScreen(media->GetScreenRect()) < 0.1; }, 20000))
+    // What the screen shows is read once the window is on it (a window
+    // manager maps it in its own time). The control shows no picture before
+    // a clip plays.
+    ASSERT_TRUE(WaitUntil([&] { return ViewableOnTheDisplay(frame); }));
+    EXPECT_TRUE(WaitUntil([&] { return LitShareOnScreen(media->GetScreenRect()) < 0.1; }))
         << LitShareOnScreen(media->GetScreenRect());
 
     // Nothing to play before a clip is loaded.
-    PumpUntil([&] { return !controls->playPauseButton->IsEnabled(); }, 5000);
-    EXPECT_FALSE(controls->playPauseButton->IsEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return !controls->playPauseButton->IsEnabled(); }));
     EXPECT_FALSE(controls->positionSlider->IsEnabled());
 
     bool loaded = false;
@@ -308,13 +317,19 @@ TEST_F(CommandsTest, EmbeddedControlPlaysPausesAndSeeksAClip)
         loaded = true;
         e.Skip();
     });
+    // The row follows the control on a timer of its own.
+    int rowUpdates = 0;
+    controls->Bind(wxEVT_TIMER, [&](wxTimerEvent& e) {
+        ++rowUpdates;
+        e.Skip();
+    });
     Button(frmMain::ID_BUTTON_INPUT_VIDEO_PLAY);
     ASSERT_TRUE(prompts.Calls().empty()) << prompts.Calls()[0].message.utf8_string();
-    ASSERT_TRUE(PumpUntil([&] { return loaded && controls->playPauseButton->IsEnabled(); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return loaded && controls->playPauseButton->IsEnabled(); }));
     EXPECT_NE(media->GetState(), wxMEDIASTATE_PLAYING);  // loading does not play
     EXPECT_EQ(controls->playPauseButton->GetLabel(), "Play");
     // The slider spans the clip once its length is known.
-    EXPECT_TRUE(PumpUntil([&] { return std::abs(controls->positionSlider->GetMax() - 30000) < 300; }, 20000))
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(controls->positionSlider->GetMax() - 30000) < 300; }))
         << controls->positionSlider->GetMax();
 
     auto click = [&] {
@@ -332,27 +347,29 @@ TEST_F(CommandsTest, EmbeddedControlPlaysPausesAndSeeksAClip)
 
     // Play: the position moves on, and the slider with it.
     click();
-    ASSERT_TRUE(PumpUntil([&] { return media->GetState() == wxMEDIASTATE_PLAYING && media->Tell() > 300; }, 20000));
-    EXPECT_TRUE(PumpUntil([&] { return controls->positionSlider->GetValue() > 300; }, 10000));
-    EXPECT_TRUE(PumpUntil([&] { return controls->playPauseButton->GetLabel() == "Pause"; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return media->GetState() == wxMEDIASTATE_PLAYING && media->Tell() > 300; }));
+    EXPECT_TRUE(WaitUntil([&] { return controls->positionSlider->GetValue() > 300; }));
+    EXPECT_TRUE(WaitUntil([&] { return controls->playPauseButton->GetLabel() == "Pause"; }));
     // The picture is drawn in the control (the test pattern is mostly bright).
-    EXPECT_TRUE(PumpUntil([&] { return LitShareOnScreen(media->GetScreenRect()) > 0.5; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return LitShareOnScreen(media->GetScreenRect()) > 0.5; }))
         << LitShareOnScreen(media->GetScreenRect());
 
-    // Pause: the position stays.
+    // Pause: the position stays, over two updates of the row.
     click();
-    ASSERT_TRUE(PumpUntil([&] { return media->GetState() == wxMEDIASTATE_PAUSED; }, 20000));
-    EXPECT_TRUE(PumpUntil([&] { return controls->playPauseButton->GetLabel() == "Play"; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return media->GetState() == wxMEDIASTATE_PAUSED; }));
+    EXPECT_TRUE(WaitUntil([&] { return controls->playPauseButton->GetLabel() == "Play"; }));
     const wxFileOffset paused = media->Tell();
-    Pump(300);
+    const int updatesWhenPaused = rowUpdates;
+    ASSERT_TRUE(WaitUntil([&] { return rowUpdates >= updatesWhenPaused + 2; }));
     EXPECT_NEAR(static_cast<double>(media->Tell()), static_cast<double>(paused), 50.0);
+    EXPECT_NEAR(controls->positionSlider->GetValue(), static_cast<double>(paused), 50.0);
 
     // Seek with the slider while paused, then go on playing from there.
     moveSlider(controls->positionSlider, 6000);
-    EXPECT_TRUE(PumpUntil([&] { return std::abs(media->Tell() - 6000) < 700; }, 20000)) << media->Tell();
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(media->Tell() - 6000) < 700; })) << media->Tell();
     EXPECT_EQ(media->GetState(), wxMEDIASTATE_PAUSED);
     click();
-    EXPECT_TRUE(PumpUntil([&] { return media->GetState() == wxMEDIASTATE_PLAYING && media->Tell() > 6000; }, 20000))
+    EXPECT_TRUE(WaitUntil([&] { return media->GetState() == wxMEDIASTATE_PLAYING && media->Tell() > 6000; }))
         << media->Tell();
 
     // Volume.
@@ -362,10 +379,10 @@ TEST_F(CommandsTest, EmbeddedControlPlaysPausesAndSeeksAClip)
     // While a batch runs the main window disables the player, and the row
     // follows it.
     frame->EnableGUI(false);
-    EXPECT_TRUE(PumpUntil([&] { return !controls->playPauseButton->IsEnabled(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !controls->playPauseButton->IsEnabled(); }));
     EXPECT_FALSE(controls->positionSlider->IsEnabled());
     frame->EnableGUI(true);
-    EXPECT_TRUE(PumpUntil([&] { return controls->playPauseButton->IsEnabled(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return controls->playPauseButton->IsEnabled(); }));
     media->Stop();
 }
 
@@ -420,13 +437,16 @@ TEST_F(CommandsTest, AboutPointerNeverOutlivesItsBox)
     ASSERT_NE(second, nullptr);
     ASSERT_NE(first, second);
 
-    // Closing an older box leaves the pointer to the newest.
+    // Closing an older box leaves the pointer to the newest; the box itself
+    // goes once the event loop has run.
+    wxWeakRef<frmAbout> firstBox(first);
+    wxWeakRef<frmAbout> secondBox(second);
     first->Close();
-    Pump(50);
+    ASSERT_TRUE(WaitUntil([&] { return !firstBox; }));
     EXPECT_EQ(frame->aboutWindow, second);
     // Closing the box it points at clears it.
     second->Close();
-    Pump(50);
+    ASSERT_TRUE(WaitUntil([&] { return !secondBox; }));
     EXPECT_EQ(frame->aboutWindow, nullptr);
     for (wxWindow* child : frame->GetChildren())
         EXPECT_EQ(dynamic_cast<frmAbout*>(child), nullptr);
@@ -440,6 +460,9 @@ TEST_F(CommandsTest, AboutPointerNeverOutlivesItsBox)
 // ---------------------------------------------------------------------------
 // The hidden tools group
 
+// The button shows the DVD window and brings it back when it was iconified.
+// Only a window manager iconifies a window, and it maps and iconifies in its
+// own time: each step waits for what the display shows.
 TEST_F(CommandsTest, DvdToolShowsAndRestoresTheDvdWindow)
 {
     frmDVD* dvd = frame->dvdWindow;
@@ -447,11 +470,17 @@ TEST_F(CommandsTest, DvdToolShowsAndRestoresTheDvdWindow)
     Button(frmMain::ID_BUTTON_DVD_TOOLS);
     EXPECT_TRUE(dvd->IsShown());
     EXPECT_FALSE(dvd->IsIconized());
-    dvd->Iconize(true);
-    Pump(50);
+    ASSERT_TRUE(WaitUntil([&] { return ViewableOnTheDisplay(dvd); })) << "the window was not shown";
+
+    if (WindowManagerRuns()) {
+        dvd->Iconize(true);
+        ASSERT_TRUE(WaitUntil([&] { return dvd->IsIconized() && !ViewableOnTheDisplay(dvd); }))
+            << "the window manager did not iconify the window";
+    }
     Button(frmMain::ID_BUTTON_DVD_TOOLS);
     EXPECT_TRUE(dvd->IsShown());
-    EXPECT_FALSE(dvd->IsIconized());
+    EXPECT_TRUE(WaitUntil([&] { return !dvd->IsIconized() && ViewableOnTheDisplay(dvd); }))
+        << "the window did not come back";
 }
 
 TEST_F(CommandsTest, RecorderButtonOnlySaysTheToolIsMissing)
@@ -495,8 +524,7 @@ TEST_F(CommandsTest, InitializeAnsweredYesEmptiesTheSettingsStopsTheToolAndEnds)
     ConvertParam param;
     param.command = tool;
     frame->converter->Execute(&param);
-    ASSERT_TRUE(PumpUntil([&] { return wxFileName::FileExists(pidFile) && ReadFileBytes(pidFile).size() > 1; },
-                          5000));
+    ASSERT_TRUE(WaitUntil([&] { return wxFileName::FileExists(pidFile) && ReadFileBytes(pidFile).size() > 1; }));
     const long toolPid = std::stol(ReadFileBytes(pidFile));
     ASSERT_EQ(kill(toolPid, 0), 0);
 
@@ -511,9 +539,7 @@ TEST_F(CommandsTest, InitializeAnsweredYesEmptiesTheSettingsStopsTheToolAndEnds)
 
     int status = 0;
     pid_t done = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
-        Pump(10);
+    WaitUntil([&] { return (done = waitpid(child, &status, WNOHANG)) != 0; });
     if (done == 0) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
@@ -528,7 +554,7 @@ TEST_F(CommandsTest, InitializeAnsweredYesEmptiesTheSettingsStopsTheToolAndEnds)
     EXPECT_TRUE(!wxFileName::FileExists(settingsFile) || ReadFileBytes(settingsFile).find('=') == std::string::npos);
 
     // The tool was ended before the process went.
-    EXPECT_TRUE(PumpUntil([&] { return !frame->converter->IsRunning(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !frame->converter->IsRunning(); }));
     EXPECT_NE(kill(toolPid, 0), 0);
 }
 

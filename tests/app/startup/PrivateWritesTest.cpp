@@ -3,6 +3,7 @@
 // and the DVD window's history file.
 #include "AppHarness.h"
 #include "StartupSupport.h"
+#include "TestWait.h"
 
 #include "frmmain.h"
 
@@ -84,7 +85,7 @@ TEST_F(PrivateWritesTest, TheBatchRefusesLinksInTheTemporaryFolder)
     wxCommandEvent convert(wxEVT_BUTTON, frmMain::ID_BUTTON_CONVERT);
     convert.SetEventObject(frame->convertButton);
     frame->GetEventHandler()->ProcessEvent(convert);
-    EXPECT_TRUE(PumpUntil([&] { return !frame->batchRunning && !frame->converter->IsRunning(); }, 60000));
+    EXPECT_TRUE(WaitUntil([&] { return !frame->batchRunning && !frame->converter->IsRunning(); }));
 
     EXPECT_EQ(ReadFileBytes(history), "precious");
     EXPECT_EQ(ReadFileBytes(info), "precious");

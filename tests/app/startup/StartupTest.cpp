@@ -3,6 +3,7 @@
 // profile file that cannot be read. None of them may open a library box.
 #include "AppHarness.h"
 #include "StartupSupport.h"
+#include "TestWait.h"
 
 #include "frmConfigParam.h"
 #include "frmmain.h"
@@ -37,6 +38,14 @@ int ModeOf(const wxString& path)
 class StartupTest : public AppHarness
 {
 protected:
+    // Creates the main window and handles what its start queued: whatever it
+    // says, it has said then.
+    void Start()
+    {
+        Create();
+        HandlePendingEvents();
+    }
+
     wxString DataDir() const { return env.Home() + "/.Quillfern.dir"; }
     wxString TempFolder() const { return DataDir() + "/temp"; }
     wxString SettingsFile() const { return env.UserConfigHome() + "/Corvanta/Quillfern.conf"; }
@@ -109,8 +118,7 @@ TEST_F(StartupTest, FoldersThatCannotBeMadeAreToldOnStderrWithoutABox)
         std::string said;
         {
             StderrCapture capture(env.Root() + "/stderr.txt");
-            Create();
-            Pump(50);
+            Start();
             said = capture.Text();
         }
         ASSERT_NE(frame, nullptr);
@@ -131,8 +139,7 @@ TEST_F(StartupTest, StoredFlagsOtherThanZeroOrOneReadAsSet)
                                "chkIncludeSubFolder=2\nchkCreateDigestPhoto=7\nchkCreateSharpImage=-1\n"
                                "optSaveInputDirectory=2\noptSaveOutputDirectory=0\nVersion=1_5_1\n"
                                "[ExtSetting]\nthruExtFilter=2\n"));
-    Create();
-    Pump(50);
+    Start();
     EXPECT_TRUE(frame->subTreeCheck->GetValue());
     EXPECT_TRUE(frame->digestPhotoCheck->GetValue());
     EXPECT_TRUE(frame->sharpImageCheck->GetValue());
@@ -157,8 +164,7 @@ TEST_F(StartupTest, DamagedSettingsAreToldOnceAndEveryReadableOneKept)
                                 "[FFmpegZrParam]\nSharp=42\n[DigestPhotoParam\nDigestThumbRows=7\n";
     ASSERT_TRUE(WriteFileBytes(SettingsFile(), damaged));
     prompts.Clear();
-    Create();
-    Pump(50);
+    Start();
     // One message, in the program's own words, naming the kept original.
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -179,8 +185,7 @@ TEST_F(StartupTest, DamagedSettingsAreToldOnceAndEveryReadableOneKept)
 
     // The next start has nothing more to say.
     prompts.Clear();
-    Create();
-    Pump(50);
+    Start();
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(frame->outputDirectoryText->GetValue(), wxString::FromUTF8("/home/u/Vid\xc3\xa9os"));
     EXPECT_EQ(frame->configParam->ffmpegZrParam->GetSharp(), 42);

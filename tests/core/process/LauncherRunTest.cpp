@@ -15,8 +15,11 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -37,21 +40,26 @@ protected:
         converter.Execute(&param);
     }
 
-    bool WaitFor(int id, int count = 1, int timeoutMs = 10000)
+    // Runs the event loop until count events of the id (-1: ticks) have come.
+    bool WaitFor(int id, int count = 1)
     {
-        return RunUntil([&] { return owner.Count(id) >= count; }, timeoutMs);
+        return RunUntil([&] { return owner.Count(id) >= count; });
     }
 };
 
 TEST_F(LauncherTest, SilentRunTicksEverySecondThenCompletesAndExits)
 {
-    const wxString tool = WriteScript("quiet", "sleep 2.4");
+    // The tool runs until the test has seen two ticks.
+    const wxString tool = WriteScript("quiet", WaitForFileLine("go"));
     FFmpegConverter converter(&owner);
     Execute(converter, CommandLine::Quote(tool), 7);
     EXPECT_TRUE(converter.IsRunning());
+    ASSERT_TRUE(WaitFor(-1, 2));
+    Touch("go");
     ASSERT_TRUE(WaitFor(kExit));
-    const long long endedAt = owner.Now();
-    RunFor(1300);  // no tick of the ended run may follow
+    const int ticks = owner.Ticks();
+    RunOneTickPeriod();
+    EXPECT_EQ(ticks, owner.Ticks()) << "a tick of the ended run followed";
 
     ASSERT_EQ((std::vector<int>{kStart, kComplete, kExit}), owner.CommandIds());
     const Received* start = owner.First(kStart);
@@ -66,21 +74,20 @@ TEST_F(LauncherTest, SilentRunTicksEverySecondThenCompletesAndExits)
     EXPECT_EQ(ProcLauncherBase::MESSAGE_DEFAULT, exitEvent->value);
     EXPECT_EQ(0, exitEvent->extra);
 
-    EXPECT_EQ(2, owner.Ticks());
-    long long firstTick = -1;
+    // Ticks come while the tool runs, a second apart: however late a busy
+    // machine hands them over, the n-th never comes before n seconds.
+    int n = 0;
     for (const Received& r : owner.events) {
         if (!r.tick)
             continue;
+        ++n;
         EXPECT_EQ(ID_FFMPEG_CONVERT_TIMER, r.id);
-        EXPECT_LT(r.ms, endedAt);
-        if (firstTick < 0)
-            firstTick = r.ms;
+        EXPECT_LT(r.ms, complete->ms);
+        EXPECT_GE(r.ms, n * kTickPeriodMs - 100) << "tick " << n;
     }
-    EXPECT_GE(firstTick, 900);
-    EXPECT_LE(firstTick, 1600);
     EXPECT_FALSE(converter.IsRunning());
     converter.Cancel();  // between runs: nothing happens
-    RunFor(100);
+    HandlePendingEvents();
     EXPECT_EQ(3u, owner.CommandIds().size());
 }
 
@@ -111,12 +118,12 @@ TEST_F(LauncherTest, ProgramThatCannotStartEndsTheRunAtOnce)
     for (const wxString& command : commands) {
         SCOPED_TRACE(command);
         Execute(converter, command, 3);
-        ASSERT_TRUE(WaitFor(kExit, ++n, 2000));
+        ASSERT_TRUE(WaitFor(kExit, ++n));
         EXPECT_EQ(EXIT_STATUS_LAUNCH_FAILED, owner.events.back().extra);
         EXPECT_EQ(3, owner.events[owner.events.size() - 2].value);
         EXPECT_FALSE(converter.IsRunning());
     }
-    RunFor(1200);
+    RunOneTickPeriod();
     EXPECT_EQ(0, owner.Ticks());
     EXPECT_EQ(3u * n, owner.CommandIds().size());
 
@@ -124,7 +131,7 @@ TEST_F(LauncherTest, ProgramThatCannotStartEndsTheRunAtOnce)
     DVDConvertParam param;
     param.command = "cores/mencoder-missing dvd://1";
     dvd.Execute(&param);
-    ASSERT_TRUE(WaitFor(ID_DVD_CONVERT_COMPLETE, 1, 2000));
+    ASSERT_TRUE(WaitFor(ID_DVD_CONVERT_COMPLETE));
     EXPECT_EQ(EXIT_STATUS_LAUNCH_FAILED, owner.First(ID_DVD_CONVERT_COMPLETE)->extra);
     EXPECT_EQ("mencoder-missing", owner.First(ID_DVD_CONVERT_START)->text);
 }
@@ -132,83 +139,153 @@ TEST_F(LauncherTest, ProgramThatCannotStartEndsTheRunAtOnce)
 TEST_F(LauncherTest, ChattyToolNeverStallsOnAFullPipe)
 {
     // 5 MB on each stream, far beyond what a pipe holds.
+    // The tool says when it has written everything, then runs on until
+    // the test lets it end.
     const wxString tool = WriteScript("chatty",
         "printf 'Duration: 00:00:10.00, start\\n' >&2\n"
         "head -c 5000000 /dev/zero | tr '\\0' 'o'\n"
         "head -c 5000000 /dev/zero | tr '\\0' 'e' >&2\n"
         "printf 'time=3 bitrate\\r' >&2\n"
-        "sleep 1.3");
+        ": > written\n" +
+        WaitForFileLine("go"));
     FFmpegConverter converter(&owner);
     std::vector<wxString> texts;
+    int firstAfterWritten = -1;  // the first tick once everything was written
     owner.onTick = [&](const wxTimerEvent&) {
+        if (firstAfterWritten < 0 && wxFileName::FileExists("written"))
+            firstAfterWritten = static_cast<int>(texts.size());
         double percent;
         int seconds;
         texts.push_back(converter.GetConvertProgress(&percent, &seconds));
     };
     Execute(converter, CommandLine::Quote(tool), 0);
-    ASSERT_TRUE(WaitFor(kExit, 1, 15000));
+    ASSERT_TRUE(RunUntil([&] { return firstAfterWritten >= 0; })) << "the tool stalled";
+    Touch("go");
+    ASSERT_TRUE(WaitFor(kExit));
     EXPECT_EQ(0, owner.First(kComplete)->extra);
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ("ffmpeg 30.0 % Converted", texts[0]);
+    // The last status line has been read by that tick at the latest (a busy
+    // machine may have split the text over several ticks).
+    const auto upTo = texts.begin() + firstAfterWritten + 1;
+    EXPECT_NE(std::find(texts.begin(), upTo, "ffmpeg 30.0 % Converted"), upTo);
 }
+
+// Ticks of a run whose tool writes in steps that the test sets going: what
+// each tick said, and how many came once each step was written.
+struct PacedTicks {
+    std::vector<wxString> texts;
+    std::vector<double> percents;
+    std::vector<int> seconds;
+    std::vector<int> afterStep;  // per step: ticks since it was written
+
+    // One letter per tick: the given letter for each text (in order of the
+    // table), '?' for any other.
+    std::string Letters(const std::vector<std::pair<wxString, char>>& table) const
+    {
+        std::string letters;
+        for (const wxString& text : texts) {
+            char letter = '?';
+            for (const auto& [known, l] : table)
+                if (text == known)
+                    letter = l;
+            letters += letter;
+        }
+        return letters;
+    }
+};
 
 TEST_F(LauncherTest, ProgressTextsOfARealRunFollowTheToolOutput)
 {
+    // Each step is written at once (one cat), then the tool waits until the
+    // test lets it go on: a tick takes a step whole or not at all.
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/step1", "  Duration: 00:00:10.00, start: 0.0\nframe= 1 time=4 bitrate\r"));
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/step2", "frame= 2 time=7 bitrate\r"));
     const wxString tool = WriteScript("paced",
-        "printf '  Duration: 00:00:10.00, start: 0.0\\n' >&2\n"
-        "printf 'frame= 1 time=4 bitrate\\r' >&2\n"
-        "echo 'Pos: 9.0s 10f (90%) 1.00fps' \n"
-        "sleep 2.5\n"
-        "printf 'frame= 2 time=7 bitrate\\r' >&2\n"
-        "sleep 1.6");
+        "cat step1 >&2\n"
+        "echo 'Pos: 9.0s 10f (90%) 1.00fps'\n"
+        ": > step1.written\n" +
+        WaitForFileLine("go1") + "\n"
+        "cat step2 >&2\n"
+        ": > step2.written\n" +
+        WaitForFileLine("go2"));
     FFmpegConverter converter(&owner);
-    std::vector<wxString> texts;
-    std::vector<double> percents;
+    PacedTicks ticks;
+    ticks.afterStep = {0, 0};
     owner.onTick = [&](const wxTimerEvent&) {
+        for (int step = 0; step < 2; ++step)
+            if (wxFileName::FileExists(wxString::Format("step%d.written", step + 1)))
+                ++ticks.afterStep[step];
         double percent;
         int seconds;
-        texts.push_back(converter.GetConvertProgress(&percent, &seconds));
-        percents.push_back(percent);
-        EXPECT_EQ(-1, seconds);
+        ticks.texts.push_back(converter.GetConvertProgress(&percent, &seconds));
+        ticks.percents.push_back(percent);
+        ticks.seconds.push_back(seconds);
     };
     Execute(converter, CommandLine::Quote(tool), 0);
+    // Two ticks after a step: the step has been read, and then nothing new.
+    ASSERT_TRUE(RunUntil([&] { return ticks.afterStep[0] >= 2; }));
+    Touch("go1");
+    ASSERT_TRUE(RunUntil([&] { return ticks.afterStep[1] >= 2; }));
+    Touch("go2");
     ASSERT_TRUE(WaitFor(kExit));
-    ASSERT_EQ(4u, texts.size());
-    EXPECT_EQ("ffmpeg 40.0 % Converted", texts[0]);
-    EXPECT_EQ("ffmpeg 0.0 % Converted", texts[1]);
-    EXPECT_EQ("ffmpeg 70.0 % Converted", texts[2]);
-    EXPECT_EQ("ffmpeg 0.0 % Converted", texts[3]);
-    EXPECT_DOUBLE_EQ(40, percents[0]);
-    EXPECT_DOUBLE_EQ(0, percents[1]);
+
+    // Before the length has come a tick counts seconds; then each tick
+    // gives the percentage of the time that came since the last one.
+    const std::string letters = ticks.Letters({{"ffmpeg 0s Processing...", 's'},
+                                               {"ffmpeg 40.0 % Converted", '4'},
+                                               {"ffmpeg 70.0 % Converted", '7'},
+                                               {"ffmpeg 0.0 % Converted", '0'}});
+    EXPECT_TRUE(std::regex_match(letters, std::regex("s*40+70+"))) << letters;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (letters[i] == 's') {
+            EXPECT_EQ(0, ticks.seconds[i]);
+            continue;
+        }
+        EXPECT_EQ(-1, ticks.seconds[i]);
+        EXPECT_DOUBLE_EQ(letters[i] == '4' ? 40 : letters[i] == '7' ? 70 : 0, ticks.percents[i]);
+    }
 }
 
 TEST_F(LauncherTest, DVDRunReadsStatusLinesFromStandardOutputOnly)
 {
+    // Standard output is written at once (one cat); the tool says when it
+    // has written everything and runs on until the test lets it end.
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/status",
+                               "Pos:   2.0s     50f (20%) 25.00fps Trem: 0min\rPos:   3.0s"));
     const wxString tool = WriteScript("mencoder",
         "printf 'Pos:   9.0s    225f (90%%) 25.00fps Trem: 0min\\r' >&2\n"
-        "printf 'Pos:   2.0s     50f (20%%) 25.00fps Trem: 0min\\rPos:   3.0s' \n"
+        "cat status\n"
         "head -c 3000000 /dev/zero >&2\n"
-        "sleep 1.4\n"
+        ": > written\n" +
+        WaitForFileLine("go") + "\n"
         "exit 3");
     DVDConverter converter(&owner);
     std::vector<wxString> texts;
+    bool tickAfterWritten = false;
     owner.onTick = [&](const wxTimerEvent& tick) {
         EXPECT_EQ(ID_DVD_CONVERT_TIMER, tick.GetId());
+        tickAfterWritten = tickAfterWritten || wxFileName::FileExists("written");
         texts.push_back(converter.GetConvertProgress(10));
     };
     DVDConvertParam param;
     param.command = CommandLine::Quote(tool) + " dvd://1";
     converter.Execute(&param);
+    ASSERT_TRUE(RunUntil([&] { return tickAfterWritten; })) << "the tool stalled";
+    Touch("go");
     ASSERT_TRUE(WaitFor(ID_DVD_CONVERT_COMPLETE));
-    RunFor(200);
+    HandlePendingEvents();
     ASSERT_EQ((std::vector<int>{ID_DVD_CONVERT_START, ID_DVD_CONVERT_COMPLETE}), owner.CommandIds());
     EXPECT_EQ("mencoder", owner.First(ID_DVD_CONVERT_START)->text);
     EXPECT_EQ(0, owner.First(ID_DVD_CONVERT_START)->value);
     EXPECT_EQ("", owner.First(ID_DVD_CONVERT_COMPLETE)->text);
     EXPECT_EQ(0, owner.First(ID_DVD_CONVERT_COMPLETE)->value);
     EXPECT_EQ(3, owner.First(ID_DVD_CONVERT_COMPLETE)->extra);
-    ASSERT_EQ(1u, texts.size());
-    EXPECT_EQ("mencoder 20.0 % Converted", texts[0]);
+    // The one tick that read standard output shows its last complete status
+    // line; every other tick read nothing there. Standard error never counts.
+    std::string letters;
+    for (const wxString& text : texts)
+        letters += text == "mencoder 20.0 % Converted" ? '2' : text == "mencoder 0.0 % Converted" ? '0' : '?';
+    EXPECT_TRUE(std::regex_match(letters, std::regex("0*20*"))) << letters;
     EXPECT_EQ("", converter.GetConvertProgress(10));
 }
 
@@ -230,17 +307,17 @@ TEST_P(CancelTest, CancelEndsTheWholeProcessGroup)
     const long child = ReadPidFile(env.Work() + "/child.txt");
     ASSERT_GT(pid, 0);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitFor(-1, 1, 3000));  // one tick
+    ASSERT_TRUE(WaitFor(-1));  // one tick
     ASSERT_FALSE(ProcessGone(pid));
     converter.Cancel();
-    EXPECT_TRUE(ProcessGone(child));
-    ASSERT_TRUE(WaitFor(kExit, 1, 3000));
+    EXPECT_TRUE(RunUntil([&] { return ProcessGone(child); }));
+    ASSERT_TRUE(WaitFor(kExit));
     EXPECT_TRUE(ProcessGone(pid));
     ASSERT_EQ((std::vector<int>{kStart, kComplete, kExit}), owner.CommandIds());
     EXPECT_EQ(5, owner.First(kComplete)->value);
     EXPECT_LT(owner.First(kComplete)->extra, 0);  // ended by a signal
     const int ticks = owner.Ticks();
-    RunFor(1200);
+    RunOneTickPeriod();
     EXPECT_EQ(ticks, owner.Ticks());
     converter.Cancel();  // the run has ended: nothing happens
 }
@@ -262,7 +339,7 @@ TEST_F(LauncherTest, EachRunStartsFromTheCompletionOfTheLast)
     };
     Execute(converter, CommandLine::Quote(tool), 0);
     ASSERT_TRUE(WaitFor(kExit, 3));
-    RunFor(300);
+    HandlePendingEvents();
     EXPECT_EQ((std::vector<int>{kStart, kComplete, kExit, kStart, kComplete, kExit, kStart, kComplete, kExit}),
               owner.CommandIds());
     int index = 0;
@@ -274,22 +351,25 @@ TEST_F(LauncherTest, EachRunStartsFromTheCompletionOfTheLast)
 
 TEST_F(LauncherTest, OwnerDestroyedWhileAChildRunsGetsNothingMore)
 {
-    const wxString tool = WriteScript("slow", "echo $$ > pid.txt\nsleep 1.8");
+    const wxString tool = WriteScript("slow", WaitForFileLine("go"));
     auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
-    int ticks = 0;
-    frame->Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    std::set<int> ticking;
+    frame->Bind(wxEVT_TIMER, [&](wxTimerEvent& tick) { ticking.insert(tick.GetId()); });
     FFmpegConverter converter(frame);
     DVDConverter dvd(frame);
     Execute(converter, CommandLine::Quote(tool), 0);
     DVDConvertParam param;
     param.command = CommandLine::Quote(tool);
     dvd.Execute(&param);
-    ASSERT_TRUE(RunUntil([&] { return ticks >= 2; }, 3000));
+    // Both runs tick into the window.
+    ASSERT_TRUE(RunUntil([&] { return ticking.size() == 2; }));
     delete frame;
     EXPECT_EQ(nullptr, converter.GetOwner());
     EXPECT_EQ(nullptr, dvd.GetOwner());
-    EXPECT_TRUE(RunUntil([&] { return !converter.IsRunning() && !dvd.IsRunning(); }, 4000));
-    RunFor(300);
+    Touch("go");
+    EXPECT_TRUE(RunUntil([&] { return !converter.IsRunning() && !dvd.IsRunning(); }));
+    // Whatever the ended runs still had would reach the window by now.
+    RunOneTickPeriod();
 }
 
 TEST_F(LauncherTest, LauncherDestroyedWhileAChildRunsLeavesNothingBehind)
@@ -299,13 +379,16 @@ TEST_F(LauncherTest, LauncherDestroyedWhileAChildRunsLeavesNothingBehind)
     Execute(*converter, CommandLine::Quote(tool), 0);
     const long pid = ReadPidFile(env.Work() + "/pid.txt");
     const long child = ReadPidFile(env.Work() + "/child.txt");
-    ASSERT_TRUE(WaitFor(-1, 1, 3000));
+    ASSERT_TRUE(WaitFor(-1));
+    const int ticks = owner.Ticks();
     converter.reset();
-    EXPECT_TRUE(ProcessGone(child));
-    RunFor(1500);
-    EXPECT_TRUE(ProcessGone(pid));
+    EXPECT_TRUE(RunUntil([&] { return ProcessGone(child); }));
+    // Once the child is collected its end has been handled: it posts nothing.
+    EXPECT_TRUE(RunUntil([&] { return Reaped(pid); }));
+    HandlePendingEvents();
+    RunOneTickPeriod();
     EXPECT_EQ((std::vector<int>{kStart}), owner.CommandIds());
-    EXPECT_EQ(1, owner.Ticks());
+    EXPECT_EQ(ticks, owner.Ticks());
 
     // The next launcher starts cleanly.
     FFmpegConverter next(&owner);
@@ -351,7 +434,7 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
             // being handled while it runs.
             EXPECT_TRUE(startSeenInside);
         }
-        ASSERT_TRUE(WaitFor(kExit, ++n, 2000));
+        ASSERT_TRUE(WaitFor(kExit, ++n));
         EXPECT_EQ(c.status, owner.events.back().extra);
         const Received& complete = owner.events[owner.events.size() - 2];
         EXPECT_EQ(kComplete, complete.id);
@@ -373,13 +456,15 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
 
 TEST_F(LauncherTest, ToolNamedOtherwiseThanExactlyMp4boxRunsAsynchronously)
 {
-    const wxString tool = WriteScript("MP4Box", "sleep 1.3");
+    const wxString tool = WriteScript("MP4Box", WaitForFileLine("go"));
     FFmpegConverter converter(&owner);
     Execute(converter, CommandLine::Quote(tool), 0);
     EXPECT_TRUE(converter.IsRunning());
     EXPECT_EQ(0u, owner.events.size());
+    // It ticks while it runs, as a run in the background does.
+    ASSERT_TRUE(WaitFor(-1));
+    Touch("go");
     ASSERT_TRUE(WaitFor(kExit));
-    EXPECT_EQ(1, owner.Ticks());
 }
 
 TEST_F(LauncherTest, RealFFmpegConversionOfALavfiClip)
@@ -391,22 +476,35 @@ TEST_F(LauncherTest, RealFFmpegConversionOfALavfiClip)
     const wxString make = CommandLine::Quote(ffmpeg) +
         " -nostdin -v error -f lavfi -i testsrc=duration=2:size=64x48:rate=10 -y clip.mp4";
     ASSERT_EQ(0, SyncExecute(make, &out, &err, true)) << err;
+    // The run is ffmpeg's, through a stand-in of the same name that ends
+    // only when the test lets it: a tick then surely comes after everything
+    // ffmpeg said.
+    const wxString tool = WriteScript("ffmpeg", std::string(CommandLine::Quote(ffmpeg).utf8_str()) +
+                                                    " \"$@\"\nstatus=$?\n: > converted\n" +
+                                                    WaitForFileLine("go") + "\nexit $status");
     FFmpegConverter converter(&owner);
     std::vector<wxString> texts;
+    bool tickAfterConverted = false;
     owner.onTick = [&](const wxTimerEvent&) {
+        tickAfterConverted = tickAfterConverted || wxFileName::FileExists("converted");
         double percent;
         int seconds;
         texts.push_back(converter.GetConvertProgress(&percent, &seconds));
     };
     const wxString name = "out put.avi";
-    Execute(converter, CommandLine::Quote(ffmpeg) + " -re -i clip.mp4 -y " + CommandLine::Quote(name), 0);
-    ASSERT_TRUE(WaitFor(kExit, 1, 15000));
+    Execute(converter, CommandLine::Quote(tool) + " -re -i clip.mp4 -y " + CommandLine::Quote(name), 0);
+    ASSERT_TRUE(RunUntil([&] { return tickAfterConverted; }));
+    Touch("go");
+    ASSERT_TRUE(WaitFor(kExit));
     EXPECT_EQ("ffmpeg", owner.First(kStart)->text);
     EXPECT_EQ(0, owner.First(kComplete)->extra);
     EXPECT_TRUE(wxFileName::FileExists(name));
-    ASSERT_FALSE(texts.empty());
-    // The length line arrives first; Debian's time= form reads as 0 hours.
-    EXPECT_EQ("ffmpeg 0.0 % Converted", texts[0]);
+    // Ticks before ffmpeg has given the length count seconds; from the
+    // length line on, Debian's time= form reads as 0 hours.
+    std::string letters;
+    for (const wxString& text : texts)
+        letters += text == "ffmpeg 0s Processing..." ? 's' : text == "ffmpeg 0.0 % Converted" ? '0' : '?';
+    EXPECT_TRUE(std::regex_match(letters, std::regex("s*0+"))) << letters;
 }
 
 TEST_F(LauncherTest, PlayerGetsTheFileAsOneArgumentUnlessVerbatim)
@@ -427,7 +525,7 @@ TEST_F(LauncherTest, PlayerGetsTheFileAsOneArgumentUnlessVerbatim)
             wxRemoveFile(env.Work() + "/args.txt");
         std::unique_ptr<InvokePlayer> launch(new InvokePlayer(player, wxString::FromUTF8(c.file), c.verbatim));
         EXPECT_GT(launch->pid, 0);
-        ASSERT_TRUE(RunUntil([&] { return wxFileName::FileExists(env.Work() + "/args.txt"); }, 3000));
+        ASSERT_TRUE(RunUntil([&] { return wxFileName::FileExists(env.Work() + "/args.txt"); }));
         EXPECT_EQ(c.args, ReadFileBytes(env.Work() + "/args.txt"));
     }
     InvokePlayer missing("./no-such-player", "x.avi", false);

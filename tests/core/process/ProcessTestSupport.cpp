@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,10 +90,13 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
-void RunFor(int ms)
+void RunOneTickPeriod()
 {
-    const long long end = MonotonicMs() + ms;
-    RunUntil([end] { return MonotonicMs() >= end; }, ms + 1000);
+    bool fired = false;
+    wxTimer period;
+    period.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired = true; });
+    period.StartOnce(kTickPeriodMs);
+    RunUntil([&] { return fired; });
 }
 
 wxString WriteScript(const wxString& name, const std::string& body)
@@ -103,21 +107,51 @@ wxString WriteScript(const wxString& name, const std::string& body)
     return path;
 }
 
-bool ProcessGone(long pid)
+namespace {
+
+// State and parent of a process from /proc; false when there is none.
+bool ReadStat(long pid, char* state, long* parent)
 {
-    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-        return true;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
     FILE* f = std::fopen(path, "r");
     if (!f)
-        return true;
+        return false;
     char buf[512];
     const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
     std::fclose(f);
     buf[n] = '\0';
     const char* close = std::strrchr(buf, ')');
-    return close && (close[2] == 'Z' || close[2] == 'X');
+    return close && std::sscanf(close + 1, " %c %ld", state, parent) == 2;
+}
+
+}  // namespace
+
+bool ProcessGone(long pid)
+{
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    char state = 0;
+    long parent = 0;
+    return !ReadStat(pid, &state, &parent) || state == 'Z' || state == 'X';
+}
+
+bool Reaped(long pid)
+{
+    // A number given again belongs to a process that is not our child.
+    char state = 0;
+    long parent = 0;
+    return !ReadStat(pid, &state, &parent) || parent != static_cast<long>(getpid());
+}
+
+std::string WaitForFileLine(const std::string& name)
+{
+    return "while [ ! -e '" + name + "' ]; do sleep 0.02; done";
+}
+
+void Touch(const wxString& name)
+{
+    EXPECT_TRUE(WriteFileBytes(wxFileName::GetCwd() + "/" + name, ""));
 }
 
 long ReadPidFile(const wxString& path, int timeoutMs)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TestEnv.h"
+#include "TestWait.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>
@@ -44,15 +45,29 @@ private:
 };
 
 // Runs the event loop until done() holds or the time is up; returns done().
-bool RunUntil(const std::function<bool()>& done, int timeoutMs);
-// Runs the event loop for a while.
-void RunFor(int ms);
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = kWaitDeadlineMs);
+
+// The launchers' tick period.
+constexpr int kTickPeriodMs = 1000;
+// Runs the event loop until a timer of the launchers' tick period, started
+// now, has fired. A tick that a launcher's timer still owes comes before or
+// with it (one loop serves both), so a test sees by then a tick that ought
+// not to come.
+void RunOneTickPeriod();
 
 // Writes an executable shell script into the working folder; returns its
 // absolute path.
 wxString WriteScript(const wxString& name, const std::string& body);
+// A script line that waits until the file (in the working folder) exists:
+// the script runs on until the test lets it end.
+std::string WaitForFileLine(const std::string& name);
+// Creates an empty file in the working folder.
+void Touch(const wxString& name);
 
 // True when no process of that id is alive (gone, or a zombie).
 bool ProcessGone(long pid);
+// True when this process has collected its child of that id (and with it
+// called whatever its end calls).
+bool Reaped(long pid);
 // Reads a number written by a script, waiting for it to appear.
-long ReadPidFile(const wxString& path, int timeoutMs = 3000);
+long ReadPidFile(const wxString& path, int timeoutMs = kWaitDeadlineMs);

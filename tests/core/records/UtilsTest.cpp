@@ -1,5 +1,6 @@
 #include "PathCtrl.h"
 #include "TestEnv.h"
+#include "TestWait.h"
 #include "Utils.h"
 
 #include <wx/filename.h>
@@ -127,9 +128,7 @@ TEST_F(UtilsEnvTest, SyncExecuteWithoutCaptureStartsAndReturns)
     wxString out, err;
     const long pid = SyncExecute("touch.sh", &out, &err, false);
     EXPECT_GT(pid, 0);
-    for (int k = 0; k < 100 && !wxFileName::FileExists(env.Work() + "/started"); ++k)
-        wxMilliSleep(20);
-    EXPECT_TRUE(wxFileName::FileExists(env.Work() + "/started"));
+    EXPECT_TRUE(WaitUntil([&] { return wxFileName::FileExists(env.Work() + "/started"); }));
 }
 
 TEST_F(UtilsEnvTest, SyncExecuteDecodesInvalidUtf8)

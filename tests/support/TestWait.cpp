@@ -1,0 +1,44 @@
+#include "TestWait.h"
+
+#include <wx/app.h>
+#include <wx/thread.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void RunEventsOnce()
+{
+    if (!wxTheApp || !wxIsMainThread())
+        return;
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle();
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, int deadlineMs)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(deadlineMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (Clock::now() >= end)
+            return condition();
+        RunEventsOnce();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void HandlePendingEvents()
+{
+    if (!wxTheApp || !wxIsMainThread())
+        return;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kWaitDeadlineMs);
+    do
+        RunEventsOnce();
+    while (wxTheApp->HasPendingEvents() && Clock::now() < end);
+}

@@ -1,0 +1,34 @@
+// Waiting in tests: for a condition, never for a fixed time. A test holds on
+// a loaded machine and with or without a window manager on the display.
+#pragma once
+
+#include <functional>
+
+class wxWindow;
+
+// The longest a test waits for a condition. It only bounds a failure: a
+// passing test goes on as soon as the condition holds, and a loaded machine
+// may take many seconds for what an idle one does at once.
+constexpr int kWaitDeadlineMs = 60000;
+
+// Checks the condition every few milliseconds until it holds or the deadline
+// has passed, and returns whether it holds. Called from the main thread it
+// runs the event loop in between (native events, posted events, timers, idle
+// handlers, ends of child processes); from any other thread it only waits.
+bool WaitUntil(const std::function<bool()>& condition, int deadlineMs = kWaitDeadlineMs);
+
+// Handles everything the program has queued so far (posted events, calls
+// after the current one, idle work), and what those queue in turn, until the
+// queue is empty: a test then sees what those events did.
+void HandlePendingEvents();
+
+// Window test programs only.
+//
+// Whether a window manager runs on the display. A manager decides where
+// windows stand, maps them in its own time and iconifies them; without one a
+// window is never iconified at all.
+bool WindowManagerRuns();
+// Whether the X server shows the window now (it and every window around it
+// mapped). The toolkit asks for a window to be shown at once; a window
+// manager maps it later.
+bool ViewableOnTheDisplay(const wxWindow* window);
