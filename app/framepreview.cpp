@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 
 #include "AppResources.h"
+#include "WindowPlacement.h"
 #include "ProcLauncherBase.h"
 #include "Prompts.h"
 #include "Utils.h"
@@ -10,7 +11,6 @@
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
-#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -274,9 +274,7 @@ void framePreview::load_bitmap()
 wxRect framePreview::DisplayArea() const
 {
     // The display of the main window while the window is hidden.
-    const wxWindow* near = IsShown() || !GetParent() ? this : GetParent();
-    const int display = wxDisplay::GetFromWindow(near);
-    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    return DisplayAreaOf(IsShown() || !GetParent() ? this : GetParent());
 }
 
 void framePreview::FitToPicture()
@@ -315,11 +313,9 @@ void framePreview::FitToPicture()
     // that all of it lies on the display.
     if (!IsShown())
         Centre();
-    wxRect rect = GetRect();
-    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
-    rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
-    if (rect.GetPosition() != GetPosition())
-        Move(rect.GetPosition());
+    const wxPoint place = PlaceInside(GetRect(), area, false).GetPosition();
+    if (place != GetPosition())
+        Move(place);
 }
 
 // ---------------------------------------------------------------------------

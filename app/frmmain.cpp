@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "AppResources.h"
+#include "WindowPlacement.h"
 #include "DndFile.h"
 #include "MediaPlayerControls.h"
 #include "framepreview.h"
@@ -28,7 +29,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dir.h>
-#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -711,8 +711,7 @@ void frmMain::FitWindowToControls()
         needed += widths[c];
     }
     const int scrollBar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid), 0);
-    const int display = wxDisplay::GetFromWindow(this);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+    const wxRect area = DisplayAreaOf(this);
     wxSize size = GetSize();
     size.x = std::min(size.x + std::max(0, needed + scrollBar - grid->GetClientSize().x), area.width);
     size.y = std::min(size.y, area.height);

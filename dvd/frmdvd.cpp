@@ -3,6 +3,7 @@
 // frmdvd_disc.cpp, the conversion run in frmdvd_convert.cpp.
 #include "frmdvd.h"
 #include "AppResources.h"
+#include "WindowPlacement.h"
 
 #include "DVDConverter.h"
 #include "DVDUtils.h"
@@ -13,7 +14,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/font.h>
 #include <wx/grid.h>
@@ -522,16 +522,8 @@ void frmDVD::KeepOnScreen()
 {
     // A window that grew (the groups shown, the chapter group opened) moves
     // back inside the display it is on rather than reaching below it.
-    const int index = wxDisplay::GetFromWindow(this);
-    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
     const wxRect frame = GetRect();
-    wxPoint place = frame.GetPosition();
-    if (frame.GetRight() > area.GetRight())
-        place.x = area.GetRight() + 1 - frame.width;
-    if (frame.GetBottom() > area.GetBottom())
-        place.y = area.GetBottom() + 1 - frame.height;
-    place.x = std::max(place.x, area.x);
-    place.y = std::max(place.y, area.y);
+    const wxPoint place = PlaceInside(frame, DisplayAreaOf(this), false).GetPosition();
     if (place != frame.GetPosition())
         Move(place);
 }

@@ -1,5 +1,6 @@
 #include "frmconfig.h"
 #include "AppResources.h"
+#include "WindowPlacement.h"
 
 #include "ChoiceTables.h"
 #include "ProfileGridTable.h"
@@ -587,23 +588,14 @@ void frmConfig::GrowToFitControls()
 
 wxRect frmConfig::DisplayArea() const
 {
-    int index = GetParent() ? wxDisplay::GetFromWindow(GetParent()) : wxNOT_FOUND;
-    if (index == wxNOT_FOUND)
-        index = wxDisplay::GetFromWindow(this);
-    if (index == wxNOT_FOUND)
-        index = 0;
-    return wxDisplay(static_cast<unsigned int>(index)).GetClientArea();
+    // The display of the main window, when it lies on one.
+    const bool parentPlaced = GetParent() && wxDisplay::GetFromWindow(GetParent()) != wxNOT_FOUND;
+    return DisplayAreaOf(parentPlaced ? GetParent() : this);
 }
 
 void frmConfig::KeepOnDisplay()
 {
-    const wxRect area = DisplayArea();
-    wxRect rect = GetRect();
-    rect.width = std::min(rect.width, area.width);
-    rect.height = std::min(rect.height, area.height);
-    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
-    rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
-    SetSize(rect);
+    SetSize(PlaceInside(GetRect(), DisplayArea(), true));
 }
 
 bool frmConfig::Show(int page)
