@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "AppResources.h"
+#include "PathCtrl.h"
 #include "WindowPlacement.h"
 #include "DndFile.h"
 #include "MediaPlayerControls.h"
@@ -28,7 +29,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -168,19 +168,7 @@ bool ReadFlag(wxConfigBase* store, const wxString& key, bool fallback)
 // is touched.
 void RemoveFilesBelow(const wxString& folder)
 {
-    wxDir dir;
-    {
-        wxLogNull quiet;
-        if (!wxDirExists(folder) || !dir.Open(folder))
-            return;
-    }
-    wxArrayString names;
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
-         more = dir.GetNext(&name))
-        names.Add(name);
-    dir.Close();
-    for (const wxString& entry : names) {
+    for (const wxString& entry : ListFolder(folder)) {
         const wxString full = AddSep(folder) + entry;
         struct stat st;
         if (lstat(full.fn_str(), &st) != 0)

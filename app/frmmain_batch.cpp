@@ -22,7 +22,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datetime.h>
-#include <wx/dir.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -91,18 +90,7 @@ wxString PassLogBase()
 void RemovePassLogs()
 {
     const wxString folder = TempDir();
-    wxArrayString names;
-    {
-        wxLogNull quiet;
-        wxDir dir;
-        if (!wxDirExists(folder) || !dir.Open(folder))
-            return;
-        wxString name;
-        for (bool more = dir.GetFirst(&name, PassLogName() + "*", wxDIR_FILES | wxDIR_HIDDEN); more;
-             more = dir.GetNext(&name))
-            names.Add(name);
-    }
-    for (const wxString& name : names) {
+    for (const wxString& name : ListFolder(folder, PassLogName() + "*", wxDIR_FILES | wxDIR_HIDDEN)) {
         wxLogNull quiet;
         wxRemoveFile(folder + name);
     }

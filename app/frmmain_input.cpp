@@ -13,7 +13,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/datetime.h>
-#include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -219,18 +218,7 @@ void frmMain::ScanFolder(const wxString& folder, wxSortedArrayString* visited, c
         return;
     visited->Add(real);
 
-    wxArrayString names;
-    {
-        wxLogNull quiet;
-        wxDir dir;
-        if (!wxDirExists(folder) || !dir.Open(folder))
-            return;
-        wxString entry;
-        for (bool more = dir.GetFirst(&entry, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
-             more = dir.GetNext(&entry))
-            names.Add(entry);
-    }
-    for (const wxString& entry : names) {
+    for (const wxString& entry : ListFolder(folder)) {
         if (run.Stopped())
             return;
         const wxString full = PathCtrl::PathCombine(folder, entry);
