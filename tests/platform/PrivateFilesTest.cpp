@@ -17,14 +17,6 @@
 
 namespace {
 
-int ModeOf(const wxString& path)
-{
-    struct stat st;
-    if (lstat(path.fn_str(), &st) != 0)
-        return -1;
-    return static_cast<int>(st.st_mode & 07777);
-}
-
 bool IsLink(const wxString& path)
 {
     struct stat st;
@@ -40,22 +32,6 @@ public:
 
 private:
     mode_t m_old;
-};
-
-// Takes the library's log messages for as long as it lives.
-class RecordingLog : public wxLog
-{
-public:
-    RecordingLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~RecordingLog() override { wxLog::SetActiveTarget(m_previous); }
-
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages.push_back(text); }
-
-private:
-    wxLog* m_previous;
 };
 
 class PrivateFilesTest : public TempEnvTest

@@ -23,22 +23,6 @@ std::string Bytes(const char (&text)[N])
     return std::string(text, N - 1);
 }
 
-// Takes the library's log messages for as long as it lives.
-class RecordingLog : public wxLog
-{
-public:
-    RecordingLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~RecordingLog() override { wxLog::SetActiveTarget(m_previous); }
-
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages.push_back(text); }
-
-private:
-    wxLog* m_previous;
-};
-
 class SettingsStoreTest : public TempEnvTest
 {
 protected:

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TempEnv::TempEnv()
@@ -108,4 +109,12 @@ wxString RunDir()
 wxString SourceDir()
 {
     return QF_SOURCE_DIR;
+}
+
+int ModeOf(const wxString& path)
+{
+    struct stat st;
+    if (lstat(path.fn_str(), &st) != 0)
+        return -1;
+    return static_cast<int>(st.st_mode & 07777);
 }

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/log.h>
 #include <wx/string.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 class TempEnv
 {
@@ -46,6 +48,32 @@ std::string ReadFileBytes(const wxString& path);
 // Reads a file of /proc about a process that may end meanwhile: what could
 // be read, nothing when the process is gone. Never throws, never logs.
 std::string ReadProcFile(const std::string& path);
+
+// The permission bits of path itself (a link is not followed), -1 when
+// there is nothing.
+int ModeOf(const wxString& path);
+
+// Takes the library's log messages for as long as it lives: a message the
+// library logs in a window is a box that the user must dismiss. Debug and
+// trace messages, which never reach a box, are not kept.
+class RecordingLog : public wxLog
+{
+public:
+    RecordingLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~RecordingLog() override { wxLog::SetActiveTarget(m_previous); }
+
+    std::vector<wxString> messages;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override
+    {
+        if (level <= wxLOG_Info)
+            messages.push_back(text);
+    }
+
+private:
+    wxLog* m_previous;
+};
 
 // The assembled working folder of the build and the source tree.
 wxString RunDir();

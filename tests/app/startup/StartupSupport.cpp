@@ -7,20 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-RecordingLog::RecordingLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-
-RecordingLog::~RecordingLog()
-{
-    wxLog::SetActiveTarget(m_previous);
-}
-
-void RecordingLog::DoLogTextAtLevel(wxLogLevel level, const wxString& text)
-{
-    // Debug and trace messages never reach a box.
-    if (level <= wxLOG_Info)
-        messages.push_back(text);
-}
-
 StderrCapture::StderrCapture(const wxString& path) : m_path(path)
 {
     std::fflush(stderr);

@@ -27,14 +27,6 @@
 
 namespace {
 
-int ModeOf(const wxString& path)
-{
-    struct stat st;
-    if (lstat(path.fn_str(), &st) != 0)
-        return -1;
-    return static_cast<int>(st.st_mode & 07777);
-}
-
 class StartupTest : public AppHarness
 {
 protected:
