@@ -485,6 +485,9 @@ frmMain::~frmMain()
         wxRemoveFile("_snapshot_.jpg");
     }
     RemoveTempFilesAll();
+    // Tools that were ended for this close are over; a window made after
+    // this one runs its tools again.
+    SynchronousWait::ClearEnding();
 }
 
 void frmMain::RemoveTempFilesAll()
@@ -513,9 +516,15 @@ void frmMain::OnCloseWhileBusy(wxCloseEvent& event)
     StopAdding();
     if (event.CanVeto())
         event.Veto();
-    if (closePending)
+    if (closePending) {
+        // Asked again: the user does not want to wait. The tools that are
+        // waited for are ended, their waits return, and the close held back
+        // is carried out.
+        SynchronousWait::EndAll();
         return;
+    }
     closePending = true;
+    statusBar->SetStatusText(_("The window closes when the running tool has ended."), 0);
     wxWeakRef<frmMain> self(this);
     SynchronousWait::WhenNoneRunning([self] {
         if (self)

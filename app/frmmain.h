@@ -182,6 +182,9 @@ public:
     // code that still uses this window or the windows it owns is waiting
     // inside the event loop. The close is carried out once all have ended.
     bool IsCloseHeldBack() const;
+    // A close is held back and waits to be carried out; the status bar
+    // says so meanwhile.
+    bool IsClosePending() const { return closePending; }
 
     // ---- Batch planning and execution (frmmain_batch.cpp) ----
     wxString GetCombinedFileName(wxString missing);
@@ -369,6 +372,8 @@ private:
     // ---- end of input list ----
 
     // ---- Closing (frmmain.cpp) ----
+    // A close while something waits is held back, and the status bar says
+    // so; a second close meanwhile ends the tools that are waited for.
     void OnCloseWhileBusy(wxCloseEvent& event);
     // Carries out a held-back close once nothing holds it back any more.
     void CloseIfPending();

@@ -206,6 +206,9 @@ int RowOfStep(const frmMain& w, int step)
 
 void ShowStatus(frmMain& w, const wxString& text)
 {
+    // While a close waits, the status bar keeps saying so.
+    if (w.IsClosePending())
+        return;
     w.statusBar->SetStatusText(text, 0);
 }
 

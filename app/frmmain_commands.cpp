@@ -209,7 +209,9 @@ void frmMain::OnButtonOpenOutputDirClick(wxCommandEvent& event)
 
 void frmMain::OnMenuitemManualClick(wxCommandEvent& event)
 {
-    OsServices::Get().OpenWithFileManager("manual.pdf", true);
+    // Started like the output folder, without waiting: the opener may run
+    // the viewer itself and end only when the viewer is closed.
+    OsServices::Get().OpenWithFileManager("manual.pdf", false);
 }
 
 void frmMain::OnMenuitemSupportClick(wxCommandEvent& event)
