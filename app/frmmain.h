@@ -204,6 +204,20 @@ public:
     // batch's own (no file had that name before the batch wrote it), so a
     // failure may remove it.
     wxArrayInt productIsNew;
+    // What stood under the running step's product when the step began, when
+    // that was a file from before (not the batch's own): a failed step
+    // removes the file only when the tool changed or replaced it, and a
+    // step that succeeded must have changed it.
+    struct FileStamp {
+        bool present = false;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modifiedSeconds = 0;
+        long modifiedNanoseconds = 0;
+        bool operator==(const FileStamp& other) const;
+    };
+    FileStamp productBefore;
     // Ends the running step of a batch at shut-down: the tool is stopped
     // and what it wrote removed, as after Stop.
     void EndInterruptedStep();
