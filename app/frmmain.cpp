@@ -168,6 +168,10 @@ bool ReadFlag(wxConfigBase* store, const wxString& key, bool fallback)
 // is touched.
 void RemoveFilesBelow(const wxString& folder)
 {
+    // A link standing for the folder, or a folder of another user: what it
+    // holds is not the program's.
+    if (PrivateFiles::IsUnsafeFolder(folder))
+        return;
     wxDir dir;
     {
         wxLogNull quiet;
@@ -265,10 +269,14 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     SetBackgroundColour(wxButton::GetClassDefaultAttributes().colBg);
 
     // Per-user data folder and the temporary folder inside it.
-    // Both are the user's alone (a failure is told on stderr only).
+    // Both are the user's alone (a failure is told on stderr only). The
+    // tools write into the temporary folder following links: only a real
+    // folder of the user's own is taken, and when nothing else can be put
+    // in the place of one that is not, the user is told.
     MyDocument = AddSep(wxGetHomeDir()) + ".Quillfern.dir";
     PrivateFiles::MakeFolder(MyDocument);
-    PrivateFiles::MakeFolder(RemoveSep(TempDir()));
+    if (!PrivateFiles::MakeOwnFolder(RemoveSep(TempDir())))
+        PrivateFiles::CheckToolFolder(RemoveSep(TempDir()));
 
     appVersion = new AppVersion(1, 5, 1);
     converter = new FFmpegConverter(this);

@@ -641,6 +641,11 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
         }
     }
 
+    // The tools write into the temporary folder (the pass logs, the
+    // information file the sheet tool reads).
+    if (inputFileGrid->GetNumberRows() > 0 && !PrivateFiles::CheckToolFolder(RemoveSep(TempDir()), this))
+        return;
+
     RefreshGUI();
 
     stepNames.Clear();

@@ -6,6 +6,7 @@
 #include "DVDUtils.h"
 #include "OpticalDrive.h"
 #include "OsServices.h"
+#include "PrivateFiles.h"
 #include "Prompts.h"
 #include "ProcLauncherBase.h"
 #include "Utils.h"
@@ -384,6 +385,9 @@ wxString frmDVD::SnapshotCommand(const wxString& device, int title, const wxStri
 void frmDVD::MakeSnapshot(wxString device, int title, wxString time)
 {
     if (syncRunning)
+        return;
+    // The player writes its picture into the temporary folder.
+    if (!PrivateFiles::CheckToolFolder(RemoveSep(TempDir()), this))
         return;
     const wxString frame = TempDir() + kSnapshotFile;
     if (wxFileExists(frame))
