@@ -11,6 +11,8 @@
 #include <wx/utils.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -271,8 +273,11 @@ void SynchronousWait::EndAll()
     // Ending one child lets no wait return before this loop is over (no
     // event is handled here), so the list stays as it is.
     for (const auto& entry : g_watchedChildren) {
+        // Only a child of this process that has not been collected yet: the
+        // number of one that has may already be another process's.
         const long pid = entry.second->GetPid();
-        if (pid > 0)
+        siginfo_t info{};
+        if (pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
             EndProcessGroup(pid);
     }
 }
