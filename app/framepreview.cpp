@@ -239,11 +239,15 @@ void framePreview::ShowPreview()
         SetPositionLabel();
         const wxString seek = SeekText(PositionMs(m_slider->GetValue(), m_durationMs));
         const wxString command = m_command;
-        grabbed = RunGrab(GrabCommand(command, seek, 1)) || RunGrab(GrabCommand(command, seek, 2));
+        grabbed = RunGrab(GrabCommand(command, seek, 1)) ||
+                  (!SynchronousWait::Ending() && RunGrab(GrabCommand(command, seek, 2)));
         // A request that came meanwhile supersedes this frame.
-    } while (m_grabPending);
+    } while (m_grabPending && !SynchronousWait::Ending());
     m_grabbing = false;
 
+    // A grab ended because the program closes is no failure to tell.
+    if (SynchronousWait::Ending())
+        return;
     if (!grabbed) {
         Prompts::Message(_("Can't create snapshot image."), _("Message"), wxOK | wxICON_EXCLAMATION);
         return;

@@ -168,6 +168,10 @@ bool ReadFlag(wxConfigBase* store, const wxString& key, bool fallback)
 // is touched.
 void RemoveFilesBelow(const wxString& folder)
 {
+    // A link standing for the folder, or a folder of another user: what it
+    // holds is not the program's.
+    if (PrivateFiles::IsUnsafeFolder(folder))
+        return;
     for (const wxString& entry : ListFolder(folder)) {
         const wxString full = AddSep(folder) + entry;
         struct stat st;
@@ -253,10 +257,14 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     SetBackgroundColour(wxButton::GetClassDefaultAttributes().colBg);
 
     // Per-user data folder and the temporary folder inside it.
-    // Both are the user's alone (a failure is told on stderr only).
+    // Both are the user's alone (a failure is told on stderr only). The
+    // tools write into the temporary folder following links: only a real
+    // folder of the user's own is taken, and when nothing else can be put
+    // in the place of one that is not, the user is told.
     MyDocument = AddSep(wxGetHomeDir()) + ".Quillfern.dir";
     PrivateFiles::MakeFolder(MyDocument);
-    PrivateFiles::MakeFolder(RemoveSep(TempDir()));
+    if (!PrivateFiles::MakeOwnFolder(RemoveSep(TempDir())))
+        PrivateFiles::CheckToolFolder(RemoveSep(TempDir()));
 
     appVersion = new AppVersion(1, 5, 1);
     converter = new FFmpegConverter(this);
@@ -473,6 +481,9 @@ frmMain::~frmMain()
         wxRemoveFile("_snapshot_.jpg");
     }
     RemoveTempFilesAll();
+    // Tools that were ended for this close are over; a window made after
+    // this one runs its tools again.
+    SynchronousWait::ClearEnding();
 }
 
 void frmMain::RemoveTempFilesAll()
@@ -501,9 +512,15 @@ void frmMain::OnCloseWhileBusy(wxCloseEvent& event)
     StopAdding();
     if (event.CanVeto())
         event.Veto();
-    if (closePending)
+    if (closePending) {
+        // Asked again: the user does not want to wait. The tools that are
+        // waited for are ended, their waits return, and the close held back
+        // is carried out.
+        SynchronousWait::EndAll();
         return;
+    }
     closePending = true;
+    statusBar->SetStatusText(_("The window closes when the running tool has ended."), 0);
     wxWeakRef<frmMain> self(this);
     SynchronousWait::WhenNoneRunning([self] {
         if (self)

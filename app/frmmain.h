@@ -182,6 +182,9 @@ public:
     // code that still uses this window or the windows it owns is waiting
     // inside the event loop. The close is carried out once all have ended.
     bool IsCloseHeldBack() const;
+    // A close is held back and waits to be carried out; the status bar
+    // says so meanwhile.
+    bool IsClosePending() const { return closePending; }
 
     // ---- Batch planning and execution (frmmain_batch.cpp) ----
     wxString GetCombinedFileName(wxString missing);
@@ -201,6 +204,20 @@ public:
     // batch's own (no file had that name before the batch wrote it), so a
     // failure may remove it.
     wxArrayInt productIsNew;
+    // What stood under the running step's product when the step began, when
+    // that was a file from before (not the batch's own): a failed step
+    // removes the file only when the tool changed or replaced it, and a
+    // step that succeeded must have changed it.
+    struct FileStamp {
+        bool present = false;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modifiedSeconds = 0;
+        long modifiedNanoseconds = 0;
+        bool operator==(const FileStamp& other) const;
+    };
+    FileStamp productBefore;
     // Ends the running step of a batch at shut-down: the tool is stopped
     // and what it wrote removed, as after Stop.
     void EndInterruptedStep();
@@ -369,6 +386,8 @@ private:
     // ---- end of input list ----
 
     // ---- Closing (frmmain.cpp) ----
+    // A close while something waits is held back, and the status bar says
+    // so; a second close meanwhile ends the tools that are waited for.
     void OnCloseWhileBusy(wxCloseEvent& event);
     // Carries out a held-back close once nothing holds it back any more.
     void CloseIfPending();

@@ -154,6 +154,22 @@ bool NameTaken(const wxString& path)
     return lstat(path.fn_str(), &st) == 0;
 }
 
+// The file under a name (a link followed) as a step finds it.
+frmMain::FileStamp StampOf(const wxString& path)
+{
+    frmMain::FileStamp stamp;
+    struct stat st;
+    if (path.empty() || stat(path.fn_str(), &st) != 0)
+        return stamp;
+    stamp.present = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedSeconds = st.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    return stamp;
+}
+
 // A regular file with at least one byte in it.
 bool HasContent(const wxString& path)
 {
@@ -194,6 +210,9 @@ int RowOfStep(const frmMain& w, int step)
 
 void ShowStatus(frmMain& w, const wxString& text)
 {
+    // While a close waits, the status bar keeps saying so.
+    if (w.IsClosePending())
+        return;
     w.statusBar->SetStatusText(text, 0);
 }
 
@@ -450,10 +469,32 @@ void BeginStep(frmMain& w)
             own = true;
     }
     w.productIsNew[step] = own;
+    // A file from before: what the tool does to it is seen against this.
+    w.productBefore = own ? frmMain::FileStamp() : StampOf(product);
+}
+
+// Whether the step's product is a file from before that the step has
+// changed or replaced (so what stands there now is the tool's).
+bool ChangedFileFromBefore(const frmMain& w, int step)
+{
+    if (step != w.currentStep || !w.productBefore.present || static_cast<size_t>(step) >= w.stepProducts.size())
+        return false;
+    const frmMain::FileStamp now = StampOf(w.stepProducts[step]);
+    return now.present && !(now == w.productBefore);
+}
+
+// Whether the step's product is a file from before that the step left as
+// it was.
+bool UnchangedFileFromBefore(const frmMain& w, int step)
+{
+    if (step != w.currentStep || !w.productBefore.present || static_cast<size_t>(step) >= w.stepProducts.size())
+        return false;
+    return StampOf(w.stepProducts[step]) == w.productBefore;
 }
 
 // Removes what a failed or stopped step wrote: its file, when that is the
-// batch's own and no input, and the pass logs of a pass step.
+// batch's own or a file from before that the tool changed, and never an
+// input; and the pass logs of a pass step.
 void DiscardStepOutput(frmMain& w, int step)
 {
     if (step < 0 || static_cast<size_t>(step) >= w.stepNames.size())
@@ -461,7 +502,8 @@ void DiscardStepOutput(frmMain& w, int step)
     w.stepProducts.SetCount(w.stepNames.size());
     w.productIsNew.SetCount(w.stepNames.size(), 0);
     const wxString product = w.stepProducts[step];
-    if (!product.empty() && w.productIsNew[step] && NameTaken(product) && !SameAsAny(product, w.inputFiles)) {
+    const bool tools = w.productIsNew[step] || ChangedFileFromBefore(w, step);
+    if (!product.empty() && tools && NameTaken(product) && !SameAsAny(product, w.inputFiles)) {
         wxLogNull quiet;
         wxRemoveFile(product);
     }
@@ -495,6 +537,12 @@ void EndBatch(frmMain& w)
 }
 
 }  // namespace
+
+bool frmMain::FileStamp::operator==(const FileStamp& other) const
+{
+    return present == other.present && device == other.device && inode == other.inode && size == other.size &&
+           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+}
 
 wxString frmMain::GetSizeString(wxString description)
 {
@@ -580,6 +628,11 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
             return;
         }
     }
+
+    // The tools write into the temporary folder (the pass logs, the
+    // information file the sheet tool reads).
+    if (inputFileGrid->GetNumberRows() > 0 && !PrivateFiles::CheckToolFolder(RemoveSep(TempDir()), this))
+        return;
 
     RefreshGUI();
 
@@ -753,7 +806,10 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
     // Every step must leave its file behind, with something in it; an empty
     // file is no output.
     const bool emptyOutput = !product.empty() && FileExistsOnDisk(product) && !HasContent(product);
-    const bool failed = exitStatus != 0 || (!product.empty() && !HasContent(product));
+    // A file from before that the tool left as it was is no output of
+    // this step, whatever the tool says.
+    const bool failed = exitStatus != 0 || (!product.empty() && !HasContent(product)) ||
+                        UnchangedFileFromBefore(*this, currentStep);
     if (row >= 0)
         SetStatusCell(*this, row, failed ? _("Failed") : _("Complete"));
     // A step that failed or was cut short leaves nothing half made; what
@@ -763,6 +819,13 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
         DiscardStepOutput(*this, currentStep);
     else if (name == kSecondPass || (IsPassStep(name) && stopRequested))
         RemovePassLogs();
+    // A file from before that a step has rewritten is the batch's own from
+    // now on: a later pass over it that fails takes it back.
+    if (!failed && !killed && ChangedFileFromBefore(*this, currentStep)) {
+        productIsNew.SetCount(stepNames.size(), 0);
+        productIsNew[currentStep] = 1;
+    }
+    productBefore = FileStamp();
     if (name == "ffmpeg" && emptyOutput && commandLines[currentStep].Contains("ffmpegzr "))
         Prompts::Message(_("Try alter mode"), _("Message"), wxOK | wxICON_EXCLAMATION);
 

@@ -18,6 +18,7 @@
 #include "InvokePlayer.h"
 #include "OsServices.h"
 #include "ProfileItem.h"
+#include "PrivateFiles.h"
 #include "Prompts.h"
 #include "QualityParam.h"
 #include "Utils.h"
@@ -67,6 +68,9 @@ void frmMain::Preview()
     if (alterMethod)
         command = ffmpegwt_cmd(command);
     command = CommandLine::Fill(command, {{"$ARG[1]", inputFilePath}, {"$ARG[2]", "0"}});
+    // The grab writes its picture into the temporary folder.
+    if (!PrivateFiles::CheckToolFolder(RemoveSep(TempDir()), this))
+        return;
 
     previewWindow->SetParam(command, DurationSeconds(inputDuration), wxFileName(inputFilePath).GetFullName());
     previewWindow->ShowPreview();
@@ -209,7 +213,9 @@ void frmMain::OnButtonOpenOutputDirClick(wxCommandEvent& event)
 
 void frmMain::OnMenuitemManualClick(wxCommandEvent& event)
 {
-    OsServices::Get().OpenWithFileManager("manual.pdf", true);
+    // Started like the output folder, without waiting: the opener may run
+    // the viewer itself and end only when the viewer is closed.
+    OsServices::Get().OpenWithFileManager("manual.pdf", false);
 }
 
 void frmMain::OnMenuitemSupportClick(wxCommandEvent& event)

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ProcLauncherBase.h"
+#include "Utils.h"
 
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
@@ -9,14 +10,12 @@
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,54 +29,6 @@ constexpr size_t kKeepLimit = 1024 * 1024;
 
 // ID of the fallback poll timer; it never leaves this object.
 constexpr int kPollTimerId = 1;
-
-// True while any process of the group is alive (zombies do not count).
-bool GroupAlive(long pgid)
-{
-    DIR* dir = opendir("/proc");
-    if (!dir)
-        return false;
-    bool alive = false;
-    while (!alive) {
-        const dirent* entry = readdir(dir);
-        if (!entry)
-            break;
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
-            continue;
-        char path[300];
-        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
-        FILE* f = std::fopen(path, "r");
-        if (!f)
-            continue;
-        char buf[512];
-        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-        std::fclose(f);
-        buf[n] = '\0';
-        const char* close = std::strrchr(buf, ')');
-        if (!close)
-            continue;
-        char state = 0;
-        long ppid = 0, pgrp = 0;
-        if (std::sscanf(close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == pgid &&
-            state != 'Z' && state != 'X')
-            alive = true;
-    }
-    closedir(dir);
-    return alive;
-}
-
-// Waits up to timeoutMs for the group to be gone; true when it is.
-bool WaitGroupGone(long pgid, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        if (!GroupAlive(pgid))
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        wxMilliSleep(5);
-    }
-}
 
 }  // namespace
 
@@ -320,17 +271,7 @@ void ExecProcBase::Stop()
     // A reaped child's number may already belong to another process.
     if (pid <= 0 || m_endedEarly)
         return;
-    // A child stopped right after its launch may not have made itself the
-    // leader of its group yet: the group does not exist then, so the child
-    // is signalled itself as well.
-    wxKillError rc;
-    wxKill(pid, wxSIGTERM, &rc, wxKILL_CHILDREN);
-    wxKill(pid, wxSIGTERM, &rc, wxKILL_NOCHILDREN);
-    if (!WaitGroupGone(pid, 100)) {
-        wxKill(pid, wxSIGKILL, &rc, wxKILL_CHILDREN);
-        wxKill(pid, wxSIGKILL, &rc, wxKILL_NOCHILDREN);
-        WaitGroupGone(pid, 100);
-    }
+    EndProcessGroup(pid);
 }
 
 wxInputStream* ExecProcBase::getChildOutputStream() const

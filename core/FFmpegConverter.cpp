@@ -110,7 +110,9 @@ void FFmpegConverter::Execute(ConvertParam* param)
         wxString err;
         status = SyncExecute(param->command, &out, &err, true);
     }
-    if (status != 0)
+    // A joiner ended because the program closes failed, but says nothing:
+    // the window goes away.
+    if (status != 0 && !SynchronousWait::Ending())
         Prompts::Message(_("The uniting file making error occurred."), _("Error"), wxOK | wxICON_EXCLAMATION);
     exitStatus = status;
     OnCommandTerminate();

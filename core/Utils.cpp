@@ -10,7 +10,13 @@
 #include <wx/textfile.h>
 #include <wx/utils.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <clocale>
@@ -147,19 +153,93 @@ wxString DecodeToolOutput(const char* data, size_t size)
 
 namespace {
 
-int g_synchronousWaits = 0;
+// True while any process of the group is alive (zombies do not count).
+bool GroupAlive(long pgid)
+{
+    DIR* dir = opendir("/proc");
+    if (!dir)
+        return false;
+    bool alive = false;
+    while (!alive) {
+        const dirent* entry = readdir(dir);
+        if (!entry)
+            break;
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+            continue;
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        FILE* f = std::fopen(path, "r");
+        if (!f)
+            continue;
+        char buf[512];
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        buf[n] = '\0';
+        const char* close = std::strrchr(buf, ')');
+        if (!close)
+            continue;
+        char state = 0;
+        long ppid = 0, pgrp = 0;
+        if (std::sscanf(close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == pgid &&
+            state != 'Z' && state != 'X')
+            alive = true;
+    }
+    closedir(dir);
+    return alive;
+}
+
+// Waits up to timeoutMs for the group to be gone; true when it is.
+bool WaitGroupGone(long pgid, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (!GroupAlive(pgid))
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        wxMilliSleep(5);
+    }
+}
+
+// The waits under way, innermost last.
+std::vector<SynchronousWait*> g_synchronousWaits;
 std::vector<std::function<void()>> g_whenNoWait;
+// The children that the waits watch.
+std::vector<std::pair<const SynchronousWait*, const wxProcess*>> g_watchedChildren;
+bool g_endingWaits = false;
 
 }  // namespace
 
+void EndProcessGroup(long pid)
+{
+    if (pid <= 0)
+        return;
+    // A child stopped right after its launch may not have made itself the
+    // leader of its group yet: the group does not exist then, so the child
+    // is signalled itself as well.
+    wxKillError rc;
+    wxKill(pid, wxSIGTERM, &rc, wxKILL_CHILDREN);
+    wxKill(pid, wxSIGTERM, &rc, wxKILL_NOCHILDREN);
+    if (!WaitGroupGone(pid, 100)) {
+        wxKill(pid, wxSIGKILL, &rc, wxKILL_CHILDREN);
+        wxKill(pid, wxSIGKILL, &rc, wxKILL_NOCHILDREN);
+        WaitGroupGone(pid, 100);
+    }
+}
+
 SynchronousWait::SynchronousWait()
 {
-    ++g_synchronousWaits;
+    g_synchronousWaits.push_back(this);
 }
 
 SynchronousWait::~SynchronousWait()
 {
-    if (--g_synchronousWaits > 0)
+    g_synchronousWaits.erase(std::remove(g_synchronousWaits.begin(), g_synchronousWaits.end(), this),
+                             g_synchronousWaits.end());
+    g_watchedChildren.erase(std::remove_if(g_watchedChildren.begin(), g_watchedChildren.end(),
+                                           [this](const auto& entry) { return entry.first == this; }),
+                            g_watchedChildren.end());
+    if (!g_synchronousWaits.empty())
         return;
     // An action may start a new wait (or ask again): it is then counted
     // and told anew, never run from inside this list.
@@ -169,17 +249,47 @@ SynchronousWait::~SynchronousWait()
         action();
 }
 
+void SynchronousWait::Watch(const wxProcess* child)
+{
+    g_watchedChildren.emplace_back(this, child);
+}
+
 int SynchronousWait::Count()
 {
-    return g_synchronousWaits;
+    return static_cast<int>(g_synchronousWaits.size());
 }
 
 void SynchronousWait::WhenNoneRunning(std::function<void()> action)
 {
-    if (g_synchronousWaits == 0)
+    if (g_synchronousWaits.empty())
         action();
     else
         g_whenNoWait.push_back(std::move(action));
+}
+
+void SynchronousWait::EndAll()
+{
+    g_endingWaits = true;
+    // Ending one child lets no wait return before this loop is over (no
+    // event is handled here), so the list stays as it is.
+    for (const auto& entry : g_watchedChildren) {
+        // Only a child of this process that has not been collected yet: the
+        // number of one that has may already be another process's.
+        const long pid = entry.second->GetPid();
+        siginfo_t info{};
+        if (pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            EndProcessGroup(pid);
+    }
+}
+
+bool SynchronousWait::Ending()
+{
+    return g_endingWaits;
+}
+
+void SynchronousWait::ClearEnding()
+{
+    g_endingWaits = false;
 }
 
 long SyncExecute(wxString command, wxString* out, wxString* err, bool capture)
@@ -198,9 +308,12 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture)
     if (!capture)
         return wxExecute(argv.data(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER);
 
-    const SynchronousWait wait;
+    if (SynchronousWait::Ending())
+        return -1;
     wxProcess process;
     process.Redirect();
+    SynchronousWait wait;
+    wait.Watch(&process);
     const long code = wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER, &process);
     if (code == -1)
         return -1;

@@ -27,9 +27,17 @@ public:
 // Runs a command. With capture it waits for the end (the windows stay usable
 // meanwhile) and returns the exit code, with the tool's standard output and
 // standard error as text, each line followed by "\n"; -1 when the command
-// cannot be started. Without capture it only starts the command and returns
-// its process id, 0 when it cannot be started.
+// cannot be started (or SynchronousWait::Ending holds), minus the signal's
+// number when the tool was ended by one. Without capture it only starts the
+// command and returns its process id, 0 when it cannot be started.
 long SyncExecute(wxString command, wxString* out, wxString* err, bool capture);
+
+// Ends a child started as the leader of its own process group, with the
+// whole group: SIGTERM, then SIGKILL when anything of it is still alive
+// after a short grace.
+void EndProcessGroup(long pid);
+
+class wxProcess;
 
 // Marks a synchronous wait that keeps the event loop running (SyncExecute
 // with capture, the joining step). Handlers run meanwhile, so a window that
@@ -43,11 +51,26 @@ public:
     SynchronousWait(const SynchronousWait&) = delete;
     SynchronousWait& operator=(const SynchronousWait&) = delete;
 
+    // The child that this wait waits for: started as the leader of its own
+    // process group, its number read from the process object when the
+    // waits are ended. Not owned; it must outlive the wait.
+    void Watch(const wxProcess* child);
+
     // The waits under way in this process.
     static int Count();
     // Calls action once no wait is under way: at once when none is,
     // otherwise when the last one ends.
     static void WhenNoneRunning(std::function<void()> action);
+
+    // Ends the children of every wait under way, each with its whole
+    // process group (SIGTERM, then SIGKILL after a short grace), so that
+    // the waits return. From then on no synchronous run starts (SyncExecute
+    // with capture gives -1 at once) and Ending() is true, until
+    // ClearEnding: the program is closing, and what an ended tool left
+    // undone is no failure to tell the user about.
+    static void EndAll();
+    static bool Ending();
+    static void ClearEnding();
 };
 
 wxString AddSep(wxString path);

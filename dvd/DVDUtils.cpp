@@ -116,6 +116,9 @@ wxString GetID(wxString entry)
 
 void WriteHistory(wxString command)
 {
+    // Never into a temporary folder that is a link or another user's.
+    if (PrivateFiles::IsUnsafeFolder(RemoveSep(TempDir())))
+        return;
     PrivateFiles::WriteText(TempDir() + "CommandHistory.txt", command + "\r\n");
 }
 

@@ -261,8 +261,10 @@ private:
     void OpenDisc(bool asDrive);
 
     // What is wrong with the output of a run that its tool called a
-    // success; empty when it holds what was asked.
-    wxString CheckOutput();
+    // success; empty when it holds what was asked. *pending is set (and
+    // nothing judged) when the check cannot run now because another
+    // synchronous run is under way.
+    wxString CheckOutput(bool* pending);
 
     bool syncRunning = false;
     // Standard output, standard error and exit status of the last

@@ -225,6 +225,16 @@ void frmDVD::OnDVDConvertComplete(wxCommandEvent& event)
 
 void frmDVD::FinishConversion(long exitStatus)
 {
+    // The output check and the post-processing run their tools to the end.
+    // An end that comes while another synchronous run waits (handled from
+    // inside that wait) is handled once that run is over, like an end
+    // that comes during it.
+    if (syncRunning) {
+        completionPending = true;
+        pendingStatus = exitStatus;
+        return;
+    }
+    bool checkPending = false;
     if (stopRequested) {
         ShowStatus(_("mencoder process canceled."));
         wxMilliSleep(200);
@@ -234,7 +244,13 @@ void frmDVD::FinishConversion(long exitStatus)
         // The tool failed (or could not be started): no success to report
         // and nothing to post-process.
         ShowStatus(_("mencoder process failed."));
-    } else if (const wxString problem = CheckOutput(); !problem.empty()) {
+    } else if (const wxString problem = CheckOutput(&checkPending); checkPending) {
+        // The check could not run yet: the end is handled again when the
+        // synchronous run under way is over.
+        completionPending = true;
+        pendingStatus = exitStatus;
+        return;
+    } else if (!problem.empty()) {
         // The tool said it succeeded, but what it left is no conversion.
         ShowStatus(problem);
     } else {
@@ -263,14 +279,18 @@ bool frmDVD::OutputLongEnough(double reached, int expected)
     return reached + 1.0 + expected * 0.05 >= expected;
 }
 
-wxString frmDVD::CheckOutput()
+wxString frmDVD::CheckOutput(bool* pending)
 {
+    *pending = false;
     wxStructStat info;
     if (outputFile.empty() || wxStat(outputFile, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
         return _("mencoder process failed: no output file.");
     const wxString command = OutputCheckCommand(outputFile);
-    if (!RunSyncTool(command))
+    if (!RunSyncTool(command)) {
+        // Another synchronous run is under way: no judgement yet.
+        *pending = true;
         return wxString();
+    }
     // Without the media tool only the file itself could be looked at.
     if (lastToolStatus == -1)
         return wxString();

@@ -6,6 +6,7 @@
 #include "DVDUtils.h"
 #include "OpticalDrive.h"
 #include "OsServices.h"
+#include "PrivateFiles.h"
 #include "Prompts.h"
 #include "ProcLauncherBase.h"
 #include "Utils.h"
@@ -138,8 +139,10 @@ void frmDVD::OnBitmapbuttonEjectClick(wxCommandEvent& event)
     const bool open = !doorOpen;
     bool moved;
     {
-        // Unmounting through the desktop waits for its tool; nothing else
-        // that waits starts meanwhile.
+        // Unmounting through the desktop waits for its tool with the event
+        // loop running: nothing else that waits starts meanwhile, and the
+        // windows stay until the wait is over.
+        const SynchronousWait hold;
         syncRunning = true;
         wxBusyCursor wait;
         moved = OpticalDrive::Get().SetTray(drive, open);
@@ -155,7 +158,9 @@ void frmDVD::OnBitmapbuttonEjectClick(wxCommandEvent& event)
 
 void frmDVD::OnMenuitemDvdManualClick(wxCommandEvent& event)
 {
-    OsServices::Get().OpenWithFileManager("manual.pdf", true);
+    // Not waited for: the opener may run the viewer itself and end only
+    // when the viewer is closed.
+    OsServices::Get().OpenWithFileManager("manual.pdf", false);
 }
 
 // ---------------------------------------------------------------------------
@@ -381,6 +386,9 @@ void frmDVD::MakeSnapshot(wxString device, int title, wxString time)
 {
     if (syncRunning)
         return;
+    // The player writes its picture into the temporary folder.
+    if (!PrivateFiles::CheckToolFolder(RemoveSep(TempDir()), this))
+        return;
     const wxString frame = TempDir() + kSnapshotFile;
     if (wxFileExists(frame))
         wxRemoveFile(frame);
@@ -403,6 +411,9 @@ void frmDVD::MakeSnapshot(wxString device, int title, wxString time)
         bitmapPreview->SetBitmap(wxBitmap(image));
         return;
     }
+    // A snapshot tool ended because the program closes is no failure.
+    if (SynchronousWait::Ending())
+        return;
     Prompts::Message(openedAsDrive ? _("can not make snapshot. Try to open dvd folder.")
                                    : _("can not make snapshot. Try to open dvd drive."),
                      _("Message"), wxOK | wxICON_EXCLAMATION, this);

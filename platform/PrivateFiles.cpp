@@ -24,7 +24,82 @@ void Complain(const char* what, const wxString& path, const char* failure, int e
                  std::strerror(error));
 }
 
+// The path without trailing separators: "link/" would name what the link
+// points to.
+std::string WithoutTrailingSlashes(const wxString& path)
+{
+    std::string name(path.fn_str());
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    return name;
+}
+
 }  // namespace
+
+bool MakeOwnFolder(const wxString& path)
+{
+    const std::string name = WithoutTrailingSlashes(path);
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || (S_ISDIR(st.st_mode) && st.st_uid != geteuid()))) {
+        const bool link = S_ISLNK(st.st_mode);
+        if ((link ? unlink(name.c_str()) : rmdir(name.c_str())) != 0) {
+            Complain("folder", path,
+                     link ? "is a link and could not be removed" : "belongs to another user and could not be removed",
+                     errno);
+            return false;
+        }
+        std::fprintf(stderr, "Quillfern: the folder %s was %s; a new private folder takes its place.\n",
+                     static_cast<const char*>(path.utf8_str()), link ? "a link" : "a folder of another user");
+    }
+    if (mkdir(name.c_str(), 0700) != 0 && errno != EEXIST) {
+        Complain("folder", path, "could not be created", errno);
+        return false;
+    }
+    // Opened without following a link, so that what is made private is the
+    // folder that stands there.
+    const int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        Complain("folder", path, "could not be opened", errno);
+        return false;
+    }
+    bool ok = fstat(fd, &st) == 0;
+    if (!ok) {
+        Complain("folder", path, "could not be examined", errno);
+    } else if (st.st_uid != geteuid()) {
+        std::fprintf(stderr, "Quillfern: the folder %s belongs to another user; it is not used as a private folder.\n",
+                     static_cast<const char*>(path.utf8_str()));
+        ok = false;
+    } else if ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
+        Complain("folder", path, "could not be made private", errno);
+        ok = false;
+    }
+    close(fd);
+    return ok;
+}
+
+bool IsUnsafeFolder(const wxString& path)
+{
+    const std::string name = WithoutTrailingSlashes(path);
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || (S_ISDIR(st.st_mode) && st.st_uid != geteuid())))
+        return true;
+    // The folder that holds it (a link the user made to a folder of theirs
+    // is that folder).
+    const size_t slash = name.rfind('/');
+    const std::string holder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    return stat(holder.c_str(), &st) == 0 && st.st_uid != geteuid();
+}
+
+bool CheckToolFolder(const wxString& path, wxWindow* parent)
+{
+    if (!IsUnsafeFolder(path))
+        return true;
+    Prompts::Message(wxString::Format(_("The temporary folder \"%s\" is not a folder of your own and could not be "
+                                        "replaced. No tool runs until it is moved away."),
+                                      path),
+                     _("Error"), wxOK | wxICON_ERROR, parent);
+    return false;
+}
 
 bool MakeFolder(const wxString& path)
 {

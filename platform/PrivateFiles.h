@@ -8,6 +8,8 @@
 
 #include <string>
 
+class wxWindow;
+
 namespace PrivateFiles {
 
 // Makes the folder (its last level only) with mode 0700, or sets an
@@ -15,6 +17,24 @@ namespace PrivateFiles {
 // a folder that cannot be made or is not a folder of the user's gives one
 // line on stderr and false.
 bool MakeFolder(const wxString& path);
+
+// Makes the temporary folder: as MakeFolder, but only a real folder of the
+// user's own is taken. A symbolic link standing at the path is removed
+// (never followed: what it names is left alone), and so is an empty folder
+// of another user; a new folder with mode 0700 takes its place. True when a
+// private folder of the user's own stands at the path afterwards;
+// otherwise one line on stderr and false.
+bool MakeOwnFolder(const wxString& path);
+
+// Whether tools must not write into the folder: a symbolic link or a
+// folder of another user stands at the path, or the folder that holds it
+// is not the user's. Nothing at the path, or a plain file there, is no
+// such danger: a write into it fails by itself.
+bool IsUnsafeFolder(const wxString& path);
+
+// When the folder is unsafe (IsUnsafeFolder), tells the user so in one
+// message and returns false: no tool may be run into it. True otherwise.
+bool CheckToolFolder(const wxString& path, wxWindow* parent = nullptr);
 
 enum class WriteResult { Written, NotPlainFile, Failed };
 

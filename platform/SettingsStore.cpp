@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -172,17 +173,6 @@ void Say(const wxString& line)
     std::fprintf(stderr, "Quillfern: %s\n", static_cast<const char*>(line.utf8_str()));
 }
 
-wxString PrepareGlobal(const wxString& path)
-{
-    if (path.empty() || !wxFileName::FileExists(path))
-        return path;
-    bool ok = false;
-    const std::string bytes = ReadBytes(path, &ok);
-    if (ok && !SettingsStore::RepairText(bytes).changed)
-        return path;
-    Say("the machine-wide settings file " + path + " could not be read and is ignored.");
-    return wxString();
-}
 
 // The library parses the files quietly: the store has judged them already,
 // and whatever the library would still complain of (a key given twice)
@@ -291,6 +281,7 @@ SettingsStore::Repair SettingsStore::RepairText(const std::string& raw)
 
     std::wstring kept;
     bool inLostGroup = false;  // after a group line that could not be read
+    bool trimmed = false;      // text after a group's "]" was left out
     size_t pos = 0;
     const size_t size = text.size();
     while (pos < size) {
@@ -321,9 +312,10 @@ SettingsStore::Repair SettingsStore::RepairText(const std::string& raw)
             kept += line;
             break;
         case LineKind::GroupWithTail:
-            // The group counts; what follows its "]" cannot be read.
+            // The group and its keys count; what follows its "]" is no
+            // setting, so nothing is lost with it.
             inLostGroup = false;
-            ++repair.dropped;
+            trimmed = true;
             kept += line.substr(0, groupEnd + 1);
             break;
         case LineKind::Damaged:
@@ -337,7 +329,7 @@ SettingsStore::Repair SettingsStore::RepairText(const std::string& raw)
     const wxString keptText(kept);
     const wxScopedCharBuffer utf8 = keptText.utf8_str();
     repair.text.assign(utf8.data(), utf8.length());
-    repair.changed = recoded || repair.dropped > 0;
+    repair.changed = recoded || trimmed || repair.dropped > 0;
     return repair;
 }
 
@@ -389,6 +381,51 @@ SettingsStore::LocalCheck SettingsStore::CheckLocal(const wxString& path)
     return check;
 }
 
+SettingsStore::GlobalCheck::~GlobalCheck()
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+SettingsStore::GlobalCheck SettingsStore::PrepareGlobal(const wxString& path)
+{
+    GlobalCheck check;
+    if (path.empty() || !wxFileName::FileExists(path))
+        return check;
+    bool ok = false;
+    const std::string bytes = ReadBytes(path, &ok);
+    if (!ok) {
+        Say("the machine-wide settings file " + path + " could not be read and is ignored.");
+        return check;
+    }
+    const Repair repair = RepairText(bytes);
+    if (!repair.changed) {
+        check.path = path;
+        return check;
+    }
+    // The file is not the user's to change: the lines that can be read are
+    // read from a copy in memory.
+    check.fd = memfd_create("Quillfern.conf", MFD_CLOEXEC);
+    size_t done = 0;
+    while (check.fd >= 0 && done < repair.text.size()) {
+        const ssize_t n = write(check.fd, repair.text.data() + done, repair.text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    if (check.fd < 0 || done < repair.text.size()) {
+        Say("the machine-wide settings file " + path + " has lines that cannot be read, and it is ignored.");
+        return check;
+    }
+    check.path = wxString::Format("/proc/self/fd/%d", check.fd);
+    if (repair.dropped > 0)
+        Say(wxString::Format("%zu line(s) of the machine-wide settings file %s could not be read and are ignored.",
+                             repair.dropped, path));
+    return check;
+}
+
 SettingsStore::SettingsStore()
     : SettingsStore(DefaultLocalPath(), DefaultGlobalPath())
 {
@@ -399,13 +436,15 @@ SettingsStore::SettingsStore(const wxString& localPath, const wxString& globalPa
 {
 }
 
-SettingsStore::SettingsStore(const LocalCheck& local, const wxString& globalPath)
-    : wxFileConfig(kApp, kVendor, Quietly(local.path), globalPath,
-                   wxCONFIG_USE_LOCAL_FILE | (globalPath.empty() ? 0 : wxCONFIG_USE_GLOBAL_FILE))
+SettingsStore::SettingsStore(const LocalCheck& local, const GlobalCheck& global)
+    : wxFileConfig(kApp, kVendor, Quietly(local.path), global.path,
+                   wxCONFIG_USE_LOCAL_FILE | (global.path.empty() ? 0 : wxCONFIG_USE_GLOBAL_FILE))
     , m_localPath(local.path)
     , m_damagedCopy(local.damagedCopy)
     , m_lostSome(local.lostSome)
 {
+    // The machine-wide file has been read (a copy in memory is closed with
+    // the check).
     wxLog::EnableLogging(g_wasLogging);
     // The store does its own expansion on read (see DoReadString).
     SetExpandEnvVars(false);

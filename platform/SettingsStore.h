@@ -1,7 +1,10 @@
 // The program's settings store: a per-user file under the XDG config folder
 // with a machine-wide file behind it for values the user has none of.
 // Groups are sub-keys, value names compare without regard to case, and
-// texts read back have environment-variable references expanded.
+// texts read back have environment-variable references expanded. Both files
+// are read line by line as RepairText says: the per-user file is written
+// again with the lines that can be read, the machine-wide file is never
+// written (its readable lines are read from a copy in memory).
 #pragma once
 
 #include <wx/fileconf.h>
@@ -45,8 +48,9 @@ public:
     // and key=value lines. A byte that is not part of a UTF-8 character is
     // read as Latin-1. A line holding a NUL byte, a line that is neither of
     // the three kinds (a key=value line needs a key) and a group line
-    // without its "]", with the lines of that group, are left out; so is
-    // whatever follows the "]" of a group line.
+    // without its "]", with the lines of that group, are left out (and
+    // counted as dropped); so is whatever follows the "]" of a group line,
+    // which loses no setting and is not counted.
     static Repair RepairText(const std::string& bytes);
 
 protected:
@@ -68,7 +72,22 @@ private:
         bool lostSome = false;
     };
     static LocalCheck CheckLocal(const wxString& path);
-    SettingsStore(const LocalCheck& local, const wxString& globalPath);
+    // The machine-wide file as the library is to read it: the file itself
+    // when it is sound, else the lines of it that can be read, in a copy
+    // in memory (path names it while fd is open); no path when it cannot
+    // be read at all. The file itself is never written.
+    struct GlobalCheck
+    {
+        GlobalCheck() = default;
+        GlobalCheck(const GlobalCheck&) = delete;
+        GlobalCheck& operator=(const GlobalCheck&) = delete;
+        GlobalCheck(GlobalCheck&& other) noexcept : path(other.path), fd(other.fd) { other.fd = -1; }
+        ~GlobalCheck();
+        wxString path;
+        int fd = -1;
+    };
+    static GlobalCheck PrepareGlobal(const wxString& path);
+    SettingsStore(const LocalCheck& local, const GlobalCheck& global);
 
     wxString m_localPath;
     wxString m_damagedCopy;

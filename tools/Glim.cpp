@@ -12,6 +12,7 @@
 #include "ToolProcess.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,14 @@ bool FileExists(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+// Whether a name is taken: by a file, a folder or a link, also one that
+// points nowhere.
+bool NameTaken(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
 }
 
 std::string Dir(const std::string& path)
@@ -168,10 +177,11 @@ std::string FindConverted(const std::vector<std::string>& info)
     return best;
 }
 
-// A name that no file has yet: NAME.ext, then NAME[0].ext, NAME[1].ext ...
+// A name that nothing has yet: NAME.ext, then NAME[0].ext, NAME[1].ext ...
+// A link takes its name, wherever it points.
 std::string FreeName(const std::string& path)
 {
-    if (!FileExists(path))
+    if (!NameTaken(path))
         return path;
     const std::string dir = Dir(path);
     const std::string name = Name(path);
@@ -180,9 +190,68 @@ std::string FreeName(const std::string& path)
     const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
     for (int n = 0;; ++n) {
         const std::string candidate = Join(dir, stem + "[" + std::to_string(n) + "]" + ext);
-        if (!FileExists(candidate))
+        if (!NameTaken(candidate))
             return candidate;
     }
+}
+
+// Puts the finished sheet under the first free name from wanted on. The
+// file is made anew, never opened through a link nor over another file
+// (one that appears meanwhile moves the sheet to the next name), and the
+// bytes are copied into it. Returns the name written; empty on failure,
+// with nothing left behind.
+std::string PlaceSheet(const std::string& made, const std::string& wanted, std::string* error)
+{
+    const int in = open(made.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *error = std::strerror(errno);
+        return std::string();
+    }
+    std::string name;
+    int out = -1;
+    for (int attempt = 0; attempt < 1000 && out < 0; ++attempt) {
+        name = FreeName(wanted);
+        out = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0) {
+        *error = std::strerror(errno);
+        close(in);
+        return std::string();
+    }
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = read(in, buf, sizeof buf);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t n = write(out, buf + done, static_cast<size_t>(got - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += n > 0 ? n : 0;
+        }
+        if (!ok)
+            break;
+    }
+    if (!ok)
+        *error = std::strerror(errno);
+    if (close(out) != 0 && ok) {
+        ok = false;
+        *error = std::strerror(errno);
+    }
+    close(in);
+    if (!ok) {
+        unlink(name.c_str());
+        return std::string();
+    }
+    return name;
 }
 
 std::string Clock(double seconds)
@@ -373,7 +442,6 @@ int main(int argc, char** argv)
         return Fail("cannot read '" + o.video + "'");
     if (o.sheet == "imgfileDummy")
         o.sheet = Join(Dir(o.video), Stem(Name(o.video)) + "_digest." + o.format);
-    o.sheet = FreeName(o.sheet);
 
     TempDir tmp;
     if (tmp.Path().empty())
@@ -481,10 +549,15 @@ int main(int argc, char** argv)
     } else {
         sheet.insert(sheet.end(), {"-c:v", "bmp", "-pix_fmt", "bgr24"});
     }
-    sheet.insert(sheet.end(), {"-f", "image2", "file:" + o.sheet});
+    // Made in the private folder first, then put in place.
+    const std::string made = tmp.Path() + "/sheet." + o.format;
+    sheet.insert(sheet.end(), {"-f", "image2", "file:" + made});
     std::string err;
-    if (tools::RunCapture(sheet, nullptr, &err) != 0 || !FileExists(o.sheet))
-        return Fail("cannot write '" + o.sheet + "': " + err);
-    std::printf("%s\n", o.sheet.c_str());
+    if (tools::RunCapture(sheet, nullptr, &err) != 0 || !FileExists(made))
+        return Fail("cannot make the sheet of '" + o.video + "': " + err);
+    const std::string written = PlaceSheet(made, o.sheet, &err);
+    if (written.empty())
+        return Fail("cannot write '" + FreeName(o.sheet) + "': " + err);
+    std::printf("%s\n", written.c_str());
     return 0;
 }

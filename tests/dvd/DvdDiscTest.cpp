@@ -570,12 +570,12 @@ TEST_F(DvdDiscTest, FolderDialogStartsAtTheFolderAndChangesOnlyOnOk)
     EXPECT_EQ(prompts.Calls()[1].defaultDir, "/media/DISC/VIDEO_TS");
 }
 
-TEST_F(DvdDiscTest, ManualOpensWithTheFileManagerAndWaits)
+TEST_F(DvdDiscTest, ManualOpensWithTheFileManagerWithoutWaiting)
 {
     Build(kFormats);
     SendMenu(frmDVD::ID_MENUITEM_DVD_MANUAL);
     EXPECT_EQ(desktop.opened, (std::vector<wxString>{"manual.pdf"}));
-    EXPECT_EQ(desktop.waited, (std::vector<bool>{true}));
+    EXPECT_EQ(desktop.waited, (std::vector<bool>{false}));
 }
 
 TEST_F(DvdDiscTest, SliderSpansTheRangeOrTheTitleInWholeSeconds)

@@ -141,3 +141,92 @@ TEST_F(PrivateFilesTest, AFileThatCannotBeWrittenIsToldOnStderrOnly)
     EXPECT_TRUE(prompts.Calls().empty());
     EXPECT_TRUE(log.messages.empty());
 }
+
+// The temporary folder is taken only as a real folder of the user's own:
+// a link there goes (what it names stays as it is), and so does an empty
+// folder of another user; a new private folder takes the place.
+TEST_F(PrivateFilesTest, TheTemporaryFolderIsNeverALinkNorAnotherUsersFolder)
+{
+    const wxString elsewhere = env.Root() + "/elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.fn_str(), 0755), 0);
+    ASSERT_TRUE(WriteFileBytes(elsewhere + "/kept.txt", "precious"));
+    const bool root = geteuid() == 0;
+    enum Plant { LINK_TO_FOLDER, DANGLING_LINK, LINK_TO_FILE, EMPTY_FOREIGN, FULL_FOREIGN, PLAIN_FILE };
+    const struct {
+        const char* what;
+        Plant plant;
+        bool made;    // a private folder of the user's stands there afterwards
+        bool unsafe;  // otherwise: tools must not write there
+        bool needsRoot;
+    } cases[] = {
+        {"a link to a folder of the user's", LINK_TO_FOLDER, true, false, false},
+        {"a link that points nowhere", DANGLING_LINK, true, false, false},
+        {"a link to a file", LINK_TO_FILE, true, false, false},
+        {"an empty folder of another user", EMPTY_FOREIGN, true, false, true},
+        {"a folder of another user with files in it", FULL_FOREIGN, false, true, true},
+        {"a plain file", PLAIN_FILE, false, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root)
+            continue;
+        const wxString data = env.Root() + wxString::Format("/data%d", n++);
+        ASSERT_EQ(mkdir(data.fn_str(), 0700), 0);
+        const wxString temp = data + "/temp";
+        switch (c.plant) {
+        case LINK_TO_FOLDER: ASSERT_EQ(symlink(elsewhere.fn_str(), temp.fn_str()), 0); break;
+        case DANGLING_LINK: ASSERT_EQ(symlink((env.Root() + "/nothing").fn_str(), temp.fn_str()), 0); break;
+        case LINK_TO_FILE: ASSERT_EQ(symlink((elsewhere + "/kept.txt").fn_str(), temp.fn_str()), 0); break;
+        case EMPTY_FOREIGN:
+        case FULL_FOREIGN:
+            ASSERT_EQ(mkdir(temp.fn_str(), 0777), 0);
+            if (c.plant == FULL_FOREIGN)
+                ASSERT_TRUE(WriteFileBytes(temp + "/theirs.txt", "theirs"));
+            ASSERT_EQ(chown(temp.fn_str(), 65534, 65534), 0);
+            break;
+        case PLAIN_FILE: ASSERT_TRUE(WriteFileBytes(temp, "not a folder")); break;
+        }
+        // The same folder with a trailing separator.
+        EXPECT_EQ(PrivateFiles::MakeOwnFolder(temp + "/"), c.made);
+        struct stat st;
+        ASSERT_EQ(lstat(temp.fn_str(), &st), 0);
+        if (c.made) {
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_uid, geteuid());
+            EXPECT_EQ(ModeOf(temp), 0700);
+        }
+        EXPECT_EQ(PrivateFiles::IsUnsafeFolder(temp), c.unsafe);
+        if (c.plant == FULL_FOREIGN)
+            EXPECT_EQ(ReadFileBytes(temp + "/theirs.txt"), "theirs");
+        if (c.plant == PLAIN_FILE)
+            EXPECT_EQ(ReadFileBytes(temp), "not a folder");
+    }
+    EXPECT_EQ(ReadFileBytes(elsewhere + "/kept.txt"), "precious");
+    EXPECT_EQ(ModeOf(elsewhere), 0755);
+    EXPECT_FALSE(wxFileName::Exists(env.Root() + "/nothing", wxFILE_EXISTS_ANY));
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
+// A folder whose holder belongs to another user is no private folder
+// either, and an unsafe folder is told in one message.
+TEST_F(PrivateFilesTest, AnUnsafeTemporaryFolderIsToldBeforeAToolRuns)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a folder of another user needs root";
+    const wxString holder = env.Root() + "/theirs";
+    ASSERT_EQ(mkdir(holder.fn_str(), 0777), 0);
+    ASSERT_EQ(mkdir((holder + "/temp").fn_str(), 0700), 0);
+    ASSERT_EQ(chown(holder.fn_str(), 65534, 65534), 0);
+    EXPECT_TRUE(PrivateFiles::IsUnsafeFolder(holder + "/temp"));
+
+    const wxString own = env.Root() + "/own";
+    ASSERT_EQ(mkdir(own.fn_str(), 0700), 0);
+    EXPECT_TRUE(PrivateFiles::CheckToolFolder(own));
+    EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_FALSE(PrivateFiles::CheckToolFolder(holder + "/temp"));
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_NE(prompts.Calls()[0].message.Find(holder + "/temp"), wxNOT_FOUND);
+    EXPECT_EQ(prompts.Calls()[0].caption, "Error");
+}

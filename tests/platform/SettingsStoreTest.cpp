@@ -165,7 +165,7 @@ TEST_F(SettingsStoreTest, DamagedLinesAreLeftOutAndEveryOtherSettingKept)
          {}, true},
         {"a line without =", "profile_Title=ok\nthis line is nonsense\n", {{"profile_Title", "ok"}}, {}, true},
         {"a line without key", "=orphan\nprofile_Title=ok\n", {{"profile_Title", "ok"}}, {}, true},
-        {"text after a group's ]", "[FFmpegZrParam] junk\nSharp=42\n", {{"FFmpegZrParam/Sharp", "42"}}, {}, true},
+        {"text after a group's ]", "[FFmpegZrParam] junk\nSharp=42\n", {{"FFmpegZrParam/Sharp", "42"}}, {}, false},
         {"binary", Bytes("\x00\x01\x02garbage\xff\xfe"), {}, {"profile_Title"}, true},
     };
     for (const auto& c : cases) {
@@ -316,4 +316,56 @@ TEST(ExpandEnvReferences, Table)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExpandEnvReferences(c.in), c.out) << c.in;
+}
+
+// Text after a group's "]" is no setting: the group and its keys are kept,
+// and nothing counts as lost.
+TEST(SettingsRepair, TextAfterAGroupsBracketLosesNothing)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string text;
+        bool changed;
+        size_t dropped;
+    } cases[] = {
+        {"text after the ]", "[FFmpegZrParam] junk\nSharp=42\n", "[FFmpegZrParam]\nSharp=42\n", true, 0},
+        {"a comment after the ]", "[FFmpegZrParam] ; note\nSharp=42\n", "[FFmpegZrParam] ; note\nSharp=42\n", false, 0},
+        {"text after the ] and a line without =", "[a] x\nk=v\nnonsense\n", "[a]\nk=v\n", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SettingsStore::Repair repair = SettingsStore::RepairText(c.bytes);
+        EXPECT_EQ(repair.text, c.text);
+        EXPECT_EQ(repair.changed, c.changed);
+        EXPECT_EQ(repair.dropped, c.dropped);
+    }
+}
+
+// One bad line of the machine-wide file costs that line only; the file
+// itself is never written, and nothing of it lands in the user's file.
+TEST_F(SettingsStoreTest, DamagedMachineFileKeepsItsReadableLines)
+{
+    const std::string machine = Bytes("Fallback=machine\nthis line is nonsense\nBroken=a\0b\n[ExtSetting] junk\n"
+                                      "PlayerPath3=/usr/bin/vlc\n[Lost\nGone=1\n");
+    WriteGlobal(machine);
+    RecordingLog log;
+    {
+        SettingsStore store;
+        EXPECT_EQ(ReadString(store, "Fallback"), "machine");
+        EXPECT_EQ(ReadString(store, "ExtSetting/PlayerPath3"), "/usr/bin/vlc");
+        EXPECT_EQ(ReadString(store, "Broken"), "<missing>");
+        EXPECT_EQ(ReadString(store, "Gone"), "<missing>");
+        EXPECT_EQ(ReadString(store, "Lost/Gone"), "<missing>");
+        // The user's own settings are whole.
+        EXPECT_FALSE(store.LostSomeSettings());
+        EXPECT_TRUE(store.DamagedCopy().empty());
+        store.Write("Mine", "user");
+    }
+    EXPECT_EQ(ReadFileBytes(Global()), machine);
+    EXPECT_FALSE(wxFileName::Exists(Global() + ".damaged"));
+    const std::string user = ReadFileBytes(Local());
+    EXPECT_NE(user.find("Mine=user"), std::string::npos) << user;
+    EXPECT_EQ(user.find("machine"), std::string::npos) << user;
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }

@@ -7,6 +7,7 @@
 
 #include <wx/filename.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tooltest;
@@ -163,6 +164,41 @@ TEST_F(GlimTest, HostileNames)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(Probe(out + base + "_digest.jpg").width, 128);
     }
+}
+
+// A link at the sheet's name takes the name, wherever it points: the sheet
+// goes to the next free name and nothing is written through the link.
+TEST_F(GlimTest, NeverWritesThroughALink)
+{
+    CopyFile(Clip(), out + "clip.mp4");
+    WriteInfo("clip", in + "clip.avi", out);
+    const std::string elsewhere = std::string(env.Root().utf8_str()) + "/elsewhere/";
+    wxFileName::Mkdir(wxString::FromUTF8(elsewhere), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const std::string victim = elsewhere + "victim.jpg";
+    ASSERT_TRUE(WriteFileBytes(wxString::FromUTF8(victim), "precious"));
+    const struct {
+        const char* what;
+        std::string target;
+    } cases[] = {
+        {"a link that points nowhere", elsewhere + "created-through-the-link.jpg"},
+        {"a link to another file", victim},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string link = out + "clip_digest.jpg";
+        unlink(link.c_str());
+        unlink((out + "clip_digest[0].jpg").c_str());
+        ASSERT_EQ(symlink(c.target.c_str(), link.c_str()), 0);
+        const RunResult r = Sheet(false, false, "jpg", 80, 60, 1, 1);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, out + "clip_digest[0].jpg\n");
+        EXPECT_EQ(Probe(out + "clip_digest[0].jpg").width, 80);
+        struct stat st;
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+    EXPECT_FALSE(Exists(elsewhere + "created-through-the-link.jpg"));
+    EXPECT_EQ(ReadAll(victim), "precious");
 }
 
 }  // namespace

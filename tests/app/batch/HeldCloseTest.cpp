@@ -1,0 +1,267 @@
+// A close that has to wait for a tool: the status bar says so and the window
+// stays; asked a second time, the window ends the tools it waits for (their
+// whole process group) and closes without any failure box, taking back what
+// an ended joiner had begun to write. And the tray request, which waits for
+// the desktop's unmount tool, holds a close back as every other wait does.
+#include "BatchSupport.h"
+
+#include "OpticalDrive.h"
+#include "SettingsStore.h"
+#include "frmdvd.h"
+
+#include <wx/app.h>
+#include <wx/weakref.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+const char kHeldText[] = "The window closes when the running tool has ended.";
+
+// What the window manager's close box does: GTK's delete event for the
+// window, delivered through the event loop.
+void PressCloseBox(wxWindow* window)
+{
+    using CloseFunction = void (*)(void*);
+    const auto close = reinterpret_cast<CloseFunction>(dlsym(RTLD_DEFAULT, "gtk_window_close"));
+    ASSERT_NE(close, nullptr);
+    close(window->GetHandle());
+}
+
+bool SettingsSaved()
+{
+    return ReadFileBytes(SettingsStore::DefaultLocalPath()).find("Version=1_5_1") != std::string::npos;
+}
+
+// The number in a file a stand-in tool wrote; 0 when there is none.
+long NumberIn(const wxString& path)
+{
+    long n = 0;
+    if (!wxFileExists(path) || !wxString(ReadFileBytes(path)).Trim().ToLong(&n))
+        return 0;
+    return n;
+}
+
+// Should the window not end a hanging tool, this does, after a while and
+// then every second (a window that does not stop may start the tool
+// again), so that the test fails instead of waiting for ever.
+class Rescue : public wxTimer
+{
+public:
+    explicit Rescue(wxString pidFile) : pidFile(std::move(pidFile)) { StartOnce(40000); }
+    void Notify() override
+    {
+        if (!used)
+            Start(1000);
+        used = true;
+        if (const long pid = NumberIn(pidFile))
+            kill(-pid, SIGKILL);
+    }
+    bool used = false;
+
+private:
+    wxString pidFile;
+};
+
+class HeldCloseTest : public BatchTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchTest::SetUp();
+        started = env.Root() + "/started";
+        release = env.Root() + "/release";
+        toolPid = env.Root() + "/tool.pid";
+        helperPid = env.Root() + "/helper.pid";
+        RemoveIfThere(SettingsStore::DefaultLocalPath());
+    }
+
+    // A tool that says it has started, with its own number and that of a
+    // helper it starts, then waits for the helper, which sleeps for ten
+    // minutes: only ending the whole group ends it.
+    std::string Hangs(const std::string& first = std::string()) const
+    {
+        return first + "echo $$ > '" + toolPid.utf8_string() + "'\nsleep 600 &\necho $! > '" +
+               helperPid.utf8_string() + "'\n: > '" + started.utf8_string() + "'\nwait\n";
+    }
+
+    void CountCloseRequests()
+    {
+        closeRequests = 0;
+        frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+            ++closeRequests;
+            event.Skip();
+        });
+    }
+
+    wxString started;
+    wxString release;
+    wxString toolPid;
+    wxString helperPid;
+    int closeRequests = 0;
+};
+
+TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
+{
+    enum class What { JOINER, PREVIEW_GRAB, DVD_IDENTIFICATION };
+    const struct {
+        const char* name;
+        What what;
+    } cases[] = {
+        {"joining step", What::JOINER},
+        {"preview grab", What::PREVIEW_GRAB},
+        {"identification of the DVD window", What::DVD_IDENTIFICATION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const wxString& file : {started, toolPid, helperPid, SettingsStore::DefaultLocalPath(),
+                                     out + "/all.mp4"})
+            RemoveIfThere(file);
+        prompts.Clear();
+
+        switch (c.what) {
+        case What::JOINER:
+            Open(SCRIPT);
+            ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", "printf video > \"$last\"\n"));
+            // The joined file is half written when the joiner hangs.
+            UseTool("mp4box", Hangs("for a; do last=$a; done\nprintf partial > \"$last\"\n"));
+            AddRow(Clip("a.avi", 0.2));
+            AddRow(Clip("b.avi", 0.2));
+            frame->combinedVideoCheck->SetValue(true);
+            prompts.AnswerText("all");
+            break;
+        case What::PREVIEW_GRAB:
+            Open(SINGLE);
+            UseTool("ffmpegzr", Hangs());
+            frame->inputFilePath = Clip("a.avi", 0.2);
+            frame->inputDuration = "00:00:01.00";
+            break;
+        case What::DVD_IDENTIFICATION:
+            Open(SINGLE);
+            UseTool("mplayer", Hangs());
+            frame->dvdWindow->textDvdFolder->SetValue(env.Root());
+            break;
+        }
+        CountCloseRequests();
+
+        wxWeakRef<wxWindow> alive(frame);
+        bool heldAndSaid = false;
+        wxString statusWhileHeld;
+        WhenReady closeOnce([&] { return wxFileExists(started); }, [&] { PressCloseBox(frame); });
+        WhenReady closeAgain([&] { return closeRequests == 1; }, [&] {
+            // The loop's next idle time, when windows that were closed go.
+            wxTheApp->ProcessIdle();
+            statusWhileHeld = Status();
+            heldAndSaid = alive && frame->IsShown() && statusWhileHeld == kHeldText;
+            PressCloseBox(frame);
+        });
+        Rescue rescue(toolPid);
+
+        // The grab and the identification return when their tool has ended.
+        switch (c.what) {
+        case What::JOINER:
+            ClickConvert();
+            break;
+        case What::PREVIEW_GRAB: {
+            wxCommandEvent preview(wxEVT_BUTTON, frmMain::ID_BUTTON_PREVIEW);
+            preview.SetEventObject(frame);
+            frame->GetEventHandler()->ProcessEvent(preview);
+            break;
+        }
+        case What::DVD_IDENTIFICATION: {
+            frmDVD* dvd = frame->dvdWindow;
+            wxCommandEvent openFolder(wxEVT_BUTTON, frmDVD::ID_BUTTON_OPEN_FOLDER);
+            openFolder.SetEventObject(dvd);
+            dvd->GetEventHandler()->ProcessEvent(openFolder);
+            break;
+        }
+        }
+        const bool gone = PumpUntil([&] { return !alive; }, 60000);
+        if (!gone) {
+            rescue.Notify();
+            WaitBatch(20);
+        } else {
+            frame = nullptr;
+        }
+        ASSERT_TRUE(closeOnce.done) << "the tool never started";
+        ASSERT_TRUE(closeAgain.done) << "the first close never reached the window";
+        EXPECT_TRUE(heldAndSaid) << statusWhileHeld.utf8_string();
+        EXPECT_FALSE(rescue.used) << "the second close did not end the tool";
+        ASSERT_TRUE(gone);
+        // The held close, the one that ended the tool, and the held close
+        // carried out by the window itself.
+        EXPECT_EQ(3, closeRequests);
+        // The tool and its helper are gone, nothing was said in a box, the
+        // cut-short joined file went and the settings were saved.
+        EXPECT_TRUE(PumpUntil([&] { return ProcessGone(NumberIn(toolPid)) && ProcessGone(NumberIn(helperPid)); },
+                              5000));
+        EXPECT_TRUE(Messages().empty()) << Messages()[0].utf8_string();
+        EXPECT_FALSE(wxFileExists(out + "/all.mp4"));
+        EXPECT_TRUE(SettingsSaved());
+        // A window made afterwards runs its tools again.
+        EXPECT_FALSE(SynchronousWait::Ending());
+    }
+}
+
+// Drives of the test whose disc is mounted; the unmount is the computer's
+// own (the desktop's tool first in PATH), the tray always moves.
+class MountedDrive : public OpticalDrive
+{
+public:
+    std::vector<Drive> Drives() override { return {{"/dev/sr0", "/media/DISC"}}; }
+    bool MoveTray(const wxString&, bool) override
+    {
+        ++trayMoves;
+        return true;
+    }
+    int trayMoves = 0;
+};
+
+TEST_F(HeldCloseTest, ClosingWhileTheTrayRequestUnmountsTheDiscWaitsForTheUnmount)
+{
+    // The desktop's unmount tool, first in PATH, waits until the test lets
+    // it go (a minute at most).
+    const wxString bin = env.Root() + "/bin";
+    ASSERT_TRUE(wxMkdir(bin));
+    ASSERT_TRUE(WriteScript(bin + "/udisksctl", ": > '" + started.utf8_string() + "'\nn=0\nwhile [ ! -e '" +
+                                                    release.utf8_string() +
+                                                    "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"));
+    wxString path;
+    wxGetEnv("PATH", &path);
+    env.SetEnv("PATH", bin + ":" + path);
+    MountedDrive drive;
+    OpticalDrive* before = OpticalDrive::Set(&drive);
+
+    Open(SINGLE);
+    CountCloseRequests();
+    frmDVD* dvd = frame->dvdWindow;
+    wxWeakRef<wxWindow> alive(frame);
+    wxWeakRef<wxWindow> dvdAlive(dvd);
+    bool stayedDuringTheWait = false;
+    WhenReady closeIt([&] { return wxFileExists(started); }, [&] { PressCloseBox(frame); });
+    WhenReady releaseIt([&] { return closeRequests > 0; }, [&] {
+        wxTheApp->ProcessIdle();
+        stayedDuringTheWait = alive && dvdAlive && frame->IsShown() && Status() == kHeldText;
+        ASSERT_TRUE(WriteFileBytes(release, ""));
+    });
+    // Returns when the tray request is over.
+    dvd->textDvdFolder->SetValue("default value");
+    wxCommandEvent eject(wxEVT_BUTTON, frmDVD::ID_BITMAPBUTTON_EJECT);
+    eject.SetEventObject(dvd);
+    dvd->GetEventHandler()->ProcessEvent(eject);
+
+    ASSERT_TRUE(releaseIt.done) << "the close request never reached the window";
+    EXPECT_TRUE(stayedDuringTheWait);
+    ASSERT_TRUE(dvdAlive);
+    // The request went on to the tray once the disc was unmounted.
+    EXPECT_EQ(1, drive.trayMoves);
+    EXPECT_TRUE(dvd->doorOpen);
+
+    ASSERT_TRUE(PumpUntil([&] { return !alive; }, 20000));
+    frame = nullptr;
+    EXPECT_FALSE(dvdAlive);
+    EXPECT_TRUE(SettingsSaved());
+    OpticalDrive::Set(before == &drive ? nullptr : before);
+}
+
+}  // namespace
