@@ -183,7 +183,7 @@ TEST_F(DvdLayoutTest, TheWindowWithTheChapterGroupStaysOnTheDisplay)
         wxCommandEvent on(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
         on.SetInt(1);
         window->GetEventHandler()->ProcessEvent(on);
-        ASSERT_TRUE(WaitFor([&] { return area.Contains(window->GetRect()); }, 5000))
+        ASSERT_TRUE(WaitFor([&] { return area.Contains(window->GetRect()); }))
             << window->GetRect().x << "," << window->GetRect().y << " " << window->GetRect().width << "x"
             << window->GetRect().height;
         delete window;
