@@ -410,13 +410,16 @@ TEST_F(DvdConvertTest, OneRunAtATime)
 TEST_F(DvdConvertTest, AnEndDuringAnIdentificationIsHandledAfterIt)
 {
     // The run ends while the player tool still waits: the post-processing
-    // command starts only when the player has ended. The player waits
-    // until the encoder has ended and the window has taken its end (it is
-    // gone, not left for the window to collect), a minute at most.
+    // command starts only when the player has ended. The encoder ends once
+    // the player has started; the player waits until the window has taken
+    // the encoder's end (it is gone, not left for the window to collect).
+    // Each waits a minute at most.
     const std::string log = std::string((env.Work() + "/order").utf8_str());
     const std::string pidFile = std::string((env.Work() + "/enc.pid").utf8_str());
-    WriteTool("enc", "echo $$ > '" + pidFile + "'\n" + kWritesOutput);
-    WriteTool("mplayer", "n=0\n"
+    const std::string playing = std::string((env.Work() + "/playing").utf8_str());
+    WriteTool("enc", "echo $$ > '" + pidFile + "'\n" + kWritesOutput +
+                         "n=0\nwhile [ ! -e '" + playing + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n");
+    WriteTool("mplayer", ": > '" + playing + "'\nn=0\n"
                          "while [ ! -s '" + pidFile + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
                          "pid=$(cat '" + pidFile + "')\n"
                          "while [ -e /proc/$pid ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"

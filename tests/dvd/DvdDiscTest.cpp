@@ -113,6 +113,9 @@ TEST_F(DvdDiscTest, ChapterBoxShowsTheChapterGroupWithTheWholeTitleAsRange)
     Build(kFormats);
     OpenFolder("/nowhere");
     window->titleLength = 5400;
+    // The size that the opened groups brought, as a window manager (if any)
+    // has carried it out.
+    ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
     const wxSize before = window->GetSize();
 
     window->checkboxChapter->SetValue(true);

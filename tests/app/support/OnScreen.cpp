@@ -46,7 +46,23 @@ bool IsOnScreen(wxTopLevelWindow* window)
     if (!XGetWindowAttributes(getXDisplay(getDisplay(gdkWindow)), getXid(gdkWindow), &attributes) ||
         attributes.map_state != IsViewable)
         return false;
-    return attributes.width == getWidth(gdkWindow) && attributes.height == getHeight(gdkWindow);
+    if (attributes.width != getWidth(gdkWindow) || attributes.height != getHeight(gdkWindow))
+        return false;
+    // The inside that the toolkit has laid out is the one the window
+    // expects: no change of size that the window asked for is still on its
+    // way (a window manager may first answer an earlier request).
+    using GetAllocated = int (*)(void*);
+    static const auto allocatedWidth = Lookup<GetAllocated>("gtk_widget_get_allocated_width");
+    static const auto allocatedHeight = Lookup<GetAllocated>("gtk_widget_get_allocated_height");
+    if (!allocatedWidth || !allocatedHeight || !window->m_wxwindow)
+        return false;
+    const wxSize laidOut(allocatedWidth(window->m_wxwindow), allocatedHeight(window->m_wxwindow));
+    const wxSize client = window->GetClientSize();
+    if (laidOut != client)
+        return false;
+    // And that inside is as large as the window's layout needs.
+    const wxSize least = window->GetSizer() ? window->GetSizer()->GetMinSize() : wxSize();
+    return client.x >= least.x && client.y >= least.y;
 }
 
 bool WaitUntilOnScreen(wxTopLevelWindow* window, int timeoutMs)

@@ -15,8 +15,9 @@ class wxTopLevelWindow;
 constexpr int kWaitBoundMs = 120000;
 
 // The display server shows the window (it and every window around it are
-// mapped), and the toolkit has handled every change of its size that the
-// server made.
+// mapped), the toolkit has handled every change of its size that the server
+// made and laid out the inside that the window expects, and that inside is
+// as large as the window's layout needs.
 bool IsOnScreen(wxTopLevelWindow* window);
 
 // Runs the event loop until the window is on the screen, then handles
