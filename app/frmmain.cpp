@@ -398,8 +398,20 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     settingsWindow->RefreshProfileGridData();
 
     FitWindowToControls();
+    borderAtFit = GetSize() - GetClientSize();
+    Bind(wxEVT_SIZE, &frmMain::OnSizeWhileFramed, this);
     Show(true);
     CheckVersion();
+}
+
+void frmMain::OnSizeWhileFramed(wxSizeEvent& event)
+{
+    event.Skip();
+    if (borderAtFit == wxDefaultSize || GetSize() - GetClientSize() == borderAtFit)
+        return;
+    borderAtFit = wxDefaultSize;
+    // From the event loop: the toolkit is still handling the new frame.
+    CallAfter(&frmMain::FitWindowToControls);
 }
 
 void frmMain::CheckVersion()
@@ -717,10 +729,15 @@ void frmMain::FitWindowToControls()
     }
     const int scrollBar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid), 0);
     const wxRect area = DisplayAreaOf(this);
-    wxSize size = GetSize();
-    size.x = std::min(size.x + std::max(0, needed + scrollBar - grid->GetClientSize().x), area.width);
-    size.y = std::min(size.y, area.height);
-    SetSize(size);
+    // The inside is given, the frame (the bars, and a window manager's frame
+    // once it is known) comes around it: GTK then shows the window at once
+    // with the inside as it is, where a whole size would first be shown
+    // with the manager's frame taken from the inside.
+    const wxSize border = GetSize() - GetClientSize();
+    wxSize client = GetClientSize();
+    client.x = std::min(client.x + std::max(0, needed + scrollBar - grid->GetClientSize().x), area.width - border.x);
+    client.y = std::min(client.y, area.height - border.y);
+    SetClientSize(client);
     Layout();
 
     // Where the display is too narrow, the columns share the room.

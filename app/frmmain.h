@@ -376,6 +376,12 @@ private:
     // controls need (whole texts, every grid column), as far as the display
     // allows, and centres it there.
     void FitWindowToControls();
+    // A window manager frames the window once it is shown, and only then is
+    // the frame's size known. The first time the size around the inside
+    // changes, the window is fitted again, so that it stays on the display
+    // with the frame around it.
+    void OnSizeWhileFramed(wxSizeEvent& event);
+    wxSize borderAtFit = wxDefaultSize;  // none once refitted
 
     // ---- Input list (frmmain_input.cpp) ----
     // One folder of a scan; visited holds the real paths scanned so far, so

@@ -2,6 +2,7 @@
 // between runs, the version check, the faults it must survive, shut-down
 // clean-up and the about box.
 #include "TestEnv.h"
+#include "support/OnScreen.h"
 #include "support/WindowFit.h"
 
 #include "frmabout.h"
@@ -42,10 +43,16 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/tooltip.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 #include <csignal>
 #include <thread>
@@ -154,12 +161,18 @@ wxStaticBox* FindBox(wxWindow* frame, const wxString& label)
     return nullptr;
 }
 
-void Pump(int milliseconds)
+// Runs the event loop until the condition holds; false when it never did
+// within a bound that only a failure reaches.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = kWaitBoundMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
         wxTheApp->Yield(true);
         wxTheApp->ProcessIdle();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -602,6 +615,8 @@ TEST_F(MainWindowTest, FirstShowingShowsEveryControlAndColumnWholeOnTheDisplay)
         ASSERT_EQ(frame->IsCompactLayout(), compact);
         EXPECT_TRUE(prompts.messages.empty());
 
+        // As a window manager (if any) has placed and framed it.
+        ASSERT_TRUE(WaitUntilOnScreen(frame)) << ScreenState(frame);
         ExpectOnDisplay(frame);
         ExpectControlsWhole(frame);
 
@@ -964,33 +979,32 @@ bool ProcessAlive(long pid)
 TEST_F(MainWindowTest, ClosingWhileAToolRunsEndsTheTool)
 {
     const wxString script = env.Work() + "/slowtool";
-    ASSERT_TRUE(WriteFileBytes(script, "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 30\n"));
+    ASSERT_TRUE(WriteFileBytes(script, "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 300\n"));
     ASSERT_EQ(chmod(script.fn_str(), 0755), 0);
     Create();
     ConvertParam param;
     param.command = script;
     param.index = 0;
     frame->converter->Execute(&param);
+    // The script writes its pid, then a line end.
     long pid = 0;
-    for (int k = 0; k < 200 && pid == 0; ++k) {
-        Pump(20);
-        const std::string text = ReadFileBytes(script + ".pid");
-        if (!text.empty())
-            pid = std::stol(text);
-    }
-    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(PumpUntil([&] { return wxString(ReadFileBytes(script + ".pid")).EndsWith("\n"); }));
+    ASSERT_TRUE(wxString(ReadFileBytes(script + ".pid")).Trim().ToLong(&pid));
     ASSERT_TRUE(ProcessAlive(pid));
 
     // Close the window the way the user does; the timer and the end of the
     // child must not reach the destroyed window.
     frame->Close();
-    Pump(100);
+    EXPECT_TRUE(PumpUntil([] { return wxWindow::FindWindowById(frmMain::ID_FRMMAIN) == nullptr; }));
     frame = nullptr;
-    EXPECT_EQ(wxWindow::FindWindowById(frmMain::ID_FRMMAIN), nullptr);
-    for (int k = 0; k < 150 && ProcessAlive(pid); ++k)
-        Pump(20);
-    EXPECT_FALSE(ProcessAlive(pid));
-    Pump(1500);  // more than one timer period
+    EXPECT_TRUE(PumpUntil([&] { return !ProcessAlive(pid); }));
+    // Two ticks of a timer with the period of the window's own: a tick of
+    // the window's timer would have come by then.
+    int ticks = 0;
+    wxTimer period;
+    period.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    period.Start(1000);
+    EXPECT_TRUE(PumpUntil([&] { return ticks >= 2; }));
 }
 
 // ---------------------------------------------------------------------------
@@ -1002,9 +1016,8 @@ TEST_F(MainWindowTest, ExitClosesAndSaves)
     frame->outputDirectoryText->SetValue("/data/out");
     wxCommandEvent exitEvent(wxEVT_MENU, wxID_EXIT);
     frame->ProcessWindowEvent(exitEvent);
-    Pump(50);
+    EXPECT_TRUE(PumpUntil([] { return wxWindow::FindWindowById(frmMain::ID_FRMMAIN) == nullptr; }));
     frame = nullptr;
-    EXPECT_EQ(wxWindow::FindWindowById(frmMain::ID_FRMMAIN), nullptr);
     EXPECT_EQ(StoredText("txtOutputDirectory"), "/data/out");
     EXPECT_EQ(StoredText("Version"), "1_5_1");
 }
@@ -1109,8 +1122,7 @@ TEST_F(MainWindowTest, EveryAboutCommandShowsANewBox)
 
     // The close box destroys it.
     boxes[1]->Close();
-    Pump(50);
-    EXPECT_EQ(AboutBoxes(frame).size(), 1u);
+    EXPECT_TRUE(PumpUntil([&] { return AboutBoxes(frame).size() == 1u; }));
     EXPECT_TRUE(frame->IsShown());
 }
 
@@ -1121,13 +1133,99 @@ TEST_F(MainWindowTest, AboutBoxShowsTwoPartVersionWhenBuildIsZero)
                                  SYMBOL_FRMABOUT_SIZE, SYMBOL_FRMABOUT_STYLE);
     EXPECT_EQ(box->m_versionText->GetLabel(), "2.0");
     EXPECT_FALSE(box->GetBitmapResource("quillfern128.png").IsOk());
+    wxWeakRef<wxWindow> alive(box);
     box->Destroy();
-    Pump(20);
+    EXPECT_TRUE(PumpUntil([&] { return !alive; }));
 }
 
 // ---------------------------------------------------------------------------
 // The program itself
 
+// The display as the program sees it, through a connection of the test's
+// own whose errors (a window that went away meanwhile) are ignored.
+class DisplayConnection
+{
+public:
+    DisplayConnection() : display(XOpenDisplay(nullptr)), oldHandler(XSetErrorHandler(Ignore)) {}
+    ~DisplayConnection()
+    {
+        if (display)
+            XCloseDisplay(display);
+        XSetErrorHandler(oldHandler);
+    }
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    // A viewable window that the process owns (its _NET_WM_PID), searched
+    // below the window manager's frames too; None when there is none.
+    Window ViewableWindowOf(long pid) { return Search(DefaultRootWindow(display), pid); }
+
+    // Asks the window to close, as a window manager's close box does.
+    void RequestClose(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+
+    Display* const display;
+
+private:
+    static int Ignore(Display*, XErrorEvent*) { return 0; }
+
+    long PidOf(Window window)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                               &type, &format, &count, &after, &data) == Success &&
+            data) {
+            if (type == XA_CARDINAL && format == 32 && count == 1)
+                pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+            XFree(data);
+        }
+        return pid;
+    }
+
+    Window Search(Window window, long pid)
+    {
+        XWindowAttributes attributes;
+        if (PidOf(window) == pid && XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable)
+            return window;
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return None;
+        Window found = None;
+        for (unsigned k = 0; k < count && found == None; ++k)
+            found = Search(children[k], pid);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    const XErrorHandler oldHandler;
+};
+
+// Whether the child has ended; its exit status then.
+bool Ended(pid_t pid, int* status)
+{
+    return waitpid(pid, status, WNOHANG) == pid;
+}
+
+// The program starts with an argument it does not know, shows its main
+// window, and ends cleanly when that window is closed.
 TEST_F(MainWindowTest, ProgramStartsAndIgnoresItsArguments)
 {
     const wxString program = RunDir() + "/quillfern";
@@ -1137,24 +1235,42 @@ TEST_F(MainWindowTest, ProgramStartsAndIgnoresItsArguments)
     const wxString log = env.Root() + "/stderr.txt";
     const std::string command = "exec '" + std::string(program.utf8_str()) + "' ignored-argument 2>'" +
                                 std::string(log.utf8_str()) + "'";
+    DisplayConnection x;
+    ASSERT_NE(x.display, nullptr);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Start-up is slow on a loaded machine: wait for its data folder.
-    const wxString temp = env.Home() + "/.Quillfern.dir/temp";
-    for (int k = 0; k < 200 && !wxDirExists(temp); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const bool alive = kill(pid, 0) == 0;
-    kill(pid, SIGKILL);
+    // However slow the start: its main window comes on the screen, or the
+    // program ends.
     int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(alive) << ReadFileBytes(log);
+    bool ended = false;
+    Window window = None;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitBoundMs);
+    while (!(ended = Ended(pid, &status)) && (window = x.ViewableWindowOf(pid)) == None &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(ended) << "the program ended at its start: " << ReadFileBytes(log);
+    EXPECT_NE(window, None) << ReadFileBytes(log);
+    EXPECT_TRUE(wxDirExists(env.Home() + "/.Quillfern.dir/temp"));
+
+    // Closed, it ends by itself, with success.
+    if (!ended && window != None) {
+        x.RequestClose(window);
+        while (!(ended = Ended(pid, &status)) && std::chrono::steady_clock::now() < deadline + std::chrono::milliseconds(kWaitBoundMs))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(ended) << "the program did not end when its window was closed";
+        if (ended) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
     EXPECT_EQ(ReadFileBytes(log).find("ssert"), std::string::npos) << ReadFileBytes(log);
-    EXPECT_TRUE(wxDirExists(temp));
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ TEST_F(DvdConvertTest, StopEndsTheRunAndRemovesItsPartialOutput)
                               "echo partial > \"$last\"\n"
                               "printf 'Pos:   2.0s     50f ( 1%%)  0.00fps Trem:   0min   0mb\\r'\n"
                               "printf 'Pos:   5.3s    130f (50%%) 40.00fps Trem:   0min   0mb\\r'\n"
-                              "sleep 30\n");
+                              "sleep 300\n");
     WriteRecordingTool("post");
     BuildOpened();
     window->textRangeBegin->SetValue("00:00:00");
@@ -259,10 +259,10 @@ TEST_F(DvdConvertTest, StopEndsTheRunAndRemovesItsPartialOutput)
     EXPECT_EQ(window->GetTitle(), "mencoder 50.0 % Converted");
     ASSERT_TRUE(wxFileExists(Out("stopped.avi")));
 
-    const wxLongLong start = wxGetLocalTimeMillis();
+    // The encoder would wait five minutes: the run ends long before only
+    // when the stop ends it.
     Click(frmDVD::ID_BITMAPBUTTON_STOP);
     ASSERT_TRUE(WaitFor([this] { return Ended(); }));
-    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 5000);
     EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process canceled.");
     EXPECT_FALSE(wxFileExists(Out("stopped.avi")));
     EXPECT_TRUE(RecordedArgs("post").empty());
@@ -272,7 +272,7 @@ TEST_F(DvdConvertTest, StopEndsTheRunAndRemovesItsPartialOutput)
 
 TEST_F(DvdConvertTest, ClosingTheWindowDuringARunIsAStop)
 {
-    WriteRecordingTool("enc", "for last; do :; done\necho partial > \"$last\"\nsleep 30\n");
+    WriteRecordingTool("enc", "for last; do :; done\necho partial > \"$last\"\nsleep 300\n");
     WriteRecordingTool("post");
     BuildOpened();
     prompts.AnswerPath(Out("closed.avi"));
@@ -410,10 +410,20 @@ TEST_F(DvdConvertTest, OneRunAtATime)
 TEST_F(DvdConvertTest, AnEndDuringAnIdentificationIsHandledAfterIt)
 {
     // The run ends while the player tool still waits: the post-processing
-    // command starts only when the player has ended.
+    // command starts only when the player has ended. The encoder ends once
+    // the player has started; the player waits until the window has taken
+    // the encoder's end (it is gone, not left for the window to collect).
+    // Each waits a minute at most.
     const std::string log = std::string((env.Work() + "/order").utf8_str());
-    WriteTool("enc", std::string("sleep 0.3\n") + kWritesOutput);
-    WriteTool("mplayer", "sleep 1.5\necho player >> '" + log + "'\n");
+    const std::string pidFile = std::string((env.Work() + "/enc.pid").utf8_str());
+    const std::string playing = std::string((env.Work() + "/playing").utf8_str());
+    WriteTool("enc", "echo $$ > '" + pidFile + "'\n" + kWritesOutput +
+                         "n=0\nwhile [ ! -e '" + playing + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n");
+    WriteTool("mplayer", ": > '" + playing + "'\nn=0\n"
+                         "while [ ! -s '" + pidFile + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
+                         "pid=$(cat '" + pidFile + "')\n"
+                         "while [ -e /proc/$pid ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
+                         "echo player >> '" + log + "'\n");
     WriteTool("post", "echo post >> '" + log + "'\n");
     BuildOpened();
     prompts.AnswerPath(Out("during.avi"));

@@ -113,6 +113,9 @@ TEST_F(DvdDiscTest, ChapterBoxShowsTheChapterGroupWithTheWholeTitleAsRange)
     Build(kFormats);
     OpenFolder("/nowhere");
     window->titleLength = 5400;
+    // The size that the opened groups brought, as a window manager (if any)
+    // has carried it out.
+    ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
     const wxSize before = window->GetSize();
 
     window->checkboxChapter->SetValue(true);
@@ -665,14 +668,23 @@ TEST_F(DvdDiscTest, RangeButtonsUseTheSelectedChapter)
 
 TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
 {
+    // The player waits while the test holds it (a minute at most), so that
+    // the requests below always come while it runs.
     const std::string count = std::string((env.Work() + "/runs").utf8_str());
-    WriteTool("mplayer", "echo run >> '" + count + "'\nsleep 1\n"
-                         "printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_LENGTH=100\\n'\n");
+    const wxString hold = env.Work() + "/hold";
+    ASSERT_TRUE(WriteFileBytes(hold, ""));
+    WriteTool("mplayer", "echo run >> '" + count + "'\nn=0\nwhile [ -e '" + std::string(hold.utf8_str()) +
+                             "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
+                             "printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_LENGTH=100\\n'\n");
     Build(kFormats);
     window->titleLength = 100;
     // Handled while the identification waits: a key released on the
-    // slider, a second Open Folder and a chapter click.
-    window->CallAfter([this] {
+    // slider, a second Open Folder and a chapter click. The player may go
+    // on: its end is handled only once these are.
+    bool requestedDuringTheRun = false;
+    window->CallAfter([this, hold, count, &requestedDuringTheRun] {
+        requestedDuringTheRun = ReadFileBytes(count) == "run\n" && wxFileExists(hold);
+        wxRemoveFile(hold);
         wxKeyEvent key(wxEVT_KEY_UP);
         key.SetEventObject(window->sliderPosition);
         window->sliderPosition->GetEventHandler()->ProcessEvent(key);
@@ -680,6 +692,7 @@ TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
         window->GetEventHandler()->ProcessEvent(open);
     });
     OpenFolder("/dvd");
+    ASSERT_TRUE(requestedDuringTheRun);
     EXPECT_EQ(ReadFileBytes(env.Work() + "/runs"), "run\n");
     EXPECT_EQ(window->titleLength, 100);
     EXPECT_TRUE(prompts.Calls().empty());

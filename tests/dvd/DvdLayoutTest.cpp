@@ -47,8 +47,10 @@ protected:
         wxCommandEvent on(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
         on.SetInt(1);
         window->GetEventHandler()->ProcessEvent(on);
-        Pump();
         ASSERT_TRUE(window->sizerTop->IsShown(window->sizerChapterGroup));
+        // The size the window grew to, as a window manager (if any) has
+        // carried it out.
+        ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
     }
 
     // What a control needs to show its text whole: for a label the extent
@@ -93,7 +95,7 @@ protected:
 
 TEST_F(DvdLayoutTest, EveryTextFitsItsControl)
 {
-    BuildFullLayout();
+    ASSERT_NO_FATAL_FAILURE(BuildFullLayout());
     const wxSize client = window->GetClientSize();
     int checked = 0;
     for (wxWindow* control : window->GetChildren()) {
@@ -137,7 +139,7 @@ TEST_F(DvdLayoutTest, EveryTextFitsItsControl)
                                    wxString("No DVD drive found."), longer}) {
         SCOPED_TRACE(status.ToStdString());
         window->ShowStatus(status);
-        Pump();
+        ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
         EXPECT_EQ(window->labelStatus->GetLabel(), status);
         EXPECT_GE(window->labelStatus->GetSize().x, Needed(window->labelStatus).x);
         EXPECT_LE(window->labelStatus->GetRect().GetRight(), window->GetClientSize().x - 1);
@@ -150,7 +152,7 @@ TEST_F(DvdLayoutTest, EveryTextFitsItsControl)
         wxCommandEvent moved(wxEVT_SLIDER, frmDVD::ID_SLIDER_VOLUME);
         moved.SetInt(v);
         window->GetEventHandler()->ProcessEvent(moved);
-        Pump();
+        ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
         EXPECT_GE(window->labelVolume->GetSize().x, Needed(window->labelVolume).x) << v;
     }
 }
@@ -183,7 +185,7 @@ TEST_F(DvdLayoutTest, TheWindowWithTheChapterGroupStaysOnTheDisplay)
         wxCommandEvent on(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
         on.SetInt(1);
         window->GetEventHandler()->ProcessEvent(on);
-        ASSERT_TRUE(WaitFor([&] { return area.Contains(window->GetRect()); }, 5000))
+        ASSERT_TRUE(WaitFor([&] { return IsOnScreen(window) && area.Contains(window->GetRect()); }))
             << window->GetRect().x << "," << window->GetRect().y << " " << window->GetRect().width << "x"
             << window->GetRect().height;
         delete window;

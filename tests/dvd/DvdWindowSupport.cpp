@@ -121,6 +121,9 @@ frmDVD* DvdWindowTest::Build(const char* formats)
     window = new frmDVD(mainWindow, &param, frmDVD::ID_FRMDVD, _("frmDVD"), wxDefaultPosition, wxSize(610, 630),
                         wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
     window->Show(true);
+    // As a window manager (if any) has placed and framed it: its sizes
+    // change no more under the test's hands.
+    EXPECT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
     Pump();
     return window;
 }

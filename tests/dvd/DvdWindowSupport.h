@@ -4,6 +4,7 @@
 // the test and a tiny DVD-Video folder made with ffmpeg and dvdauthor.
 #pragma once
 
+#include "OnScreen.h"
 #include "OpticalDrive.h"
 #include "OsServices.h"
 #include "ScriptedPrompts.h"
@@ -113,7 +114,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The window over a DVD format file of the given text (none for null).
+    // The window over a DVD format file of the given text (none for null),
+    // shown and on the screen.
     frmDVD* Build(const char* formats);
     // The shipped DVD format file.
     frmDVD* BuildWithShippedFormats();
@@ -128,7 +130,7 @@ protected:
     void WriteRecordingTool(const wxString& name, const std::string& rest = "exit 0\n");
     std::vector<wxString> RecordedArgs(const wxString& name);
 
-    bool WaitFor(const std::function<bool()>& done, int ms = 15000);
+    bool WaitFor(const std::function<bool()>& done, int ms = kWaitBoundMs);
     void Pump();
     void Click(int id);
     void SendMenu(int id);

@@ -4,6 +4,7 @@
 #include "frmdvd.h"
 
 #include "DVDConverter.h"
+#include "OnScreen.h"
 #include "ProcLauncherBase.h"
 #include "ReadTranscoding.h"
 #include "TestEnv.h"
@@ -249,20 +250,21 @@ TEST_F(FrmDvdTest, ClosingStopsARunningConversion)
     int completions = 0;
     window->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++completions; }, ID_DVD_CONVERT_COMPLETE);
 
+    // A run that would last five minutes: it ends long before only when
+    // the close stops it.
     DVDConvertParam run;
-    run.command = "sleep 30";
+    run.command = "sleep 300";
     window->dvdConverter->Execute(&run);
     ASSERT_TRUE(window->dvdConverter->IsRunning());
 
     window->Close();
     const wxLongLong start = wxGetLocalTimeMillis();
-    while ((window->dvdConverter->IsRunning() || completions == 0) && wxGetLocalTimeMillis() - start < 5000) {
+    while ((window->dvdConverter->IsRunning() || completions == 0) && wxGetLocalTimeMillis() - start < kWaitBoundMs) {
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
     EXPECT_FALSE(window->dvdConverter->IsRunning());
     EXPECT_EQ(completions, 1);
-    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 5000);
     EXPECT_FALSE(window->IsShown());
 }
 

@@ -94,7 +94,7 @@ TEST_F(BatchFaultTest, AFailedConversionTakesBackWhatItWrote)
     ASSERT_TRUE(WriteFileBytes(out + "/older.mp4", "older"));
 
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(60));
+    ASSERT_TRUE(WaitBatch());
     for (size_t k = 0; k < WXSIZEOF(cases); ++k) {
         const Case& c = cases[k];
         SCOPED_TRACE(c.input);
@@ -135,7 +135,7 @@ TEST_F(BatchFaultTest, BothPassesAreJudgedAndLeaveNoLog)
         AddRow(inputs.back());
     }
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(60));
+    ASSERT_TRUE(WaitBatch());
 
     for (int r = 0; r < 4; ++r) {
         SCOPED_TRACE(names[r]);
@@ -166,7 +166,7 @@ TEST_F(BatchFaultTest, RealPassesKeepTheirLogInTheTemporaryFolder)
     AddRow(Clip("a.avi"));
     AddRow(Clip("b.avi"));
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(60));
+    ASSERT_TRUE(WaitBatch());
     for (int r = 0; r < 2; ++r)
         EXPECT_EQ(wxString("Complete"), Cell(r)) << r;
     ExpectDuration(out + "/a.mp4", 1.0);
@@ -179,14 +179,14 @@ TEST_F(BatchFaultTest, StopDuringAPassTakesBackTheOutputAndTheLog)
 {
     Open(SCRIPT_TWO_PASS);
     const wxString pidFile = env.Root() + "/child.pid";
-    WriteTool("  *) printf partial > \"$out\"; : > \"$log-0.log\"; sleep 30 & echo $! > '" + pidFile.utf8_string() +
+    WriteTool("  *) printf partial > \"$out\"; : > \"$log-0.log\"; sleep 300 & echo $! > '" + pidFile.utf8_string() +
               "'; wait ;;\n");
     const wxString input = Input("slow.avi");
     AddRow(input);
     ClickConvert();
-    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(pidFile); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return LineWritten(pidFile); }));
     ClickStop();
-    ASSERT_TRUE(WaitBatch(20));
+    ASSERT_TRUE(WaitBatch());
     EXPECT_FALSE(Exists(out + "/slow.mp4"));
     EXPECT_EQ(std::vector<wxString>(), PassLogsLeft());
     EXPECT_EQ(wxString(), Cell(0));
@@ -214,7 +214,7 @@ TEST_F(BatchFaultTest, DigestSheetsAreJudgedAndTakenBack)
     ASSERT_TRUE(WriteFileBytes(out + "/gold_digest.jpg", "older"));
 
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(60));
+    ASSERT_TRUE(WaitBatch());
     for (int r = 0; r < 4; ++r) {
         const wxString base = wxFileName(names[r]).GetName();
         SCOPED_TRACE(names[r]);
@@ -247,7 +247,7 @@ TEST_F(BatchFaultTest, PspThumbnailsAreJudgedAndTakenBack)
         AddRow(inputs.back());
     }
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(60));
+    ASSERT_TRUE(WaitBatch());
     wxArrayString steps;
     for (int k = 0; k < 3; ++k) {
         steps.Add("ffmpeg");
@@ -278,7 +278,7 @@ TEST_F(BatchFaultTest, AFailedJoinTakesBackTheJoinedFile)
     frame->combinedVideoCheck->SetValue(true);
     prompts.AnswerText("both");
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(60));
+    ASSERT_TRUE(WaitBatch());
     ASSERT_EQ(wxString("mencoder"), frame->stepNames.Last());
     EXPECT_FALSE(Exists(out + "/both.avi"));
     EXPECT_TRUE(wxFileExists(out + "/sound.avi"));
@@ -304,7 +304,7 @@ TEST_F(BatchFaultTest, TheJoinedFileCountsPastAnExistingFile)
     frame->combinedVideoCheck->SetValue(true);
     prompts.AnswerText("all");
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(30));
+    ASSERT_TRUE(WaitBatch());
     EXPECT_EQ(out + "/all[1].mp4", frame->outputFiles.Last());
     EXPECT_EQ("joined", ReadFileBytes(out + "/all[1].mp4"));
     EXPECT_EQ("older", ReadFileBytes(out + "/all.mp4"));

@@ -113,6 +113,14 @@ inline bool ProcessGone(long pid)
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
+// A stand-in tool wrote its line (a pid, say) into the file: the shell
+// makes the file before it writes.
+inline bool LineWritten(const wxString& path)
+{
+    const std::string bytes = ReadFileBytes(path);
+    return !bytes.empty() && bytes.back() == '\n';
+}
+
 inline std::vector<std::string> SplitLines(const std::string& bytes, const std::string& end)
 {
     std::vector<std::string> lines;
@@ -206,16 +214,16 @@ protected:
     bool BatchOver() const { return !frame->batchRunning && !frame->converter->IsRunning(); }
 
     // Runs the event loop until the batch is over and its last exit event
-    // has been handled; onPump sees every turn.
-    bool WaitBatch(int seconds, const std::function<void()>& onPump = {})
+    // has been handled (it was queued before the batch was over); onPump
+    // sees every turn.
+    bool WaitBatch(const std::function<void()>& onPump = {})
     {
         const bool over = PumpUntil([&] {
             if (onPump)
                 onPump();
             return BatchOver();
-        }, seconds * 1000);
-        Pump(200);
-        return over;
+        });
+        return over && PumpUntilHandled(frame);
     }
 
     // Plans a batch, then stops its first step at once and waits for the
@@ -225,7 +233,7 @@ protected:
         ClickConvert();
         const wxString status = Status();
         ClickStop();
-        EXPECT_TRUE(WaitBatch(10));
+        EXPECT_TRUE(WaitBatch());
         return status;
     }
 

@@ -14,12 +14,14 @@ TEST_F(BatchTest, ThreeFilesSinglePass)
         AddRow(p);
     const std::string before = ReadFileBytes(b);
 
-    std::vector<wxString> row0States;
+    // The click marks the first row before anything runs; every turn of
+    // the loop then notes the cell when it has changed (a loaded machine
+    // may skip any state between the click and the end).
     ClickConvert();
-    EXPECT_EQ(wxString("convert"), Cell(0));
-    ASSERT_TRUE(WaitBatch(30, [&] {
+    std::vector<wxString> row0States{Cell(0)};
+    ASSERT_TRUE(WaitBatch([&] {
         const wxString s = Cell(0);
-        if (row0States.empty() || row0States.back() != s)
+        if (row0States.back() != s)
             row0States.push_back(s);
     }));
 
@@ -44,7 +46,6 @@ TEST_F(BatchTest, ThreeFilesSinglePass)
     EXPECT_TRUE(Messages().empty());
 
     // The row's cell went from "convert" through the arrows to "Complete".
-    ASSERT_FALSE(row0States.empty());
     EXPECT_EQ(wxString("convert"), row0States.front());
     EXPECT_EQ(wxString("Complete"), row0States.back());
     for (const wxString& s : row0States)
@@ -91,7 +92,7 @@ TEST_F(BatchTest, TwoPassWithDigestPhotosJoinedOnce)
     prompts.AnswerText("all   ");
 
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(60));
+    ASSERT_TRUE(WaitBatch());
 
     wxArrayString steps;
     for (const char* s : {"ffmpeg(pass 1 of 2)", "ffmpeg(pass 2 of 2)", "Glim", "ffmpeg(pass 1 of 2)",
@@ -144,7 +145,7 @@ TEST_F(BatchTest, DivXFilesJoinWithMencoder)
     frame->combinedVideoCheck->SetValue(true);
     prompts.AnswerText("both");
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(30));
+    ASSERT_TRUE(WaitBatch());
     ASSERT_EQ(wxString("mencoder"), frame->stepNames.Last());
     const wxArrayString join = CommandLine::Split(frame->commandLines.Last());
     wxArrayString expected;
@@ -171,7 +172,7 @@ TEST_F(BatchTest, ShippedPspProfileMakesTheThumbnail)
     // The thumbnail is taken 4 s into the converted file.
     AddRow(Clip("long.avi", 5));
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(40));
+    ASSERT_TRUE(WaitBatch());
 
     wxArrayString steps;
     steps.Add("ffmpeg");
@@ -404,7 +405,7 @@ TEST_F(BatchTest, StopInTheMiddle)
     const wxString pidFile = env.Root() + "/child.pid";
     ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh",
                             "case \"$*\" in\n"
-                            "  *slow*) printf partial > \"$last\"; sleep 30 & echo $! > '" + pidFile.utf8_string() +
+                            "  *slow*) printf partial > \"$last\"; sleep 300 & echo $! > '" + pidFile.utf8_string() +
                                 "'; wait ;;\n"
                             "  *) exec cores/ffmpegzr \"$@\" ;;\n"
                             "esac\n"));
@@ -416,7 +417,7 @@ TEST_F(BatchTest, StopInTheMiddle)
     ClickConvert();
     // The running step shows its file and elapsed seconds in the title (the
     // tool reports no length).
-    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(pidFile) && frame->GetTitle() == "slow.avi 0s"; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return LineWritten(pidFile) && frame->GetTitle() == "slow.avi 0s"; }));
     EXPECT_TRUE(wxFileExists(out + "/slow.mp4"));
     EXPECT_EQ(wxString("ffmpeg 0s Processing..."), Status());
     long pid = 0;
@@ -426,10 +427,9 @@ TEST_F(BatchTest, StopInTheMiddle)
     ClickStop();
     // A second batch cannot start while the stopped step is ending.
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(10));
-    Pump(1500);
-
-    EXPECT_TRUE(ProcessGone(pid));
+    ASSERT_TRUE(WaitBatch());
+    // The stop ends the tool's whole group, the helper it started too.
+    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(pid); }));
     EXPECT_FALSE(frame->converter->IsRunning());
     EXPECT_FALSE(wxFileExists(out + "/slow.mp4"));
     EXPECT_FALSE(wxFileExists(out + "/c.mp4"));
@@ -446,7 +446,7 @@ TEST_F(BatchTest, StopInTheMiddle)
     frame->inputFileGrid->DeleteRows(0, 3);
     AddRow(c);
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(20));
+    ASSERT_TRUE(WaitBatch());
     EXPECT_TRUE(wxFileExists(out + "/c.mp4"));
     EXPECT_EQ(wxString("Complete"), Cell(0));
 }
@@ -553,7 +553,7 @@ TEST_F(BatchTest, FailedStepsAreReportedAndTheBatchGoesOn)
     AddRow(Clip("bad-nofile.avi"));
     frame->digestPhotoCheck->SetValue(true);
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(60));
+    ASSERT_TRUE(WaitBatch());
 
     EXPECT_EQ(wxString("Failed"), Cell(0));
     EXPECT_EQ(wxString("Complete"), Cell(1));
@@ -574,7 +574,7 @@ TEST_F(BatchTest, EmptyOutputOfTheExtendedBuild)
     ASSERT_TRUE(WriteScript(env.Work() + "/fake/ffmpegzr", ": > \"$last\"\n"));
     AddRow(Clip("a.avi"));
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(20));
+    ASSERT_TRUE(WaitBatch());
     EXPECT_FALSE(wxFileExists(out + "/a.mp4"));
     ASSERT_EQ(1u, Messages().size());
     EXPECT_EQ(wxString("Try alter mode"), Messages()[0]);
@@ -587,7 +587,7 @@ TEST_F(BatchTest, ToolThatCannotStart)
     Open(SCRIPT);  // no tool.sh in the working folder
     AddRow(Clip("a.avi"));
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(20));
+    ASSERT_TRUE(WaitBatch());
     EXPECT_EQ(wxString("Failed"), Cell(0));
     EXPECT_EQ(wxString("Failed: ffmpeg (a.avi)"), Status());
 }
@@ -610,7 +610,7 @@ TEST_F(BatchTest, HostileNamesConvertEndToEnd)
     frame->outputDirectoryText->SetValue(out + "/-dir $ARG[3] \"q\"");
     wxMkdir(out + "/-dir $ARG[3] \"q\"");
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(60));
+    ASSERT_TRUE(WaitBatch());
 
     for (size_t k = 0; k < WXSIZEOF(hostile); ++k) {
         const wxString name = hostile[k];

@@ -69,15 +69,25 @@ protected:
             break;
         }
         case CloseBy::CTRL_Q: {
-            // Without a window manager the keyboard follows the pointer.
-            frame->Raise();
-            const wxRect r = frame->GetScreenRect();
+            // The window has the keyboard (see TakeKeyboard).
             wxUIActionSimulator sim;
-            sim.MouseMove(r.GetX() + r.GetWidth() / 2, r.GetY() + 10);
             sim.Char('q', wxMOD_CONTROL);
             break;
         }
         }
+    }
+
+    // Puts the window on the screen with the keyboard, so that a key the
+    // test types reaches it: without a window manager the keyboard follows
+    // the pointer, with one the manager gives it to the window in front.
+    void TakeKeyboard()
+    {
+        ASSERT_TRUE(WaitUntilOnScreen(frame));
+        frame->Raise();
+        const wxRect r = frame->GetScreenRect();
+        wxUIActionSimulator sim;
+        sim.MouseMove(r.GetX() + r.GetWidth() / 2, r.GetY() + 10);
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsActive(); })) << "the window never got the keyboard";
     }
 
     // What the window manager's close box does: GTK's delete event for the
@@ -114,6 +124,10 @@ TEST_F(ClosingTest, ClosingDuringTheJoiningStepWaitsForIt)
         frame->combinedVideoCheck->SetValue(true);
         prompts.AnswerText("all");
         CountCloseRequests();
+        if (how == CloseBy::CTRL_Q) {
+            TakeKeyboard();
+            ASSERT_FALSE(HasFatalFailure());
+        }
 
         wxWeakRef<wxWindow> alive(frame);
         bool stayedDuringTheWait = false;
@@ -127,11 +141,11 @@ TEST_F(ClosingTest, ClosingDuringTheJoiningStepWaitsForIt)
             ASSERT_TRUE(WriteFileBytes(release, ""));
         });
         ClickConvert();
-        const bool gone = PumpUntil([&] { return !alive; }, 60000);
+        const bool gone = PumpUntil([&] { return !alive; });
         if (!gone) {
             // Let the joiner go, so that the next case starts clean.
             WriteFileBytes(release, "");
-            WaitBatch(20);
+            WaitBatch();
         } else {
             frame = nullptr;
         }
@@ -177,7 +191,7 @@ TEST_F(ClosingTest, ClosingDuringAnIdentificationOfTheDvdWindowWaitsForIt)
     // The window read the tool's answer before anything went away.
     EXPECT_EQ(1, dvd->gridTitle->GetNumberRows());
 
-    ASSERT_TRUE(PumpUntil([&] { return !alive; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !alive; }));
     frame = nullptr;
     EXPECT_FALSE(dvdAlive);
     EXPECT_TRUE(SettingsSaved());
@@ -189,22 +203,22 @@ TEST_F(ClosingTest, ClosingDuringAConversionEndsItAndTakesBackItsOutput)
 {
     Open(SCRIPT);
     const wxString pidFile = env.Root() + "/child.pid";
-    ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", "printf partial > \"$last\"; sleep 30 & echo $! > '" +
+    ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", "printf partial > \"$last\"; sleep 300 & echo $! > '" +
                                                          pidFile.utf8_string() + "'; wait\n"));
     const wxString input = Clip("slow.avi", 0.2);
     const std::string bytes = ReadFileBytes(input);
     ASSERT_TRUE(WriteFileBytes(out + "/older.mp4", "older"));
     AddRow(input);
     ClickConvert();
-    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(pidFile); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return LineWritten(pidFile); }));
     long pid = 0;
     ASSERT_TRUE(wxString(ReadFileBytes(pidFile)).Trim().ToLong(&pid));
 
     wxWeakRef<wxWindow> alive(frame);
     PressCloseBox(frame);
-    ASSERT_TRUE(PumpUntil([&] { return !alive; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !alive; }));
     frame = nullptr;
-    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(pid); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(pid); }));
     EXPECT_FALSE(wxFileExists(out + "/slow.mp4"));
     EXPECT_EQ("older", ReadFileBytes(out + "/older.mp4"));
     EXPECT_EQ(bytes, ReadFileBytes(input));

@@ -113,7 +113,7 @@ TEST_F(OutputFolderTest, ConvertSaysWhenTheOutputFolderIsMissing)
     frame->saveInputDirectoryRadio->SetValue(true);
     frame->outputDirectoryText->SetValue(out + "/missing");
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(30));
+    ASSERT_TRUE(WaitBatch());
     EXPECT_TRUE(prompts.Calls().empty());
     EXPECT_TRUE(wxFileExists(in + "/a.mp4"));
     EXPECT_EQ(wxString("Complete"), Cell(0));

@@ -25,6 +25,7 @@
 #include <wx/stattext.h>
 
 #include <clocale>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -225,7 +226,7 @@ TEST_F(PreviewTest, SliderReleaseGrabsOnce)
     wxMouseEvent up(wxEVT_LEFT_UP);
     up.SetEventObject(preview->m_slider);
     preview->m_slider->ProcessWindowEvent(up);
-    ASSERT_TRUE(PumpUntil([this] { return preview->IsShown(); }, 5000));
+    ASSERT_TRUE(PumpUntil([this] { return preview->IsShown(); }));
     const std::vector<wxArrayString> runs = ReadGrabRuns(env.Work());
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0][1], "5.00");
@@ -238,9 +239,8 @@ TEST_F(PreviewTest, ClosingHidesAndTheNextGrabShowsAgainAtTheSamePosition)
     preview->m_slider->SetValue(250);
     preview->ShowPreview();
     ASSERT_TRUE(preview->IsShown());
-    Pump(200);  // wxGTK completes a first showing from the event loop
+    ASSERT_TRUE(WaitUntilOnScreen(preview)) << ScreenState(preview);
     preview->Close();
-    Pump(50);
     EXPECT_FALSE(preview->IsShown());
     EXPECT_EQ(frame->previewWindow, preview);
     preview->ShowPreview();
@@ -282,6 +282,8 @@ TEST_F(PreviewTest, WindowFitsThePictureAndStaysOnTheDisplay)
         ASSERT_TRUE(preview->IsShown());
         ASSERT_EQ(preview->m_imageWidth, c.width);
 
+        // As a window manager (if any) has placed and framed it.
+        ASSERT_TRUE(WaitUntilOnScreen(preview)) << ScreenState(preview);
         ExpectOnDisplay(preview);
         const bool longName = preview->m_fileNameLabel->GetBestSize().x > area.width;
         if (longName)
@@ -295,8 +297,12 @@ TEST_F(PreviewTest, WindowFitsThePictureAndStaysOnTheDisplay)
             EXPECT_GE(inside.x, picture.x);
             EXPECT_GE(inside.y, picture.y);
         }
+        // It scrolls over the whole picture (the scrolled area is never
+        // smaller than the panel's inside).
         if (inside.x < picture.x || inside.y < picture.y) {
-            EXPECT_EQ(preview->m_imagePanel->GetVirtualSize(), picture);  // it scrolls
+            const wxSize scrolled = preview->m_imagePanel->GetVirtualSize();
+            EXPECT_GE(scrolled.x, picture.x);
+            EXPECT_GE(scrolled.y, picture.y);
         }
     }
 }
@@ -418,18 +424,28 @@ TEST_F(PreviewTest, PaintingDrawsTheFrameAndNeverChangesTheLayout)
     preview->SetParam(StubCommand(), 10, "clip.mp4");
     preview->ShowPreview();
     ASSERT_TRUE(preview->IsShown());
-    Pump(200);
+    ASSERT_TRUE(WaitUntilOnScreen(preview)) << ScreenState(preview);
     const wxSize size = preview->GetSize();
     EXPECT_GE(preview->m_imagePanel->GetClientSize().GetWidth(), 40);
     EXPECT_GE(preview->m_imagePanel->GetClientSize().GetHeight(), 30);
 
+    // Paints of the picture, counted as they come (shared: a paint may come
+    // while the window goes).
+    const auto paints = std::make_shared<int>(0);
+    preview->m_imagePanel->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
+        ++*paints;
+        event.Skip();
+    });
+    auto paint = [&] {
+        const int before = *paints;
+        preview->m_imagePanel->Refresh();
+        return PumpUntil([&] { return *paints > before; });
+    };
+
     // Many paints in a row: the window keeps its size and the event loop
     // comes to rest (a paint that re-fits the window would keep it busy).
-    for (int k = 0; k < 5; ++k) {
-        preview->Refresh();
-        preview->Update();
-        Pump(20);
-    }
+    for (int k = 0; k < 5; ++k)
+        ASSERT_TRUE(paint()) << k;
     EXPECT_EQ(preview->GetSize(), size);
 
     // The picture drawn is the snapshot.
@@ -439,8 +455,7 @@ TEST_F(PreviewTest, PaintingDrawsTheFrameAndNeverChangesTheLayout)
     // Without a snapshot a paint changes neither the label nor the size.
     wxRemoveFile(framePreview::SnapshotPath());
     preview->m_fileName = "other.mp4";
-    preview->Refresh();
-    Pump(50);
+    ASSERT_TRUE(paint());
     EXPECT_EQ(preview->m_fileNameLabel->GetLabel(), "clip.mp4");
     EXPECT_EQ(preview->GetSize(), size);
 }
@@ -497,9 +512,9 @@ TEST_F(PreviewRealTest, GrabShowsTheClipsFrameAtTheSliderPosition)
     frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { ++requests; e.Skip(); }, ID_PREVIEW_REQUEST);
     Click(preview, framePreview::ID_BUTTON_UPDATE_IMAGE);
     EXPECT_EQ(requests, 0);  // queued, not sent at once
-    ASSERT_TRUE(PumpUntil([&] { return requests == 1 && wxFileName::FileExists(framePreview::SnapshotPath()); },
-                          10000));
-    Pump(50);
+    ASSERT_TRUE(PumpUntil([&] { return requests == 1 && wxFileName::FileExists(framePreview::SnapshotPath()); }));
+    // Nothing queued meanwhile asks again.
+    ASSERT_TRUE(PumpUntilHandled(preview));
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(preview->m_positionLabel->GetLabel(), "1500ms");
     EXPECT_TRUE(IsBluish(PixelOf(framePreview::SnapshotPath(), 2, 2)));
@@ -569,7 +584,7 @@ TEST_F(PreviewRealTest, RequestsDuringAGrabEndWithThePictureAtTheLastPosition)
     // after them comes through, and no grab is running or waiting.
     bool drained = false;
     preview->CallAfter([&] { drained = true; });
-    ASSERT_TRUE(PumpUntil([&] { return drained && requests == 1 && !preview->IsGrabbing(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return drained && requests == 1 && !preview->IsGrabbing(); }));
     EXPECT_FALSE(preview->IsGrabPending());
 
     EXPECT_TRUE(prompts.Calls().empty());

@@ -62,6 +62,31 @@ wxString g_clips;
 
 wxString ClipPath(const char* name) { return g_clips + "/" + Utf8(name); }
 
+// Polls a condition from the event loop and runs an action once, as soon
+// as the condition holds.
+class When : public wxTimer
+{
+public:
+    When(std::function<bool()> condition, std::function<void()> action)
+        : condition(std::move(condition)), action(std::move(action))
+    {
+        Start(10);
+    }
+    void Notify() override
+    {
+        if (fired || !condition())
+            return;
+        fired = true;
+        Stop();
+        action();
+    }
+    bool fired = false;
+
+private:
+    std::function<bool()> condition;
+    std::function<void()> action;
+};
+
 class InputListTest : public AppHarness
 {
 protected:
@@ -128,10 +153,12 @@ protected:
         EXPECT_NEAR(value, seconds, 0.1) << text;
     }
 
-    // Replaces the alternative build of the working folder with one that
-    // waits a while before it runs the real tool, so that a test can act
-    // while a probe is running.
-    void SlowDownProbe()
+    // Replaces the alternative build of the working folder with a stand-in
+    // that notes every call in probeLog and waits while the file probeHold
+    // exists (a minute at most) before it runs the real tool: what the test
+    // does while it holds a probe always comes during that probe, however
+    // fast or slow the machine.
+    void HoldProbes()
     {
         const wxString cores = env.Work() + "/cores";
         ASSERT_EQ(unlink(cores.fn_str()), 0);
@@ -142,30 +169,39 @@ protected:
             if (name != "ffmpegwt")
                 ASSERT_EQ(symlink((RunDir() + "/cores/" + name).fn_str(), (cores + "/" + name).fn_str()), 0);
         }
-        const wxString script = cores + "/ffmpegwt";
-        ASSERT_TRUE(WriteFileBytes(script, std::string("#!/bin/sh\nsleep 0.6\nexec '") +
-                                               (RunDir() + "/cores/ffmpegwt").ToStdString() + "' \"$@\"\n"));
-        ASSERT_EQ(chmod(script.fn_str(), 0755), 0);
+        probeLog = env.Root() + "/probes.log";
+        probeHold = env.Root() + "/hold";
+        const std::string script = "#!/bin/sh\necho probe >> '" + probeLog.ToStdString() + "'\nn=0\nwhile [ -e '" +
+                                   probeHold.ToStdString() +
+                                   "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\nexec '" +
+                                   (RunDir() + "/cores/ffmpegwt").ToStdString() + "' \"$@\"\n";
+        ASSERT_TRUE(WriteFileBytes(cores + "/ffmpegwt", script));
+        ASSERT_EQ(chmod((cores + "/ffmpegwt").fn_str(), 0755), 0);
     }
 
+    // The probes started so far.
+    int Probes() const { return static_cast<int>(ReadFileBytes(probeLog).size() / std::string("probe\n").size()); }
+
+    // Adds the file; while its probe is held, runs the action.
+    void AddDuringItsProbe(const wxString& path, const std::function<void()>& action)
+    {
+        const int before = Probes();
+        ASSERT_TRUE(WriteFileBytes(probeHold, ""));
+        When during([&] { return Probes() > before; },
+                    [&] {
+                        action();
+                        unlink(probeHold.fn_str());
+                    });
+        frame->AddFileEntry(path);
+        unlink(probeHold.fn_str());
+        ASSERT_TRUE(during.fired) << "the probe of " << path.utf8_string() << " was never seen";
+    }
+
+    wxString probeLog;
+    wxString probeHold;
     wxGrid* grid = nullptr;
 };
 
-// Runs an action once, a while after it is made, from the event loop.
-class Later : public wxTimer
-{
-public:
-    Later(int milliseconds, std::function<void()> action) : action(std::move(action)) { StartOnce(milliseconds); }
-    void Notify() override
-    {
-        fired = true;
-        action();
-    }
-    bool fired = false;
-
-private:
-    std::function<void()> action;
-};
 
 TEST_F(InputListTest, DroppedClipsFillEveryColumnFromTheProbe)
 {
@@ -469,7 +505,7 @@ TEST_F(InputListTest, FolderScanWithAndWithoutSubFoldersSurvivesLinkCycles)
 
 TEST_F(InputListTest, ProbeResultsFollowTheirRowWhileTheListChanges)
 {
-    SlowDownProbe();
+    HoldProbes();
     frame->AddFileEntry(ClipPath("long.mov"));
     ASSERT_EQ(grid->GetNumberRows(), 1);
     ExpectLength(0, ProbeDuration(ClipPath("long.mov")));
@@ -477,82 +513,42 @@ TEST_F(InputListTest, ProbeResultsFollowTheirRowWhileTheListChanges)
 
     // A row above is deleted during the probe: the results land in the
     // probed file's row, which has moved up.
-    {
-        Later during(200, [&] {
-            grid->SelectRow(0, false);
-            Click(frmMain::ID_BUTTON_DELETE_FILE);
-        });
-        frame->AddFileEntry(ClipPath("silent.mkv"));
-        ASSERT_TRUE(during.fired);
-    }
+    AddDuringItsProbe(ClipPath("silent.mkv"), [&] {
+        grid->SelectRow(0, false);
+        Click(frmMain::ID_BUTTON_DELETE_FILE);
+    });
     ASSERT_EQ(Names(), (std::vector<wxString>{"silent.mkv"}));
     ExpectLength(0, ProbeDuration(ClipPath("silent.mkv")));
     EXPECT_EQ(Cell(0, 8), "(none)");
 
     // The probed row itself is deleted: its results go nowhere.
     grid->ClearSelection();
-    {
-        Later during(200, [&] {
-            grid->ClearSelection();
-            grid->SelectRow(1, false);
-            Click(frmMain::ID_BUTTON_DELETE_FILE);
-        });
-        frame->AddFileEntry(ClipPath("long.mov"));
-        ASSERT_TRUE(during.fired);
-    }
+    AddDuringItsProbe(ClipPath("long.mov"), [&] {
+        grid->ClearSelection();
+        grid->SelectRow(1, false);
+        Click(frmMain::ID_BUTTON_DELETE_FILE);
+    });
     ASSERT_EQ(Names(), (std::vector<wxString>{"silent.mkv"}));
     ExpectLength(0, ProbeDuration(ClipPath("silent.mkv")));
     EXPECT_EQ(Cell(0, 8), "(none)");
 
     // Delete All during the probe leaves the list empty.
-    {
-        Later during(200, [&] { Click(frmMain::ID_BUTTON_DELETE_ALL); });
-        frame->AddFileEntry(ClipPath("long.mov"));
-        ASSERT_TRUE(during.fired);
-    }
+    AddDuringItsProbe(ClipPath("long.mov"), [&] { Click(frmMain::ID_BUTTON_DELETE_ALL); });
     EXPECT_EQ(grid->GetNumberRows(), 0);
 
-    // A drop during the probe adds its own row behind; each row keeps its
-    // own results.
-    {
-        Later during(200, [&] {
-            wxArrayString files;
-            files.Add(ClipPath("short.mp4"));
-            Drop(files);
-        });
-        frame->AddFileEntry(ClipPath("long.mov"));
-        ASSERT_TRUE(during.fired);
-    }
+    // A drop during the probe adds its own row behind (its own probe is
+    // not held); each row keeps its own results.
+    AddDuringItsProbe(ClipPath("long.mov"), [&] {
+        unlink(probeHold.fn_str());
+        wxArrayString files;
+        files.Add(ClipPath("short.mp4"));
+        Drop(files);
+    });
     ASSERT_EQ(Names(), (std::vector<wxString>{"long.mov", "short.mp4"}));
     ExpectLength(0, ProbeDuration(ClipPath("long.mov")));
     EXPECT_EQ(Cell(0, 7), longVideo);
     ExpectLength(1, ProbeDuration(ClipPath("short.mp4")));
 }
-
-// Polls a condition from the event loop and runs an action once, as soon
-// as the condition holds.
-class When : public wxTimer
-{
-public:
-    When(std::function<bool()> condition, std::function<void()> action)
-        : condition(std::move(condition)), action(std::move(action))
-    {
-        Start(10);
-    }
-    void Notify() override
-    {
-        if (fired || !condition())
-            return;
-        fired = true;
-        Stop();
-        action();
-    }
-    bool fired = false;
-
-private:
-    std::function<bool()> condition;
-    std::function<void()> action;
-};
 
 // Adding many files, stopped by a close or by Delete All during the add:
 // the file being probed is finished, nothing after it is probed or added,
@@ -561,27 +557,7 @@ private:
 // request always comes during a probe, however fast or slow the machine.
 TEST_F(InputListTest, CloseOrDeleteAllDuringAnAddStopsItAfterTheFileBeingProbed)
 {
-    const wxString cores = env.Work() + "/cores";
-    ASSERT_EQ(unlink(cores.fn_str()), 0);
-    ASSERT_TRUE(wxMkdir(cores));
-    {
-        wxDir dir(RunDir() + "/cores");
-        wxString name;
-        for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) {
-            if (name != "ffmpegwt") {
-                ASSERT_EQ(symlink((RunDir() + "/cores/" + name).fn_str(), (cores + "/" + name).fn_str()), 0);
-            }
-        }
-    }
-    const wxString log = env.Root() + "/probes.log";
-    const wxString hold = env.Root() + "/hold";
-    const std::string probe = "#!/bin/sh\necho probe >> '" + log.ToStdString() +
-                              "'\nn=0\nwhile [ -e '" + hold.ToStdString() +
-                              "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\nexec '" +
-                              (RunDir() + "/cores/ffmpegwt").ToStdString() + "' \"$@\"\n";
-    ASSERT_TRUE(WriteFileBytes(cores + "/ffmpegwt", probe));
-    ASSERT_EQ(chmod((cores + "/ffmpegwt").fn_str(), 0755), 0);
-    auto probes = [&] { return static_cast<int>(ReadFileBytes(log).size() / std::string("probe\n").size()); };
+    HoldProbes();
 
     // Forty small files in a folder of their own.
     const int count = 40;
@@ -608,19 +584,19 @@ TEST_F(InputListTest, CloseOrDeleteAllDuringAnAddStopsItAfterTheFileBeingProbed)
         }
         grid = frame->inputFileGrid;
         frame->subTreeCheck->SetValue(false);
-        unlink(log.fn_str());
-        ASSERT_TRUE(WriteFileBytes(hold, ""));
+        unlink(probeLog.fn_str());
+        ASSERT_TRUE(WriteFileBytes(probeHold, ""));
         wxWeakRef<wxWindow> alive(frame);
 
         int probedAtRequest = -1;
-        When during([&] { return probes() >= 1; },
+        When during([&] { return Probes() >= 1; },
                     [&] {
-                        probedAtRequest = probes();
+                        probedAtRequest = Probes();
                         if (c.request == CLOSE)
                             frame->Close();
                         else
                             Click(frmMain::ID_BUTTON_DELETE_ALL);
-                        unlink(hold.fn_str());
+                        unlink(probeHold.fn_str());
                     });
         switch (c.way) {
         case DIALOG:
@@ -636,16 +612,16 @@ TEST_F(InputListTest, CloseOrDeleteAllDuringAnAddStopsItAfterTheFileBeingProbed)
             break;
         }
         ASSERT_TRUE(during.fired);
-        unlink(hold.fn_str());
+        unlink(probeHold.fn_str());
 
         // Nothing was probed after the request.
-        EXPECT_EQ(probes(), probedAtRequest);
+        EXPECT_EQ(Probes(), probedAtRequest);
         EXPECT_LT(probedAtRequest, count);
         ASSERT_TRUE(alive);
         if (c.request == CLOSE) {
             // The window has all it added, and then it goes.
             EXPECT_EQ(grid->GetNumberRows(), probedAtRequest);
-            EXPECT_TRUE(PumpUntil([&] { return !alive; }, 10000));
+            EXPECT_TRUE(PumpUntil([&] { return !alive; }));
             if (!alive)
                 frame = nullptr;
         } else {

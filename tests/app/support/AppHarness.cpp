@@ -11,6 +11,7 @@
 #include <wx/image.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -43,6 +44,14 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+bool PumpUntilHandled(wxWindow* window, int timeoutMilliseconds)
+{
+    // Shared: the call may come after a wait that gave up.
+    const auto handled = std::make_shared<bool>(false);
+    window->CallAfter([handled] { *handled = true; });
+    return PumpUntil([handled] { return *handled; }, timeoutMilliseconds);
 }
 
 bool MakeClip(const wxString& path, double seconds, const wxString& size, bool audio, int rate)

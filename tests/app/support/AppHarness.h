@@ -3,6 +3,7 @@
 // the build's and creates the main window in it.
 #pragma once
 
+#include "OnScreen.h"
 #include "TestEnv.h"
 
 #include "OsServices.h"
@@ -30,9 +31,13 @@ public:
 };
 
 // Runs the event loop for a while, or until the condition holds; returns
-// whether it holds.
+// whether it holds. The default bound is one that only a failure reaches.
 void Pump(int milliseconds);
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds);
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds = kWaitBoundMs);
+
+// Runs the event loop until every event queued for the window so far has
+// been handled (a call queued after them has come through).
+bool PumpUntilHandled(wxWindow* window, int timeoutMilliseconds = kWaitBoundMs);
 
 template <class T>
 T* FindControl(wxWindow* parent, int id)
