@@ -24,7 +24,7 @@ TEST_F(DigestLinkTest, ALinkUnderTheSheetsNameIsPassedByTheWindowAndTheTool)
     ASSERT_EQ(0, symlink(target.fn_str(), link.fn_str()));
 
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(120));
+    ASSERT_TRUE(WaitBatch());
     EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
     EXPECT_TRUE(wxImage(out + "/clip_digest[0].jpg").IsOk());
     struct stat st;

@@ -176,10 +176,10 @@ TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
             break;
         }
         }
-        const bool gone = PumpUntil([&] { return !alive; }, 60000);
+        const bool gone = PumpUntil([&] { return !alive; });
         if (!gone) {
             rescue.Notify();
-            WaitBatch(20);
+            WaitBatch();
         } else {
             frame = nullptr;
         }
@@ -257,7 +257,7 @@ TEST_F(HeldCloseTest, ClosingWhileTheTrayRequestUnmountsTheDiscWaitsForTheUnmoun
     EXPECT_EQ(1, drive.trayMoves);
     EXPECT_TRUE(dvd->doorOpen);
 
-    ASSERT_TRUE(PumpUntil([&] { return !alive; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !alive; }));
     frame = nullptr;
     EXPECT_FALSE(dvdAlive);
     EXPECT_TRUE(SettingsSaved());

@@ -82,7 +82,7 @@ TEST_F(OverwriteTest, WhatTheToolDidToTheFileFromBeforeDecides)
     }
 
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(60));
+    ASSERT_TRUE(WaitBatch());
     for (size_t k = 0; k < WXSIZEOF(cases); ++k) {
         const auto& c = cases[k];
         SCOPED_TRACE(c.input);
@@ -114,7 +114,7 @@ TEST_F(OverwriteTest, ASecondPassThatFailsTakesBackWhatTheFirstWroteOverAnOldFil
     OldFile(out + "/p2fail.mp4", "older");
     OldFile(out + "/good.mp4", "older");
     ClickConvert();
-    ASSERT_TRUE(WaitBatch(60));
+    ASSERT_TRUE(WaitBatch());
     EXPECT_EQ(wxString("Failed"), Cell(0));
     EXPECT_FALSE(Exists(out + "/p2fail.mp4"));
     EXPECT_EQ(wxString("Complete"), Cell(1));

@@ -72,11 +72,11 @@ TEST_F(ManualTest, TheManualIsOpenedWithoutWaitingForTheOpener)
         menu.SetEventObject(c.target);
         c.target->GetEventHandler()->ProcessEvent(menu);
         // The handler is over; the opener has the manual and still runs.
-        ASSERT_TRUE(PumpUntil([&] { return wxFileExists(Started()); }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return wxFileExists(Started()); }));
         EXPECT_FALSE(wxFileExists(Ended()));
         EXPECT_EQ(ReadFileBytes(Started()), env.Work().utf8_string() + "/manual.pdf\n");
         ASSERT_TRUE(WriteFileBytes(Release(), ""));
-        EXPECT_TRUE(PumpUntil([&] { return wxFileExists(Ended()); }, 20000));
+        EXPECT_TRUE(PumpUntil([&] { return wxFileExists(Ended()); }));
     }
 }
 
