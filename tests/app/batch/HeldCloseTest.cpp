@@ -193,8 +193,7 @@ TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
         EXPECT_EQ(3, closeRequests);
         // The tool and its helper are gone, nothing was said in a box, the
         // cut-short joined file went and the settings were saved.
-        EXPECT_TRUE(PumpUntil([&] { return ProcessGone(NumberIn(toolPid)) && ProcessGone(NumberIn(helperPid)); },
-                              5000));
+        EXPECT_TRUE(PumpUntil([&] { return ProcessGone(NumberIn(toolPid)) && ProcessGone(NumberIn(helperPid)); }));
         EXPECT_TRUE(Messages().empty()) << Messages()[0].utf8_string();
         EXPECT_FALSE(wxFileExists(out + "/all.mp4"));
         EXPECT_TRUE(SettingsSaved());
