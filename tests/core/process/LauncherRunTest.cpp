@@ -406,7 +406,7 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
         long status;
         bool message;
     } const table[] = {
-        {"mp4box", "echo joined; echo note >&2; sleep 0.5; exit 0", 0, false},
+        {"mp4box", "echo joined; echo note >&2", 0, false},
         {"mp4box", "exit 1", 1, true},
         {"mencoder", "exit 2", 2, true},
         {"mencoder", nullptr, EXIT_STATUS_LAUNCH_FAILED, true},
@@ -416,22 +416,31 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
         SCOPED_TRACE(c.body ? c.body : "missing");
         if (wxFileName::FileExists(env.Work() + "/cores/" + c.tool))
             wxRemoveFile(env.Work() + "/cores/" + c.tool);
+        // A tool that succeeds runs until the start event has been handled
+        // (two minutes at most), which shows that event being handled while
+        // the tool runs.
+        const bool holds = c.status == 0;
+        wxRemoveFile("started");
         if (c.body)
-            WriteScript(wxString("cores/") + c.tool, c.body);
+            WriteScript(wxString("cores/") + c.tool,
+                        std::string(c.body) +
+                            (holds ? "\nn=0; while [ ! -e started ] && [ $n -lt 2400 ]; do sleep 0.05; n=$((n+1)); done\nexit 0"
+                                   : ""));
         ScriptedPrompts prompts;
         FFmpegConverter converter(&owner);
         bool inside = true;
         bool startSeenInside = false;
         owner.onCommand = [&](const wxCommandEvent& e) {
-            if (e.GetId() == kStart)
+            if (e.GetId() == kStart) {
                 startSeenInside = inside;
+                if (holds)
+                    Touch("started");
+            }
         };
         Execute(converter, wxString("cores/") + c.tool + " -add \"a b.mp4\"", 9);
         inside = false;
         EXPECT_FALSE(converter.IsRunning());
-        if (c.status == 0) {
-            // Only a tool that runs for a while shows the start event
-            // being handled while it runs.
+        if (holds) {
             EXPECT_TRUE(startSeenInside);
         }
         ASSERT_TRUE(WaitFor(kExit, ++n));
