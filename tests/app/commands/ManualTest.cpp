@@ -4,6 +4,7 @@
 // once, the opener goes on, and the windows stay usable.
 #include "AppHarness.h"
 
+#include "SettingsStore.h"
 #include "frmdvd.h"
 #include "frmmain.h"
 
@@ -34,8 +35,13 @@ protected:
         wxString path;
         wxGetEnv("PATH", &path);
         env.SetEnv("PATH", bin + ":" + path);
-        // The desktop's own services, which start the opener.
+        // The desktop's own services, which start the opener. This version
+        // has started before, so the opener sees the manual alone, not the
+        // update page of a first start.
         recorder = OsServices::Set(nullptr);
+        SettingsStore store;
+        store.Write("Version", "1_5_1");
+        ASSERT_TRUE(store.Flush());
     }
     void TearDown() override
     {
