@@ -34,6 +34,31 @@ std::string WithoutTrailingSlashes(const wxString& path)
     return name;
 }
 
+// Opens the folder (with openFlags besides the usual ones) and makes it
+// private: it must belong to the user, and its mode becomes 0700.
+bool MakeOpenedFolderPrivate(const char* name, int openFlags, const wxString& path)
+{
+    const int fd = open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | openFlags);
+    if (fd < 0) {
+        Complain("folder", path, "could not be opened", errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    if (!ok) {
+        Complain("folder", path, "could not be examined", errno);
+    } else if (st.st_uid != geteuid()) {
+        std::fprintf(stderr, "Quillfern: the folder %s belongs to another user; it is not used as a private folder.\n",
+                     static_cast<const char*>(path.utf8_str()));
+        ok = false;
+    } else if ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
+        Complain("folder", path, "could not be made private", errno);
+        ok = false;
+    }
+    close(fd);
+    return ok;
+}
+
 }  // namespace
 
 bool MakeOwnFolder(const wxString& path)
@@ -57,24 +82,7 @@ bool MakeOwnFolder(const wxString& path)
     }
     // Opened without following a link, so that what is made private is the
     // folder that stands there.
-    const int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        Complain("folder", path, "could not be opened", errno);
-        return false;
-    }
-    bool ok = fstat(fd, &st) == 0;
-    if (!ok) {
-        Complain("folder", path, "could not be examined", errno);
-    } else if (st.st_uid != geteuid()) {
-        std::fprintf(stderr, "Quillfern: the folder %s belongs to another user; it is not used as a private folder.\n",
-                     static_cast<const char*>(path.utf8_str()));
-        ok = false;
-    } else if ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
-        Complain("folder", path, "could not be made private", errno);
-        ok = false;
-    }
-    close(fd);
-    return ok;
+    return MakeOpenedFolderPrivate(name.c_str(), O_NOFOLLOW, path);
 }
 
 bool IsUnsafeFolder(const wxString& path)
@@ -110,25 +118,7 @@ bool MakeFolder(const wxString& path)
     }
     // A link the user made to a folder of theirs is taken; the folder it
     // names is made private like the folder itself.
-    const int fd = open(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        Complain("folder", path, "could not be opened", errno);
-        return false;
-    }
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0;
-    if (!ok) {
-        Complain("folder", path, "could not be examined", errno);
-    } else if (st.st_uid != geteuid()) {
-        std::fprintf(stderr, "Quillfern: the folder %s belongs to another user; it is not used as a private folder.\n",
-                     static_cast<const char*>(path.utf8_str()));
-        ok = false;
-    } else if ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
-        Complain("folder", path, "could not be made private", errno);
-        ok = false;
-    }
-    close(fd);
-    return ok;
+    return MakeOpenedFolderPrivate(name.data(), 0, path);
 }
 
 WriteResult Replace(const wxString& path, const std::string& bytes)

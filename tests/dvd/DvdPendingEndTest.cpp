@@ -3,6 +3,7 @@
 // waits for it as well: the output is judged and post-processed once the
 // player tool is over, never passed unchecked or dropped.
 #include "DvdWindowSupport.h"
+#include "TestWait.h"
 
 #include "DVDConverter.h"
 #include "ProcLauncherBase.h"
@@ -13,11 +14,8 @@
 #include <wx/textctrl.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
-#include <wx/timer.h>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -26,31 +24,6 @@ const char kFormats[] =
     "Title=Test\r\n"
     "Command0=<%CoresPath%>/enc <%input%> -o \"<%output%>.mp3\"\r\n"
     "Command1=<%CoresPath%>/post \"<%output%>.mp3\"\r\n";
-
-// Looks every 20 ms (also inside a synchronous wait) whether its condition
-// holds, then acts once.
-class WhenReady : public wxTimer
-{
-public:
-    WhenReady(std::function<bool()> ready, std::function<void()> action)
-        : ready(std::move(ready)), action(std::move(action))
-    {
-        Start(20);
-    }
-    void Notify() override
-    {
-        if (done || !ready())
-            return;
-        done = true;
-        Stop();
-        action();
-    }
-    bool done = false;
-
-private:
-    std::function<bool()> ready;
-    std::function<void()> action;
-};
 
 class DvdPendingEndTest : public DvdWindowTest
 {

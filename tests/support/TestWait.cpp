@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -41,4 +42,19 @@ void HandlePendingEvents()
     do
         RunEventsOnce();
     while (wxTheApp->HasPendingEvents() && Clock::now() < end);
+}
+
+WhenReady::WhenReady(std::function<bool()> ready, std::function<void()> action)
+    : ready(std::move(ready)), action(std::move(action))
+{
+    Start(20);
+}
+
+void WhenReady::Notify()
+{
+    if (done || !ready())
+        return;
+    done = true;
+    Stop();
+    action();
 }

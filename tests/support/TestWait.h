@@ -2,6 +2,8 @@
 // a loaded machine and with or without a window manager on the display.
 #pragma once
 
+#include <wx/timer.h>
+
 #include <functional>
 
 class wxWindow;
@@ -21,6 +23,21 @@ bool WaitUntil(const std::function<bool()>& condition, int deadlineMs = kWaitDea
 // after the current one, idle work), and what those queue in turn, until the
 // queue is empty: a test then sees what those events did.
 void HandlePendingEvents();
+
+// Looks every 20 ms whether its condition holds, then acts once. It looks
+// whenever the event loop runs, also inside a synchronous wait of the code
+// under test, so the action comes while that wait is still going on.
+class WhenReady : public wxTimer
+{
+public:
+    WhenReady(std::function<bool()> ready, std::function<void()> action);
+    void Notify() override;
+    bool done = false;
+
+private:
+    std::function<bool()> ready;
+    std::function<void()> action;
+};
 
 // Window test programs only.
 //

@@ -5,28 +5,9 @@
 
 namespace {
 
-// Finds the output and the pass options in a tool's arguments: "out" is the
-// output file (the argument before "-pass", else the last one), "log" the
-// -passlogfile value and "pass" the -pass value.
-const char kArgs[] =
-    "out=; log=; pass=; prev=\n"
-    "for a; do\n"
-    "  case \"$prev\" in -pass) pass=$a ;; -passlogfile) log=$a ;; esac\n"
-    "  if [ \"$a\" = -pass ] && [ -z \"$out\" ]; then out=$prev; fi\n"
-    "  prev=$a\n"
-    "done\n"
-    "[ -n \"$out\" ] || out=$last\n";
-
 class BatchFaultTest : public BatchTest
 {
 protected:
-    // tool.sh: the branches of a case statement over the whole argument
-    // text, after kArgs.
-    void WriteTool(const std::string& branches)
-    {
-        ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", std::string(kArgs) + "case \"$*\" in\n" + branches + "esac\n"));
-    }
-
     // Replaces the working folder's Glim.exe by a script that sees the
     // row's base name as $base and the sheet the real tool would write
     // as $sheet.
@@ -42,26 +23,16 @@ protected:
                                       "case \"$base\" in\n" + branches + "esac\n"));
     }
 
-    // A file of the given name in "in" (the tools here never read it).
-    wxString Input(const wxString& name)
+    // An input file and its row for each name; the files' paths.
+    template <size_t N>
+    std::vector<wxString> AddInputs(const char* const (&names)[N])
     {
-        const wxString path = in + "/" + name;
-        EXPECT_TRUE(WriteFileBytes(path, "input " + name.utf8_string()));
-        return path;
-    }
-
-    bool Exists(const wxString& path) const { return NameTaken(path); }
-
-    static bool NameTaken(const wxString& path)
-    {
-        struct stat st;
-        return lstat(path.fn_str(), &st) == 0;
-    }
-
-    void ExpectInputsUntouched(const std::vector<wxString>& inputs)
-    {
-        for (const wxString& path : inputs)
-            EXPECT_EQ("input " + wxFileName(path).GetFullName().utf8_string(), ReadFileBytes(path)) << path;
+        std::vector<wxString> inputs;
+        for (const char* name : names) {
+            inputs.push_back(Input(name));
+            AddRow(inputs.back());
+        }
+        return inputs;
     }
 };
 
@@ -98,12 +69,7 @@ TEST_F(BatchFaultTest, AFailedConversionTakesBackWhatItWrote)
     for (size_t k = 0; k < WXSIZEOF(cases); ++k) {
         const Case& c = cases[k];
         SCOPED_TRACE(c.input);
-        const wxString output = out + "/" + wxFileName(c.input).GetName() + ".mp4";
-        EXPECT_EQ(wxString(c.cell), Cell(static_cast<int>(k)));
-        if (c.left)
-            EXPECT_EQ(c.left, ReadFileBytes(output));
-        else
-            EXPECT_FALSE(Exists(output));
+        ExpectRow(static_cast<int>(k), c.input, c.cell, c.left);
     }
     ExpectInputsUntouched(inputs);
     EXPECT_EQ(wxString("Failed: ffmpeg (killed.avi), ffmpeg (full.avi), ffmpeg (empty.avi), ffmpeg (missing.avi), "
@@ -129,11 +95,7 @@ TEST_F(BatchFaultTest, BothPassesAreJudgedAndLeaveNoLog)
     ASSERT_TRUE(WriteFileBytes(otherCopy, "theirs"));
 
     const char* const names[] = {"p1fail.avi", "p1empty.avi", "p2fail.avi", "p2missing.avi", "good.avi"};
-    std::vector<wxString> inputs;
-    for (const char* name : names) {
-        inputs.push_back(Input(name));
-        AddRow(inputs.back());
-    }
+    const std::vector<wxString> inputs = AddInputs(names);
     ClickConvert();
     ASSERT_TRUE(WaitBatch());
 
@@ -205,11 +167,7 @@ TEST_F(BatchFaultTest, DigestSheetsAreJudgedAndTakenBack)
     frame->digestPhotoCheck->SetValue(true);
     frame->configParam->digestPhotoParam->SetDigestFormat("0");
     const char* const names[] = {"gfail.avi", "gempty.avi", "gnone.avi", "gold.avi", "good.avi"};
-    std::vector<wxString> inputs;
-    for (const char* name : names) {
-        inputs.push_back(Input(name));
-        AddRow(inputs.back());
-    }
+    const std::vector<wxString> inputs = AddInputs(names);
     // A sheet from before: the tool writes beside it under the next name.
     ASSERT_TRUE(WriteFileBytes(out + "/gold_digest.jpg", "older"));
 
@@ -241,11 +199,7 @@ TEST_F(BatchFaultTest, PspThumbnailsAreJudgedAndTakenBack)
                         "  *) printf thumb > \"$last\" ;;\n"
                         "esac\n");
     const char* const names[] = {"pfail.avi", "pnone.avi", "good.avi"};
-    std::vector<wxString> inputs;
-    for (const char* name : names) {
-        inputs.push_back(Input(name));
-        AddRow(inputs.back());
-    }
+    const std::vector<wxString> inputs = AddInputs(names);
     ClickConvert();
     ASSERT_TRUE(WaitBatch());
     wxArrayString steps;

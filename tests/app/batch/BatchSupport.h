@@ -3,11 +3,13 @@
 #pragma once
 
 #include "AppHarness.h"
+#include "TestWait.h"
 
 #include "frmConfigParam.h"
 #include "frmmain.h"
 
 #include "CommandLine.h"
+#include "SettingsStore.h"
 
 #include "DigestPhotoParam.h"
 #include "FFmpegConverter.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -32,6 +35,7 @@
 #include <wx/textctrl.h>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +104,18 @@ inline bool WriteScript(const wxString& path, const std::string& body)
         return false;
     return chmod(path.fn_str(), 0755) == 0;
 }
+
+// Finds the output and the pass options in a tool's arguments: "out" is the
+// output file (the argument before "-pass", else the last one), "log" the
+// -passlogfile value and "pass" the -pass value.
+const char kArgs[] =
+    "out=; log=; pass=; prev=\n"
+    "for a; do\n"
+    "  case \"$prev\" in -pass) pass=$a ;; -passlogfile) log=$a ;; esac\n"
+    "  if [ \"$a\" = -pass ] && [ -z \"$out\" ]; then out=$prev; fi\n"
+    "  prev=$a\n"
+    "done\n"
+    "[ -n \"$out\" ] || out=$last\n";
 
 inline bool ProcessGone(long pid)
 {
@@ -197,6 +213,50 @@ protected:
         return path;
     }
 
+    // A file of the given name in "in" that is no clip (for stand-in tools,
+    // which never read it).
+    wxString Input(const wxString& name)
+    {
+        const wxString path = in + "/" + name;
+        EXPECT_TRUE(WriteFileBytes(path, "input " + name.utf8_string()));
+        return path;
+    }
+
+    // tool.sh of the working folder: the branches of a case statement over
+    // the whole argument text, after kArgs.
+    void WriteTool(const std::string& branches)
+    {
+        ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", std::string(kArgs) + "case \"$*\" in\n" + branches + "esac\n"));
+    }
+
+    // Something stands under the name (a link is not followed).
+    static bool Exists(const wxString& path)
+    {
+        struct stat st;
+        return lstat(path.fn_str(), &st) == 0;
+    }
+
+    // The row's cell says how its step ended, and what stands under the
+    // name of its output in "out" (the input's name with ".mp4") is left:
+    // those bytes, or nothing for nullptr.
+    void ExpectRow(int row, const wxString& input, const char* cell, const char* left)
+    {
+        const wxString output = out + "/" + wxFileName(input).GetName() + ".mp4";
+        EXPECT_EQ(wxString(cell), Cell(row));
+        if (left) {
+            EXPECT_EQ(left, ReadFileBytes(output));
+        } else {
+            EXPECT_FALSE(Exists(output));
+        }
+    }
+
+    // Every input file made by Input() holds what it did.
+    void ExpectInputsUntouched(const std::vector<wxString>& inputs)
+    {
+        for (const wxString& path : inputs)
+            EXPECT_EQ("input " + wxFileName(path).GetFullName().utf8_string(), ReadFileBytes(path)) << path;
+    }
+
     void ClickConvert()
     {
         wxCommandEvent event(wxEVT_BUTTON, frmMain::ID_BUTTON_CONVERT);
@@ -243,25 +303,6 @@ protected:
             frame->inputFileGrid->DeleteRows(0, frame->inputFileGrid->GetNumberRows());
     }
 
-    // cores/ of the working folder becomes a folder of its own: the build's
-    // tools, with the named one replaced by a script (run with /bin/sh).
-    void UseTool(const wxString& name, const std::string& script)
-    {
-        const wxString cores = env.Work() + "/cores";
-        struct stat st;
-        if (lstat(cores.fn_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            ASSERT_EQ(0, unlink(cores.fn_str()));
-            ASSERT_TRUE(wxMkdir(cores));
-            wxDir real(RunDir() + "/cores");
-            wxString entry;
-            for (bool more = real.GetFirst(&entry); more; more = real.GetNext(&entry))
-                ASSERT_EQ(0, symlink((RunDir() + "/cores/" + entry).fn_str(), (cores + "/" + entry).fn_str()));
-        }
-        unlink((cores + "/" + name).fn_str());
-        ASSERT_TRUE(WriteFileBytes(cores + "/" + name, "#!/bin/sh\n" + script));
-        ASSERT_EQ(0, chmod((cores + "/" + name).fn_str(), 0755));
-    }
-
     // Files named like a two-pass log ("2pass...") in the temporary and the
     // working folder.
     std::vector<wxString> PassLogsLeft() const
@@ -279,43 +320,82 @@ protected:
     wxString Status() const { return frame->statusBar->GetStatusText(0); }
     wxString Cell(int row, int column = 0) const { return frame->inputFileGrid->GetCellValue(row, column); }
 
-    std::vector<wxString> Messages() const
-    {
-        std::vector<wxString> texts;
-        for (const auto& call : prompts.Calls()) {
-            if (call.kind == ScriptedPrompts::MESSAGE)
-                texts.push_back(call.message);
-        }
-        return texts;
-    }
-
     wxString in;
     wxString out;
 };
 
-// Looks every 20 ms (with the event loop running, also inside a
-// synchronous wait) whether its condition holds, then acts once.
-class WhenReady : public wxTimer
+// Closing the main window while a stand-in tool runs: a tool that says it
+// has started and waits to be released, the close requests that reach the
+// window, and the window manager's close box.
+class CloseTest : public BatchTest
 {
-public:
-    WhenReady(std::function<bool()> ready, std::function<void()> action)
-        : ready(std::move(ready)), action(std::move(action))
+protected:
+    void SetUp() override
     {
-        Start(20);
+        BatchTest::SetUp();
+        started = env.Root() + "/started";
+        release = env.Root() + "/release";
     }
-    void Notify() override
-    {
-        if (done || !ready())
-            return;
-        done = true;
-        Stop();
-        action();
-    }
-    bool done = false;
 
-private:
-    std::function<bool()> ready;
-    std::function<void()> action;
+    // The stand-in tool's first lines: it says that it has started, then
+    // waits until the test releases it (a minute at most).
+    std::string WaitForRelease() const
+    {
+        return ": > '" + started.utf8_string() + "'\nn=0\nwhile [ ! -e '" + release.utf8_string() +
+               "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n";
+    }
+
+    // Counts the close requests that reach the window.
+    void CountCloseRequests()
+    {
+        closeRequests = 0;
+        frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+            ++closeRequests;
+            event.Skip();
+        });
+    }
+
+    // What the window manager's close box does: GTK's delete event for the
+    // window, delivered through the event loop.
+    static void PressCloseBox(wxWindow* window)
+    {
+        using CloseFunction = void (*)(void*);
+        const auto close = reinterpret_cast<CloseFunction>(dlsym(RTLD_DEFAULT, "gtk_window_close"));
+        ASSERT_NE(close, nullptr);
+        close(window->GetHandle());
+    }
+
+    // The program saved its settings at the end.
+    static bool SettingsSaved()
+    {
+        return ReadFileBytes(SettingsStore::DefaultLocalPath()).find("Version=1_5_1") != std::string::npos;
+    }
+
+    // Asks the window to close by close() once the tool has started; once
+    // the request has reached the window, lets the event loop have its next
+    // idle time (when windows that were closed go), calls held() and
+    // releases the tool. Both act from the event loop, also inside the wait
+    // that the window is in.
+    class CloseDuringTheWait
+    {
+    public:
+        CloseDuringTheWait(CloseTest& test, std::function<void()> close, std::function<void()> held)
+            : closeIt([&test] { return wxFileExists(test.started); }, std::move(close)),
+              releaseIt([&test] { return test.closeRequests > 0; },
+                        [&test, held = std::move(held)] {
+                            wxTheApp->ProcessIdle();
+                            held();
+                            ASSERT_TRUE(WriteFileBytes(test.release, ""));
+                        })
+        {
+        }
+        WhenReady closeIt;
+        WhenReady releaseIt;
+    };
+
+    wxString started;
+    wxString release;
+    int closeRequests = 0;
 };
 
 inline void RemoveIfThere(const wxString& path)

@@ -7,11 +7,8 @@
 #include "SettingsStore.h"
 #include "frmdvd.h"
 
-#include <wx/app.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -27,34 +24,9 @@ const char* Name(CloseBy how)
     return "";
 }
 
-class ClosingTest : public BatchTest
+class ClosingTest : public CloseTest
 {
 protected:
-    void SetUp() override
-    {
-        BatchTest::SetUp();
-        started = env.Root() + "/started";
-        release = env.Root() + "/release";
-    }
-
-    // The stand-in tool's first lines: it says that it has started, then
-    // waits until the test releases it (a minute at most).
-    std::string WaitForRelease() const
-    {
-        return ": > '" + started.utf8_string() + "'\nn=0\nwhile [ ! -e '" + release.utf8_string() +
-               "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n";
-    }
-
-    // Counts the close requests that reach the window.
-    void CountCloseRequests()
-    {
-        closeRequests = 0;
-        frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-            ++closeRequests;
-            event.Skip();
-        });
-    }
-
     // Asks the main window to close as the user does.
     void RequestClose(CloseBy how)
     {
@@ -89,25 +61,6 @@ protected:
         sim.MouseMove(r.GetX() + r.GetWidth() / 2, r.GetY() + 10);
         ASSERT_TRUE(PumpUntil([&] { return frame->IsActive(); })) << "the window never got the keyboard";
     }
-
-    // What the window manager's close box does: GTK's delete event for the
-    // window, delivered through the event loop.
-    static void PressCloseBox(wxWindow* window)
-    {
-        using CloseFunction = void (*)(void*);
-        const auto close = reinterpret_cast<CloseFunction>(dlsym(RTLD_DEFAULT, "gtk_window_close"));
-        ASSERT_NE(close, nullptr);
-        close(window->GetHandle());
-    }
-
-    static bool SettingsSaved()
-    {
-        return ReadFileBytes(SettingsStore::DefaultLocalPath()).find("Version=1_5_1") != std::string::npos;
-    }
-
-    wxString started;
-    wxString release;
-    int closeRequests = 0;
 };
 
 TEST_F(ClosingTest, ClosingDuringTheJoiningStepWaitsForIt)
@@ -132,13 +85,9 @@ TEST_F(ClosingTest, ClosingDuringTheJoiningStepWaitsForIt)
         wxWeakRef<wxWindow> alive(frame);
         bool stayedDuringTheWait = false;
         int requestsDuringTheWait = 0;
-        WhenReady closeIt([&] { return wxFileExists(started); }, [&] { RequestClose(how); });
-        WhenReady releaseIt([&] { return closeRequests > 0; }, [&] {
-            // The loop's next idle time, when windows that were closed go.
-            wxTheApp->ProcessIdle();
+        CloseDuringTheWait closing(*this, [&] { RequestClose(how); }, [&] {
             stayedDuringTheWait = alive && frame->IsShown();
             requestsDuringTheWait = closeRequests;
-            ASSERT_TRUE(WriteFileBytes(release, ""));
         });
         ClickConvert();
         const bool gone = PumpUntil([&] { return !alive; });
@@ -149,8 +98,8 @@ TEST_F(ClosingTest, ClosingDuringTheJoiningStepWaitsForIt)
         } else {
             frame = nullptr;
         }
-        ASSERT_TRUE(closeIt.done);
-        ASSERT_TRUE(releaseIt.done) << "the close request never reached the window";
+        ASSERT_TRUE(closing.closeIt.done);
+        ASSERT_TRUE(closing.releaseIt.done) << "the close request never reached the window";
         ASSERT_TRUE(gone);
         EXPECT_TRUE(stayedDuringTheWait);
         // The request was held back, then carried out by the window itself.
@@ -173,19 +122,14 @@ TEST_F(ClosingTest, ClosingDuringAnIdentificationOfTheDvdWindowWaitsForIt)
     wxWeakRef<wxWindow> alive(frame);
     wxWeakRef<wxWindow> dvdAlive(dvd);
     bool stayedDuringTheWait = false;
-    WhenReady closeIt([&] { return wxFileExists(started); }, [&] { PressCloseBox(frame); });
-    WhenReady releaseIt([&] { return closeRequests > 0; }, [&] {
-        wxTheApp->ProcessIdle();
-        stayedDuringTheWait = alive && dvdAlive;
-        ASSERT_TRUE(WriteFileBytes(release, ""));
-    });
+    CloseDuringTheWait closing(*this, [&] { PressCloseBox(frame); }, [&] { stayedDuringTheWait = alive && dvdAlive; });
     // Returns when the identification is over.
     dvd->textDvdFolder->SetValue(env.Root());
     wxCommandEvent openFolder(wxEVT_BUTTON, frmDVD::ID_BUTTON_OPEN_FOLDER);
     openFolder.SetEventObject(dvd);
     dvd->GetEventHandler()->ProcessEvent(openFolder);
 
-    ASSERT_TRUE(releaseIt.done) << "the close request never reached the window";
+    ASSERT_TRUE(closing.releaseIt.done) << "the close request never reached the window";
     EXPECT_TRUE(stayedDuringTheWait);
     ASSERT_TRUE(dvdAlive);
     // The window read the tool's answer before anything went away.

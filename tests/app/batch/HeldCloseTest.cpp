@@ -12,26 +12,9 @@
 #include <wx/app.h>
 #include <wx/weakref.h>
 
-#include <dlfcn.h>
-
 namespace {
 
 const char kHeldText[] = "The window closes when the running tool has ended.";
-
-// What the window manager's close box does: GTK's delete event for the
-// window, delivered through the event loop.
-void PressCloseBox(wxWindow* window)
-{
-    using CloseFunction = void (*)(void*);
-    const auto close = reinterpret_cast<CloseFunction>(dlsym(RTLD_DEFAULT, "gtk_window_close"));
-    ASSERT_NE(close, nullptr);
-    close(window->GetHandle());
-}
-
-bool SettingsSaved()
-{
-    return ReadFileBytes(SettingsStore::DefaultLocalPath()).find("Version=1_5_1") != std::string::npos;
-}
 
 // The number in a file a stand-in tool wrote; 0 when there is none.
 long NumberIn(const wxString& path)
@@ -63,14 +46,12 @@ private:
     wxString pidFile;
 };
 
-class HeldCloseTest : public BatchTest
+class HeldCloseTest : public CloseTest
 {
 protected:
     void SetUp() override
     {
-        BatchTest::SetUp();
-        started = env.Root() + "/started";
-        release = env.Root() + "/release";
+        CloseTest::SetUp();
         toolPid = env.Root() + "/tool.pid";
         helperPid = env.Root() + "/helper.pid";
         RemoveIfThere(SettingsStore::DefaultLocalPath());
@@ -85,20 +66,8 @@ protected:
                helperPid.utf8_string() + "'\n: > '" + started.utf8_string() + "'\nwait\n";
     }
 
-    void CountCloseRequests()
-    {
-        closeRequests = 0;
-        frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-            ++closeRequests;
-            event.Skip();
-        });
-    }
-
-    wxString started;
-    wxString release;
     wxString toolPid;
     wxString helperPid;
-    int closeRequests = 0;
 };
 
 TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
@@ -222,9 +191,7 @@ TEST_F(HeldCloseTest, ClosingWhileTheTrayRequestUnmountsTheDiscWaitsForTheUnmoun
     // it go (a minute at most).
     const wxString bin = env.Root() + "/bin";
     ASSERT_TRUE(wxMkdir(bin));
-    ASSERT_TRUE(WriteScript(bin + "/udisksctl", ": > '" + started.utf8_string() + "'\nn=0\nwhile [ ! -e '" +
-                                                    release.utf8_string() +
-                                                    "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"));
+    ASSERT_TRUE(WriteScript(bin + "/udisksctl", WaitForRelease()));
     wxString path;
     wxGetEnv("PATH", &path);
     env.SetEnv("PATH", bin + ":" + path);
@@ -237,11 +204,8 @@ TEST_F(HeldCloseTest, ClosingWhileTheTrayRequestUnmountsTheDiscWaitsForTheUnmoun
     wxWeakRef<wxWindow> alive(frame);
     wxWeakRef<wxWindow> dvdAlive(dvd);
     bool stayedDuringTheWait = false;
-    WhenReady closeIt([&] { return wxFileExists(started); }, [&] { PressCloseBox(frame); });
-    WhenReady releaseIt([&] { return closeRequests > 0; }, [&] {
-        wxTheApp->ProcessIdle();
+    CloseDuringTheWait closing(*this, [&] { PressCloseBox(frame); }, [&] {
         stayedDuringTheWait = alive && dvdAlive && frame->IsShown() && Status() == kHeldText;
-        ASSERT_TRUE(WriteFileBytes(release, ""));
     });
     // Returns when the tray request is over.
     dvd->textDvdFolder->SetValue("default value");
@@ -249,7 +213,7 @@ TEST_F(HeldCloseTest, ClosingWhileTheTrayRequestUnmountsTheDiscWaitsForTheUnmoun
     eject.SetEventObject(dvd);
     dvd->GetEventHandler()->ProcessEvent(eject);
 
-    ASSERT_TRUE(releaseIt.done) << "the close request never reached the window";
+    ASSERT_TRUE(closing.releaseIt.done) << "the close request never reached the window";
     EXPECT_TRUE(stayedDuringTheWait);
     ASSERT_TRUE(dvdAlive);
     // The request went on to the tray once the disc was unmounted.

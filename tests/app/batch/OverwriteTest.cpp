@@ -8,32 +8,9 @@
 
 namespace {
 
-// The output is the argument before "-pass" when there is one, else the
-// last; "pass" is the -pass value.
-const char kArgs[] =
-    "out=; pass=; prev=\n"
-    "for a; do\n"
-    "  case \"$prev\" in -pass) pass=$a ;; esac\n"
-    "  if [ \"$a\" = -pass ] && [ -z \"$out\" ]; then out=$prev; fi\n"
-    "  prev=$a\n"
-    "done\n"
-    "[ -n \"$out\" ] || out=$last\n";
-
 class OverwriteTest : public BatchTest
 {
 protected:
-    void WriteTool(const std::string& branches)
-    {
-        ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", std::string(kArgs) + "case \"$*\" in\n" + branches + "esac\n"));
-    }
-
-    wxString Input(const wxString& name)
-    {
-        const wxString path = in + "/" + name;
-        EXPECT_TRUE(WriteFileBytes(path, "input " + name.utf8_string()));
-        return path;
-    }
-
     // A file from before the batch: written an hour ago.
     void OldFile(const wxString& path, const std::string& bytes)
     {
@@ -41,12 +18,6 @@ protected:
         struct utimbuf times;
         times.actime = times.modtime = time(nullptr) - 3600;
         ASSERT_EQ(0, utime(path.fn_str(), &times));
-    }
-
-    static bool Exists(const wxString& path)
-    {
-        struct stat st;
-        return lstat(path.fn_str(), &st) == 0;
     }
 };
 
@@ -86,16 +57,10 @@ TEST_F(OverwriteTest, WhatTheToolDidToTheFileFromBeforeDecides)
     for (size_t k = 0; k < WXSIZEOF(cases); ++k) {
         const auto& c = cases[k];
         SCOPED_TRACE(c.input);
-        const wxString output = out + "/" + wxFileName(c.input).GetName() + ".mp4";
-        EXPECT_EQ(wxString(c.cell), Cell(static_cast<int>(k)));
-        if (c.left)
-            EXPECT_EQ(c.left, ReadFileBytes(output));
-        else
-            EXPECT_FALSE(Exists(output));
-        EXPECT_FALSE(Exists(output + ".new"));
+        ExpectRow(static_cast<int>(k), c.input, c.cell, c.left);
+        EXPECT_FALSE(Exists(out + "/" + wxFileName(c.input).GetName() + ".mp4.new"));
     }
-    for (const wxString& path : inputs)
-        EXPECT_EQ("input " + wxFileName(path).GetFullName().utf8_string(), ReadFileBytes(path)) << path;
+    ExpectInputsUntouched(inputs);
     EXPECT_EQ(wxString("Failed: ffmpeg (killed.avi), ffmpeg (cut.avi), ffmpeg (replaced.avi), ffmpeg (idle.avi), "
                        "ffmpeg (refused.avi)"),
               Status());

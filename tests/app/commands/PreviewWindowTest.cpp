@@ -3,6 +3,7 @@
 // saving it, "Update", and requests that come during a grab.
 #include "AppHarness.h"
 #include "CommandsSupport.h"
+#include "TestWait.h"
 #include "WindowFit.h"
 
 #include "framepreview.h"
@@ -16,7 +17,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/dir.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -531,36 +531,14 @@ TEST_F(PreviewRealTest, RequestsDuringAGrabEndWithThePictureAtTheLastPosition)
     ASSERT_TRUE(MakeRedBlueClip(clip, "64x48"));
     UseClip(clip, " 00:00:02.00");
 
-    const wxString cores = env.Work() + "/cores";
-    ASSERT_EQ(unlink(cores.fn_str()), 0);
-    ASSERT_TRUE(wxMkdir(cores));
-    {
-        wxDir dir(RunDir() + "/cores");
-        wxString name;
-        for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) {
-            if (name != "ffmpegzr") {
-                ASSERT_EQ(symlink((RunDir() + "/cores/" + name).fn_str(), (cores + "/" + name).fn_str()), 0);
-            }
-        }
-    }
     const wxString log = env.Root() + "/grabs.log";
     const wxString hold = env.Root() + "/hold";
-    ASSERT_TRUE(WriteScript(cores + "/ffmpegzr",
-                            "echo \"$*\" >> " + CommandLine::Quote(log) + "\nn=0\nwhile [ -e " +
-                                CommandLine::Quote(hold) + " ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n" +
-                                "exec " + CommandLine::Quote(RunDir() + "/cores/ffmpegzr") + " \"$@\"\n"));
+    HoldTool("ffmpegzr", log, hold);
     ASSERT_TRUE(WriteFileBytes(hold, ""));
 
     int requests = 0;
     frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { ++requests; e.Skip(); }, ID_PREVIEW_REQUEST);
-    auto grabbing = [&] { return !ReadLines(log).empty(); };
-    wxTimer poll;
-    bool requested = false;
-    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (requested || !grabbing())
-            return;
-        requested = true;
-        poll.Stop();
+    WhenReady requestAll([&] { return !ReadLines(log).empty(); }, [&] {
         // Red at 0.2 s becomes blue at 1.5 s.
         preview->m_slider->SetValue(750);
         wxMouseEvent up(wxEVT_LEFT_UP);
@@ -571,13 +549,12 @@ TEST_F(PreviewRealTest, RequestsDuringAGrabEndWithThePictureAtTheLastPosition)
         frame->ProcessWindowEvent(click);
         unlink(hold.fn_str());
     });
-    poll.Start(10);
 
     preview->SetParam("", 2, wxFileName(clip).GetFullName());
     preview->m_slider->SetValue(100);
     wxCommandEvent click(wxEVT_BUTTON, frmMain::ID_BUTTON_PREVIEW);
     frame->ProcessWindowEvent(click);
-    ASSERT_TRUE(requested);
+    ASSERT_TRUE(requestAll.done);
     unlink(hold.fn_str());
 
     // Everything the requests queued has been handled once a call queued

@@ -2,6 +2,7 @@
 // with the real alternative build on real clips, the current input, the two
 // delete commands, and what happens when the list changes during a probe.
 #include "AppHarness.h"
+#include "TestWait.h"
 
 #include "DndFile.h"
 #include "frmmain.h"
@@ -16,13 +17,12 @@
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/regex.h>
-#include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -61,31 +61,6 @@ wxString Utf8(const char* text) { return wxString::FromUTF8(text); }
 wxString g_clips;
 
 wxString ClipPath(const char* name) { return g_clips + "/" + Utf8(name); }
-
-// Polls a condition from the event loop and runs an action once, as soon
-// as the condition holds.
-class When : public wxTimer
-{
-public:
-    When(std::function<bool()> condition, std::function<void()> action)
-        : condition(std::move(condition)), action(std::move(action))
-    {
-        Start(10);
-    }
-    void Notify() override
-    {
-        if (fired || !condition())
-            return;
-        fired = true;
-        Stop();
-        action();
-    }
-    bool fired = false;
-
-private:
-    std::function<bool()> condition;
-    std::function<void()> action;
-};
 
 class InputListTest : public AppHarness
 {
@@ -153,48 +128,35 @@ protected:
         EXPECT_NEAR(value, seconds, 0.1) << text;
     }
 
-    // Replaces the alternative build of the working folder with a stand-in
-    // that notes every call in probeLog and waits while the file probeHold
-    // exists (a minute at most) before it runs the real tool: what the test
-    // does while it holds a probe always comes during that probe, however
-    // fast or slow the machine.
+    // Holds the probes of the alternative build: each one is noted in
+    // probeLog and waits while the file probeHold exists.
     void HoldProbes()
     {
-        const wxString cores = env.Work() + "/cores";
-        ASSERT_EQ(unlink(cores.fn_str()), 0);
-        ASSERT_TRUE(wxMkdir(cores));
-        wxDir dir(RunDir() + "/cores");
-        wxString name;
-        for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) {
-            if (name != "ffmpegwt")
-                ASSERT_EQ(symlink((RunDir() + "/cores/" + name).fn_str(), (cores + "/" + name).fn_str()), 0);
-        }
         probeLog = env.Root() + "/probes.log";
         probeHold = env.Root() + "/hold";
-        const std::string script = "#!/bin/sh\necho probe >> '" + probeLog.ToStdString() + "'\nn=0\nwhile [ -e '" +
-                                   probeHold.ToStdString() +
-                                   "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\nexec '" +
-                                   (RunDir() + "/cores/ffmpegwt").ToStdString() + "' \"$@\"\n";
-        ASSERT_TRUE(WriteFileBytes(cores + "/ffmpegwt", script));
-        ASSERT_EQ(chmod((cores + "/ffmpegwt").fn_str(), 0755), 0);
+        HoldTool("ffmpegwt", probeLog, probeHold);
     }
 
     // The probes started so far.
-    int Probes() const { return static_cast<int>(ReadFileBytes(probeLog).size() / std::string("probe\n").size()); }
+    int Probes() const
+    {
+        const std::string noted = ReadFileBytes(probeLog);
+        return static_cast<int>(std::count(noted.begin(), noted.end(), '\n'));
+    }
 
     // Adds the file; while its probe is held, runs the action.
     void AddDuringItsProbe(const wxString& path, const std::function<void()>& action)
     {
         const int before = Probes();
         ASSERT_TRUE(WriteFileBytes(probeHold, ""));
-        When during([&] { return Probes() > before; },
-                    [&] {
-                        action();
-                        unlink(probeHold.fn_str());
-                    });
+        WhenReady during([&] { return Probes() > before; },
+                         [&] {
+                             action();
+                             unlink(probeHold.fn_str());
+                         });
         frame->AddFileEntry(path);
         unlink(probeHold.fn_str());
-        ASSERT_TRUE(during.fired) << "the probe of " << path.utf8_string() << " was never seen";
+        ASSERT_TRUE(during.done) << "the probe of " << path.utf8_string() << " was never seen";
     }
 
     wxString probeLog;
@@ -589,15 +551,15 @@ TEST_F(InputListTest, CloseOrDeleteAllDuringAnAddStopsItAfterTheFileBeingProbed)
         wxWeakRef<wxWindow> alive(frame);
 
         int probedAtRequest = -1;
-        When during([&] { return Probes() >= 1; },
-                    [&] {
-                        probedAtRequest = Probes();
-                        if (c.request == CLOSE)
-                            frame->Close();
-                        else
-                            Click(frmMain::ID_BUTTON_DELETE_ALL);
-                        unlink(probeHold.fn_str());
-                    });
+        WhenReady during([&] { return Probes() >= 1; },
+                         [&] {
+                             probedAtRequest = Probes();
+                             if (c.request == CLOSE)
+                                 frame->Close();
+                             else
+                                 Click(frmMain::ID_BUTTON_DELETE_ALL);
+                             unlink(probeHold.fn_str());
+                         });
         switch (c.way) {
         case DIALOG:
             prompts.AnswerPaths(files);
@@ -611,7 +573,7 @@ TEST_F(InputListTest, CloseOrDeleteAllDuringAnAddStopsItAfterTheFileBeingProbed)
             Drop(files);
             break;
         }
-        ASSERT_TRUE(during.fired);
+        ASSERT_TRUE(during.done);
         unlink(probeHold.fn_str());
 
         // Nothing was probed after the request.

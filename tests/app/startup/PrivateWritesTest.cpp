@@ -14,11 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/bmpbuttn.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/grid.h>
-#include <wx/radiobut.h>
-#include <wx/textctrl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,16 +40,6 @@ protected:
         return victim;
     }
 
-    std::vector<wxString> Messages() const
-    {
-        std::vector<wxString> texts;
-        for (const auto& call : prompts.Calls()) {
-            if (call.kind == ScriptedPrompts::MESSAGE)
-                texts.push_back(call.message);
-        }
-        return texts;
-    }
-
     RecordingLog log;
 };
 
@@ -67,20 +53,7 @@ TEST_F(PrivateWritesTest, TheBatchRefusesLinksInTheTemporaryFolder)
     const wxString history = PlantLink("CommandHistory.txt");
     const wxString info = PlantLink("_info.Quillfern.utf8.txt");
 
-    const wxString clip = env.Root() + "/clip.avi";
-    ASSERT_TRUE(MakeClip(clip, 1));
-    const wxString out = env.Root() + "/out";
-    ASSERT_TRUE(wxMkdir(out));
-    frame->digestPhotoCheck->SetValue(false);
-    frame->combinedVideoCheck->SetValue(false);
-    frame->saveThisDirectoryRadio->SetValue(true);
-    frame->outputDirectoryText->SetValue(out);
-    wxGrid* grid = frame->inputFileGrid;
-    grid->AppendRows(1);
-    grid->SetCellValue(0, 1, "clip.avi");
-    grid->SetCellValue(0, 2, "avi");
-    grid->SetCellValue(0, 5, env.Root());
-    grid->SetCellValue(0, 6, " 00:00:01.00");
+    ASSERT_TRUE(ListOneClip(frame, env.Root() + "/clip.avi", 1, env.Root() + "/out"));
 
     wxCommandEvent convert(wxEVT_BUTTON, frmMain::ID_BUTTON_CONVERT);
     convert.SetEventObject(frame->convertButton);

@@ -1,7 +1,18 @@
 #include "StartupSupport.h"
 
+#include "AppHarness.h"
 #include "TestEnv.h"
 
+#include "frmmain.h"
+
+#include <wx/checkbox.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -33,4 +44,23 @@ std::string StderrCapture::Text() const
 {
     std::fflush(stderr);
     return ReadFileBytes(m_path);
+}
+
+bool ListOneClip(frmMain* frame, const wxString& clip, double seconds, const wxString& out)
+{
+    if (!MakeClip(clip, seconds) || !wxMkdir(out))
+        return false;
+    frame->digestPhotoCheck->SetValue(false);
+    frame->combinedVideoCheck->SetValue(false);
+    frame->saveThisDirectoryRadio->SetValue(true);
+    frame->outputDirectoryText->SetValue(out);
+    const wxFileName name(clip);
+    const long hundredths = std::lround(seconds * 100);
+    wxGrid* grid = frame->inputFileGrid;
+    grid->AppendRows(1);
+    grid->SetCellValue(0, 1, name.GetFullName());
+    grid->SetCellValue(0, 2, name.GetExt().Lower());
+    grid->SetCellValue(0, 5, name.GetPath());
+    grid->SetCellValue(0, 6, wxString::Format(" 00:00:%02ld.%02ld", hundredths / 100, hundredths % 100));
+    return true;
 }

@@ -1,5 +1,6 @@
 // Pieces of the start-up tests: the process's stderr captured into a file
-// (the library's log is taken by RecordingLog of the test environment).
+// (the library's log is taken by RecordingLog of the test environment), and
+// a clip listed for a conversion.
 #pragma once
 
 #include "TestEnv.h"
@@ -9,6 +10,8 @@
 
 #include <string>
 #include <vector>
+
+class frmMain;
 
 // Sends what the process writes to stderr into a file for as long as it
 // lives (and shows it on the real stderr afterwards).
@@ -23,3 +26,8 @@ private:
     wxString m_path;
     int m_saved = -1;
 };
+
+// Makes the clip (of the given length, under a minute) and lists it as the
+// window's one input row, to be converted into the folder out (made here)
+// without digest photos or joining. False when either could not be made.
+bool ListOneClip(frmMain* frame, const wxString& clip, double seconds, const wxString& out);

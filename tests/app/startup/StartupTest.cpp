@@ -50,7 +50,8 @@ protected:
         return value;
     }
 
-    std::vector<ScriptedPrompts::Call> Messages() const
+    // The message boxes asked so far, whole (caption and style too).
+    std::vector<ScriptedPrompts::Call> MessageCalls() const
     {
         std::vector<ScriptedPrompts::Call> messages;
         for (const auto& call : prompts.Calls()) {
@@ -117,7 +118,7 @@ TEST_F(StartupTest, FoldersThatCannotBeMadeAreToldOnStderrWithoutABox)
         EXPECT_TRUE(frame->IsShown());
         EXPECT_NE(said.find(std::string(TempFolder().utf8_str())), std::string::npos) << said;
         EXPECT_TRUE(log.messages.empty()) << log.messages[0];
-        EXPECT_TRUE(Messages().empty());
+        EXPECT_TRUE(MessageCalls().empty());
         Destroy();
         EXPECT_EQ(ReadFileBytes(c.blocked), "not a folder");
     }
@@ -139,7 +140,7 @@ TEST_F(StartupTest, StoredFlagsOtherThanZeroOrOneReadAsSet)
     EXPECT_FALSE(frame->saveThisDirectoryRadio->GetValue());
     EXPECT_TRUE(frame->configParam->extSettingParam->GetThruExtFilter());
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(MessageCalls().empty());
     Destroy();
     // Written back as the flags they are.
     EXPECT_EQ(Stored("chkIncludeSubFolder"), "1");
@@ -158,7 +159,7 @@ TEST_F(StartupTest, DamagedSettingsAreToldOnceAndEveryReadableOneKept)
     prompts.Clear();
     Start();
     // One message, in the program's own words, naming the kept original.
-    const auto messages = Messages();
+    const auto messages = MessageCalls();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "Message");
     EXPECT_TRUE(messages[0].style & wxICON_EXCLAMATION);
@@ -178,7 +179,7 @@ TEST_F(StartupTest, DamagedSettingsAreToldOnceAndEveryReadableOneKept)
     // The next start has nothing more to say.
     prompts.Clear();
     Start();
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(MessageCalls().empty());
     EXPECT_EQ(frame->outputDirectoryText->GetValue(), wxString::FromUTF8("/home/u/Vid\xc3\xa9os"));
     EXPECT_EQ(frame->configParam->ffmpegZrParam->GetSharp(), 42);
     EXPECT_FALSE(wxFileName::Exists(SettingsFile() + ".damaged.1"));

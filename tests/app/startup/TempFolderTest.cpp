@@ -11,11 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/checkbox.h>
 #include <wx/dir.h>
-#include <wx/grid.h>
-#include <wx/radiobut.h>
-#include <wx/textctrl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,16 +23,6 @@ class TempFolderTest : public AppHarness
 protected:
     wxString DataDir() const { return env.Home() + "/.Quillfern.dir"; }
     wxString TempFolder() const { return DataDir() + "/temp"; }
-
-    std::vector<wxString> Messages() const
-    {
-        std::vector<wxString> texts;
-        for (const auto& call : prompts.Calls()) {
-            if (call.kind == ScriptedPrompts::MESSAGE)
-                texts.push_back(call.message);
-        }
-        return texts;
-    }
 
     RecordingLog log;
 };
@@ -81,19 +67,8 @@ TEST_F(TempFolderTest, AFolderOfAnotherUserIsToldAndNoToolRunsIntoIt)
 
     // Convert and Preview say it again and start nothing.
     const wxString clip = env.Root() + "/clip.avi";
-    ASSERT_TRUE(MakeClip(clip, 0.2));
     const wxString out = env.Root() + "/out";
-    ASSERT_TRUE(wxMkdir(out));
-    frame->digestPhotoCheck->SetValue(false);
-    frame->combinedVideoCheck->SetValue(false);
-    frame->saveThisDirectoryRadio->SetValue(true);
-    frame->outputDirectoryText->SetValue(out);
-    wxGrid* grid = frame->inputFileGrid;
-    grid->AppendRows(1);
-    grid->SetCellValue(0, 1, "clip.avi");
-    grid->SetCellValue(0, 2, "avi");
-    grid->SetCellValue(0, 5, env.Root());
-    grid->SetCellValue(0, 6, " 00:00:00.20");
+    ASSERT_TRUE(ListOneClip(frame, clip, 0.2, out));
     frame->inputFilePath = clip;
     frame->inputDuration = "00:00:00.20";
     for (int button : {frmMain::ID_BUTTON_CONVERT, frmMain::ID_BUTTON_PREVIEW}) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool RecordingOs::OpenUrl(const wxString& url)
@@ -131,4 +132,38 @@ void AppHarness::Store(const wxString& key, const wxString& value)
     SettingsStore store;
     store.Write(key, value);
     store.Flush();
+}
+
+void AppHarness::UseTool(const wxString& name, const std::string& script)
+{
+    const wxString cores = env.Work() + "/cores";
+    struct stat st;
+    if (lstat(cores.fn_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        ASSERT_EQ(0, unlink(cores.fn_str()));
+        ASSERT_TRUE(wxMkdir(cores));
+        wxDir real(RunDir() + "/cores");
+        wxString entry;
+        for (bool more = real.GetFirst(&entry); more; more = real.GetNext(&entry))
+            ASSERT_EQ(0, symlink((RunDir() + "/cores/" + entry).fn_str(), (cores + "/" + entry).fn_str()));
+    }
+    unlink((cores + "/" + name).fn_str());
+    ASSERT_TRUE(WriteFileBytes(cores + "/" + name, "#!/bin/sh\n" + script));
+    ASSERT_EQ(0, chmod((cores + "/" + name).fn_str(), 0755));
+}
+
+void AppHarness::HoldTool(const wxString& name, const wxString& log, const wxString& hold)
+{
+    UseTool(name, "printf '%s\\n' \"$*\" >> '" + log.utf8_string() + "'\nn=0\nwhile [ -e '" + hold.utf8_string() +
+                      "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\nexec '" +
+                      (RunDir() + "/cores/" + name).utf8_string() + "' \"$@\"\n");
+}
+
+std::vector<wxString> AppHarness::Messages() const
+{
+    std::vector<wxString> texts;
+    for (const auto& call : prompts.Calls()) {
+        if (call.kind == ScriptedPrompts::MESSAGE)
+            texts.push_back(call.message);
+    }
+    return texts;
 }

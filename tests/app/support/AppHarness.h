@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 class frmMain;
@@ -66,6 +67,20 @@ protected:
 
     // Writes values straight into the per-user settings file.
     void Store(const wxString& key, const wxString& value);
+
+    // cores/ of the working folder becomes a folder of its own: the build's
+    // tools, with the named one replaced by a script (run with /bin/sh).
+    void UseTool(const wxString& name, const std::string& script);
+
+    // Replaces the named tool by a stand-in that notes each call (its
+    // arguments, a line) in log and waits while the file hold exists (a
+    // minute at most) before it runs the build's tool: what the test does
+    // while it holds a call always comes during that call, however fast or
+    // slow the machine.
+    void HoldTool(const wxString& name, const wxString& log, const wxString& hold);
+
+    // The texts of the message boxes asked so far.
+    std::vector<wxString> Messages() const;
 
     ScriptedPrompts prompts;  // installed for the test's lifetime
     RecordingOs os;
