@@ -552,25 +552,27 @@ void AtLeastWide(wxWindow* control, int width)
         control->SetMinSize(wxSize(width, min.y));
 }
 
-// The natural width of a label in the font of this one holding the text,
-// as the toolkit measures it.
-int LabelWidth(wxStaticText* label, const wxString& text)
-{
-    wxStaticText* scratch = new wxStaticText(label->GetParent(), wxID_ANY, text);
-    scratch->Hide();
-    scratch->SetFont(label->GetFont());
-    scratch->SetLabel(text);
-    const int width = scratch->GetBestSize().x;
-    scratch->Destroy();
-    return width;
-}
-
+// The natural width of the widest text in a label in the font of this one,
+// as the toolkit measures it. One hidden label measures them all: a label
+// made for each text would cost more than the measuring.
 int WidestText(wxStaticText* label, const wxArrayString& texts)
 {
+    wxStaticText* scratch = new wxStaticText(label->GetParent(), wxID_ANY, wxString());
+    scratch->Hide();
+    scratch->SetFont(label->GetFont());
     int widest = 0;
-    for (const wxString& text : texts)
-        widest = std::max(widest, LabelWidth(label, text));
+    for (const wxString& text : texts) {
+        scratch->SetLabel(text);
+        scratch->InvalidateBestSize();
+        widest = std::max(widest, scratch->GetBestSize().x);
+    }
+    scratch->Destroy();
     return widest;
+}
+
+int LabelWidth(wxStaticText* label, const wxString& text)
+{
+    return WidestText(label, wxArrayString(1, &text));
 }
 
 }  // namespace
