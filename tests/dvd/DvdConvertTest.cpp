@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "DVDConverter.h"
 #include "ReadTranscoding.h"
+#include "TestWait.h"
 #include "Utils.h"
 
 #include <wx/app.h>
@@ -413,17 +414,15 @@ TEST_F(DvdConvertTest, AnEndDuringAnIdentificationIsHandledAfterIt)
     // command starts only when the player has ended. The encoder ends once
     // the player has started; the player waits until the window has taken
     // the encoder's end (it is gone, not left for the window to collect).
-    // Each waits a minute at most.
+    // Each waits a bounded time.
     const std::string log = std::string((env.Work() + "/order").utf8_str());
     const std::string pidFile = std::string((env.Work() + "/enc.pid").utf8_str());
     const std::string playing = std::string((env.Work() + "/playing").utf8_str());
     WriteTool("enc", "echo $$ > '" + pidFile + "'\n" + kWritesOutput +
-                         "n=0\nwhile [ ! -e '" + playing + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n");
-    WriteTool("mplayer", ": > '" + playing + "'\nn=0\n"
-                         "while [ ! -s '" + pidFile + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
-                         "pid=$(cat '" + pidFile + "')\n"
-                         "while [ -e /proc/$pid ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
-                         "echo player >> '" + log + "'\n");
+                         ShellWaitWhile("[ ! -e '" + playing + "' ]"));
+    WriteTool("mplayer", ": > '" + playing + "'\n" + ShellWaitWhile("[ ! -s '" + pidFile + "' ]") +
+                             "pid=$(cat '" + pidFile + "')\n" + ShellWaitWhile("[ -e /proc/$pid ]") +
+                             "echo player >> '" + log + "'\n");
     WriteTool("post", "echo post >> '" + log + "'\n");
     BuildOpened();
     prompts.AnswerPath(Out("during.avi"));

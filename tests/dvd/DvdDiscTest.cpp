@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "DVDUtils.h"
+#include "TestWait.h"
 #include "Utils.h"
 
 #include <wx/app.h>
@@ -673,8 +674,8 @@ TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
     const std::string count = std::string((env.Work() + "/runs").utf8_str());
     const wxString hold = env.Work() + "/hold";
     ASSERT_TRUE(WriteFileBytes(hold, ""));
-    WriteTool("mplayer", "echo run >> '" + count + "'\nn=0\nwhile [ -e '" + std::string(hold.utf8_str()) +
-                             "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
+    WriteTool("mplayer", "echo run >> '" + count + "'\n" +
+                             ShellWaitWhile("[ -e '" + std::string(hold.utf8_str()) + "' ]") +
                              "printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_LENGTH=100\\n'\n");
     Build(kFormats);
     window->titleLength = 100;

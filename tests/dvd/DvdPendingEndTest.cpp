@@ -48,8 +48,8 @@ TEST_F(DvdPendingEndTest, AnEndThatWaitedIsJudgedAfterTheNextIdentificationToo)
     };
     UseRealTool("ffmpegzr");
     // Each identification (title 1, then title 2) says that it has started
-    // and waits until the test lets it go (a minute at most).
-    const std::string wait = "n=0\nwhile [ ! -e \"$release\" ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n";
+    // and waits until the test lets it go.
+    const std::string wait = ShellWaitWhile("[ ! -e \"$release\" ]");
     WriteTool("mplayer", "case \"$*\" in *dvd://2*) run=2 ;; *) run=1 ;; esac\n"
                          "release='" + Marker("release").utf8_string() + "'$run\n"
                          ": > '" + Marker("started").utf8_string() + "'$run\n" + wait);

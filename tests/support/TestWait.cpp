@@ -21,6 +21,12 @@ void RunEventsOnce()
 
 }  // namespace
 
+std::string ShellWaitWhile(const std::string& test)
+{
+    return "n=0\nwhile " + test + " && [ $n -lt " + std::to_string(2 * kWaitDeadlineMs / 50) +
+           " ]; do sleep 0.05; n=$((n+1)); done\n";
+}
+
 bool WaitUntil(const std::function<bool()>& condition, int deadlineMs)
 {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(deadlineMs);

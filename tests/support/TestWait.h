@@ -5,6 +5,7 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <string>
 
 class wxWindow;
 
@@ -18,6 +19,11 @@ constexpr int kWaitDeadlineMs = 60000;
 // runs the event loop in between (native events, posted events, timers, idle
 // handlers, ends of child processes); from any other thread it only waits.
 bool WaitUntil(const std::function<bool()>& condition, int deadlineMs = kWaitDeadlineMs);
+
+// Shell lines for a stand-in tool that waits while the shell test holds
+// (for instance "[ ! -e 'go' ]"), checking every 50 ms, twice the longest a
+// test waits at most: a test that fails does not leave the tool running.
+std::string ShellWaitWhile(const std::string& test);
 
 // Handles everything the program has queued so far (posted events, calls
 // after the current one, idle work), and what those queue in turn, until the

@@ -338,11 +338,10 @@ protected:
     }
 
     // The stand-in tool's first lines: it says that it has started, then
-    // waits until the test releases it (a minute at most).
+    // waits until the test releases it.
     std::string WaitForRelease() const
     {
-        return ": > '" + started.utf8_string() + "'\nn=0\nwhile [ ! -e '" + release.utf8_string() +
-               "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n";
+        return ": > '" + started.utf8_string() + "'\n" + ShellWaitWhile("[ ! -e '" + release.utf8_string() + "' ]");
     }
 
     // Counts the close requests that reach the window.

@@ -5,6 +5,7 @@
 #include "AppHarness.h"
 
 #include "SettingsStore.h"
+#include "TestWait.h"
 #include "frmdvd.h"
 #include "frmmain.h"
 
@@ -25,10 +26,9 @@ protected:
         const wxString bin = env.Root() + "/bin";
         ASSERT_TRUE(wxMkdir(bin));
         // Says that it has started and with what, waits until the test lets
-        // it go (ten seconds at most), then says that it has ended.
-        const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + Started().utf8_string() +
-                                   "'\nn=0\nwhile [ ! -e '" + Release().utf8_string() +
-                                   "' ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done\n: > '" +
+        // it go, then says that it has ended.
+        const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + Started().utf8_string() + "'\n" +
+                                   ShellWaitWhile("[ ! -e '" + Release().utf8_string() + "' ]") + ": > '" +
                                    Ended().utf8_string() + "'\n";
         ASSERT_TRUE(WriteFileBytes(bin + "/xdg-open", script));
         ASSERT_EQ(chmod((bin + "/xdg-open").fn_str(), 0755), 0);

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "SettingsStore.h"
+#include "TestWait.h"
 #include "Utils.h"
 #include "frmmain.h"
 
@@ -153,8 +154,8 @@ void AppHarness::UseTool(const wxString& name, const std::string& script)
 
 void AppHarness::HoldTool(const wxString& name, const wxString& log, const wxString& hold)
 {
-    UseTool(name, "printf '%s\\n' \"$*\" >> '" + log.utf8_string() + "'\nn=0\nwhile [ -e '" + hold.utf8_string() +
-                      "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\nexec '" +
+    UseTool(name, "printf '%s\\n' \"$*\" >> '" + log.utf8_string() + "'\n" +
+                      ShellWaitWhile("[ -e '" + hold.utf8_string() + "' ]") + "exec '" +
                       (RunDir() + "/cores/" + name).utf8_string() + "' \"$@\"\n");
 }
 

@@ -416,16 +416,15 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
         SCOPED_TRACE(c.body ? c.body : "missing");
         if (wxFileName::FileExists(env.Work() + "/cores/" + c.tool))
             wxRemoveFile(env.Work() + "/cores/" + c.tool);
-        // A tool that succeeds runs until the start event has been handled
-        // (two minutes at most), which shows that event being handled while
+        // A tool that succeeds runs until the start event has been handled,
+        // which shows that event being handled while
         // the tool runs.
         const bool holds = c.status == 0;
         wxRemoveFile("started");
         if (c.body)
             WriteScript(wxString("cores/") + c.tool,
                         std::string(c.body) +
-                            (holds ? "\nn=0; while [ ! -e started ] && [ $n -lt 2400 ]; do sleep 0.05; n=$((n+1)); done\nexit 0"
-                                   : ""));
+                            (holds ? "\n" + ShellWaitWhile("[ ! -e started ]") + "exit 0" : std::string()));
         ScriptedPrompts prompts;
         FFmpegConverter converter(&owner);
         bool inside = true;
