@@ -7,6 +7,8 @@
 #include <wx/grid.h>
 #include <wx/timer.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 // Batch: the rewrite for the alternative ffmpeg build.
@@ -218,6 +220,14 @@ public:
         bool operator==(const FileStamp& other) const;
     };
     FileStamp productBefore;
+    // Parallel to stepNames: the overlap rule lets the step replace a link
+    // that stands at its product's name (the link goes, never what it
+    // points at).
+    wxArrayInt stepReplacesLink;
+    // The links that steps of the current batch replaced: the name each
+    // stood at and the bytes it pointed to. A step that fails or is stopped
+    // puts the link back.
+    std::vector<std::pair<wxString, std::string>> replacedLinks;
     // Ends the running step of a batch at shut-down: the tool is stopped
     // and what it wrote removed, as after Stop.
     void EndInterruptedStep();

@@ -34,7 +34,9 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 wxString ffmpegwt_preset_path(const wxString& workingFolder)
 {
@@ -154,6 +156,18 @@ bool NameTaken(const wxString& path)
     return lstat(path.fn_str(), &st) == 0;
 }
 
+bool IsLink(const wxString& path)
+{
+    struct stat st;
+    return !path.empty() && lstat(path.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The name of the PSP thumbnail beside a row's output.
+wxString ThumbnailPath(const wxString& stem)
+{
+    return stem + ".jpg";
+}
+
 // The file under a name (a link followed) as a step finds it.
 frmMain::FileStamp StampOf(const wxString& path)
 {
@@ -265,10 +279,13 @@ enum class Naming { NAMED, SKIPPED };
 
 // Chooses the output stem of row r (see the overlap rules of FileNameParam).
 // allInputs holds every input of the batch, so that no output ever
-// replaces one of them.
+// replaces one of them. A name is taken by whatever stands there: a file,
+// a folder or a link, also one that points nowhere. With a thumbnail the
+// row writes a second file beside its output, whose name must be free as
+// well.
 Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString& outputFolder,
                   const wxString& rowFolder, const wxString& extension, const wxArrayString& allInputs,
-                  wxString* stem)
+                  bool thumbnail, wxString* stem)
 {
     const wxString fileName = NameOfPath(inputPath);
     int overlapRule = w.configParam->fileNameParam->GetOverlapRule();
@@ -284,7 +301,8 @@ Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString
         *stem = folder + base + suffix;
         const wxString output = *stem + extension;
 
-        const bool onDisk = FileExistsOnDisk(output);
+        const wxString thumb = thumbnail ? ThumbnailPath(*stem) : wxString();
+        const bool onDisk = NameTaken(output) || (thumbnail && NameTaken(thumb));
         const bool planned = SameAsAny(output, w.outputFiles);
         if (!onDisk && !planned)
             return Naming::NAMED;
@@ -300,7 +318,7 @@ Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString
             // Overwriting is for files from before this batch: an output
             // planned in this click, or another input of the batch, is never
             // overwritten; such a clash counts up as under rule 1.
-            if (!planned && !SameAsAny(output, allInputs))
+            if (!planned && !SameAsAny(output, allInputs) && !(thumbnail && SameAsAny(thumb, allInputs)))
                 return Naming::NAMED;
             overlapRule = 1;
         }
@@ -345,14 +363,17 @@ wxString DigestSheetPath(const frmMain& w, int step)
     return FreeName(AddSep(fn.GetPath()) + fn.GetName() + "_digest." + format);
 }
 
+// replacesLink: the overlap rule lets the step replace a link at the
+// product's name.
 void AddStep(frmMain& w, const wxString& name, const wxString& command, const wxString& output,
-             const wxString& product, int row)
+             const wxString& product, int row, bool replacesLink)
 {
     w.stepNames.Add(name);
     w.commandLines.Add(command);
     w.outputFiles.Add(output);
     w.stepProducts.Add(product);
     w.productIsNew.Add(0);
+    w.stepReplacesLink.Add(replacesLink ? 1 : 0);
     if (row >= 0)
         w.stepRows.Add(row);
 }
@@ -372,12 +393,18 @@ wxString DigestPhotoCommand(const DigestPhotoParam* digest)
     return cmd;
 }
 
+// Whether each row of the profile gets a small thumbnail beside its output.
+bool PspThumbnail(const ProfileItem* profile)
+{
+    return profile->psp && profile->f == "psp";
+}
+
 wxString PspThumbnailCommand(const wxString& outputFile, const wxString& stem)
 {
     wxFileName full(outputFile);
     full.MakeAbsolute();
     return FFMpegZr() + " -y -ss 4 -i " + CommandLine::Quote(full.GetFullPath()) +
-           " -s 160x120 -f image2 -vframes 1 " + CommandLine::Quote(stem + ".jpg");
+           " -s 160x120 -f image2 -vframes 1 " + CommandLine::Quote(ThumbnailPath(stem));
 }
 
 // The missing-parameter list of the joining step's prompt.
@@ -446,24 +473,74 @@ bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& exte
             cmd << (k == 0 ? " -add " : " -cat ") << CommandLine::Quote(parts[k]);
         cmd << " -new " << CommandLine::Quote(joined);
     }
-    AddStep(w, mencoder ? "mencoder" : "mp4box", cmd, joined, joined, -1);
+    // Only the counter rule keeps clear of a taken name; under the others a
+    // link standing there is replaced.
+    AddStep(w, mencoder ? "mencoder" : "mp4box", cmd, joined, joined, -1, !counting);
     return true;
+}
+
+// What the link at the name points to, as bytes.
+bool ReadLink(const wxString& path, std::string* target)
+{
+    const wxCharBuffer name = path.fn_str();
+    for (size_t size = 256; size <= (1u << 20); size *= 2) {
+        std::string buffer(size, '\0');
+        const ssize_t n = readlink(name, &buffer[0], size);
+        if (n < 0)
+            return false;
+        if (static_cast<size_t>(n) < size) {
+            buffer.resize(static_cast<size_t>(n));
+            *target = buffer;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes away the link at the name, so that the step's tool makes its file
+// anew there; what the link points at stays as it is. The link is kept in
+// mind, to be put back should the step not succeed. False when the link
+// cannot be taken away.
+bool TakeAwayLink(frmMain& w, const wxString& path)
+{
+    std::string target;
+    if (!ReadLink(path, &target) || unlink(path.fn_str()) != 0)
+        return false;
+    w.replacedLinks.emplace_back(path, target);
+    return true;
+}
+
+// Puts back the link that a step of this batch replaced at the name, once
+// nothing stands there any more.
+void PutBackLink(frmMain& w, const wxString& path)
+{
+    for (auto it = w.replacedLinks.begin(); it != w.replacedLinks.end(); ++it) {
+        if (it->first != path)
+            continue;
+        if (!NameTaken(path) && symlink(it->second.c_str(), path.fn_str()) == 0)
+            w.replacedLinks.erase(it);
+        return;
+    }
 }
 
 // Takes note of what the step at currentStep is about to write, and
 // whether that is the batch's own: no file had the name before the batch
 // began writing it (for a second pass, its first pass made it). Only such
 // a file is ever removed again; a file from before is never touched.
-void BeginStep(frmMain& w)
+// A link at the name is replaced where the overlap rule says so; false
+// when one stands there that the step must not write through.
+bool BeginStep(frmMain& w)
 {
     const int step = w.currentStep;
     w.stepProducts.SetCount(w.stepNames.size());
     w.productIsNew.SetCount(w.stepNames.size(), 0);
+    w.stepReplacesLink.SetCount(w.stepNames.size(), 0);
     if (w.stepNames[step] == "Glim")
         w.stepProducts[step] = DigestSheetPath(w, step);
     const wxString product = w.stepProducts[step];
+    const bool mayRun = !IsLink(product) || (w.stepReplacesLink[step] && TakeAwayLink(w, product));
     const int row = RowOfStep(w, step);
-    bool own = !product.empty() && !NameTaken(product);
+    bool own = mayRun && !product.empty() && !NameTaken(product);
     for (int k = step - 1; k >= 0 && !own && row >= 0 && !product.empty(); --k) {
         if (RowOfStep(w, k) == row && w.stepProducts[k] == product && w.productIsNew[k])
             own = true;
@@ -471,6 +548,7 @@ void BeginStep(frmMain& w)
     w.productIsNew[step] = own;
     // A file from before: what the tool does to it is seen against this.
     w.productBefore = own ? frmMain::FileStamp() : StampOf(product);
+    return mayRun;
 }
 
 // Whether the step's product is a file from before that the step has
@@ -494,7 +572,8 @@ bool UnchangedFileFromBefore(const frmMain& w, int step)
 
 // Removes what a failed or stopped step wrote: its file, when that is the
 // batch's own or a file from before that the tool changed, and never an
-// input; and the pass logs of a pass step.
+// input; and the pass logs of a pass step. A link that the batch replaced
+// by the file comes back.
 void DiscardStepOutput(frmMain& w, int step)
 {
     if (step < 0 || static_cast<size_t>(step) >= w.stepNames.size())
@@ -507,8 +586,29 @@ void DiscardStepOutput(frmMain& w, int step)
         wxLogNull quiet;
         wxRemoveFile(product);
     }
+    if (!product.empty())
+        PutBackLink(w, product);
     if (IsPassStep(w.stepNames[step]))
         RemovePassLogs();
+}
+
+// Starts the step at currentStep with the command as it is handed to the
+// converter. A step that must not run ends as one whose tool could not be
+// started, with the same events.
+void StartStep(frmMain& w, const wxString& command)
+{
+    w.stepKilled = false;
+    if (!BeginStep(w)) {
+        const wxString tool = FFmpegConverter::GetCommandNameFromPath(command);
+        w.converter->postEvent(ID_FFMPEG_CONVERT_START, tool, ProcLauncherBase::MESSAGE_DEFAULT);
+        w.converter->postEvent(ID_FFMPEG_CONVERT_COMPLETE, "Not Used", w.currentStep, EXIT_STATUS_LAUNCH_FAILED);
+        w.converter->postEvent(ID_FFMPEG_CONVERT_EXIT, ProcLauncherBase::MESSAGE_DEFAULT, EXIT_STATUS_LAUNCH_FAILED);
+        return;
+    }
+    ConvertParam param;
+    param.command = command;
+    param.index = w.currentStep;
+    w.converter->Execute(&param);
 }
 
 // Starts the step at currentStep with its planned command.
@@ -516,12 +616,7 @@ void ExecuteStep(frmMain& w, wxString command)
 {
     if (AlterMethod(w))
         command = ffmpegwt_cmd(command);
-    ConvertParam param;
-    param.command = command;
-    param.index = w.currentStep;
-    w.stepKilled = false;
-    BeginStep(w);
-    w.converter->Execute(&param);
+    StartStep(w, command);
 }
 
 // The batch is over; the exit event that follows names its failures.
@@ -641,6 +736,8 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
     outputFiles.Clear();
     stepProducts.Clear();
     productIsNew.Clear();
+    stepReplacesLink.Clear();
+    replacedLinks.clear();
     stepRows.Clear();
     inputFiles.Clear();
     outputBaseNames.Clear();
@@ -662,8 +759,9 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
         const wxString inputPath = rowFolder + GridText(*this, r, kColumnFileName);
         inputFiles.Add(inputPath);
 
+        const bool thumbnail = PspThumbnail(workingProfile);
         wxString stem;
-        if (NameOutput(*this, r, inputPath, outputFolder, rowFolder, extension, allInputs, &stem) ==
+        if (NameOutput(*this, r, inputPath, outputFolder, rowFolder, extension, allInputs, thumbnail, &stem) ==
             Naming::SKIPPED)
             continue;
 
@@ -682,17 +780,26 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
             CommandLine::Fill(built, {{"$ARG[1]", inputPath}, {"$ARG[2]", "0"}, {"$ARG[3]", stem}});
         const wxString outputFile = stem + extension;
 
+        // Only the overwrite rule names a row's output where a link stands;
+        // its steps then replace the link.
+        const int overlapRule = configParam->fileNameParam->GetOverlapRule();
+        const bool replaces = overlapRule != 0 && overlapRule != 1;
         if (!workingProfile->pass2) {
-            AddStep(*this, "ffmpeg", command, outputFile, outputFile, r);
+            AddStep(*this, "ffmpeg", command, outputFile, outputFile, r, replaces);
         } else {
             const wxString log = CommandLine::Quote(PassLogBase());
-            AddStep(*this, kFirstPass, command + " -pass 1 -passlogfile " + log + " ", outputFile, outputFile, r);
-            AddStep(*this, kSecondPass, command + " -pass 2 -passlogfile " + log + " ", outputFile, outputFile, r);
+            AddStep(*this, kFirstPass, command + " -pass 1 -passlogfile " + log + " ", outputFile, outputFile, r,
+                    replaces);
+            AddStep(*this, kSecondPass, command + " -pass 2 -passlogfile " + log + " ", outputFile, outputFile, r,
+                    replaces);
         }
+        // The sheet tool never takes a name that something stands at.
         if (digestPhotoCheck->GetValue())
-            AddStep(*this, "Glim", DigestPhotoCommand(configParam->digestPhotoParam), wxString(), wxString(), r);
-        if (workingProfile->psp && workingProfile->f == "psp")
-            AddStep(*this, "psp", PspThumbnailCommand(outputFile, stem), wxString(), stem + ".jpg", r);
+            AddStep(*this, "Glim", DigestPhotoCommand(configParam->digestPhotoParam), wxString(), wxString(), r,
+                    false);
+        if (thumbnail)
+            AddStep(*this, "psp", PspThumbnailCommand(outputFile, stem), wxString(), ThumbnailPath(stem), r,
+                    replaces);
     }
 
     if (combinedVideoCheck->GetValue() && !PlanJoinStep(*this, outputFolder, extension, allInputs))
@@ -715,12 +822,7 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
     WriteLines(TempDir() + kHistoryFileName, history);
 
     batchRunning = true;
-    stepKilled = false;
-    BeginStep(*this);
-    ConvertParam param;
-    param.command = command;
-    param.index = 0;
-    converter->Execute(&param);
+    StartStep(*this, command);
 }
 
 void frmMain::EndInterruptedStep()

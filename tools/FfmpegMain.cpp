@@ -2,6 +2,7 @@
 // ffmpeg builds, run today's ffmpeg with its equivalent, and pass ffmpeg's
 // console output through with progress in the older form. The exit status
 // is ffmpeg's; ending this program ends ffmpeg, and the other way round.
+// An output name at which a link stands is refused.
 #include "LegacyArgs.h"
 #include "ProgressFilter.h"
 #include "ToolProcess.h"
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef QF_EXTENDED_FILTERS
@@ -23,6 +25,16 @@ int main(int argc, char** argv)
     const tools::Translation t = tools::TranslateLegacyArgs(legacy, QF_EXTENDED_FILTERS != 0);
     if (!t.ok) {
         std::fprintf(stderr, "%s\n", t.error.c_str());
+        return 1;
+    }
+
+    // A link standing at the output's name takes that name: nothing is
+    // written through it, wherever it points. Whoever means to replace the
+    // link removes it first.
+    struct stat st;
+    if (!t.output.empty() && lstat(t.output.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::fprintf(stderr, "%s: '%s' is a link: the output is not written through it\n", argv[0],
+                     t.output.c_str());
         return 1;
     }
 

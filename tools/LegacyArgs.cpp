@@ -432,8 +432,11 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
         }
     }
     out.insert(out.end(), trailing.begin(), trailing.end());
-    if (haveOutput)
+    if (haveOutput) {
         out.push_back(output == "-" ? output : "file:" + output);
+        if (output != "-")
+            result.output = output;
+    }
     result.ok = true;
     return result;
 }

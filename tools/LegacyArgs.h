@@ -14,6 +14,7 @@ struct Translation
 {
     bool ok = false;
     std::vector<std::string> args;  // ffmpeg's arguments, without the program
+    std::string output;             // the output file as given; empty when none
     std::string error;              // the message when !ok
 };
 

@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -566,6 +567,49 @@ TEST_F(TranslatorTest, EndingTheToolEndsFfmpeg)
         if (!ended)
             kill(ffmpeg, SIGKILL);
     });
+}
+
+// A link at the output's name takes the name, wherever it points: the tool
+// refuses the output, and the link and what it points at stay as they
+// were.
+TEST_F(TranslatorTest, NeverWritesThroughALink)
+{
+    const std::string victim = Work("victim");
+    const std::string nowhere = Work("created-through-the-link");
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/victim", "precious"));
+    const struct {
+        const char* what;
+        std::string target;
+        std::vector<std::string> options;
+        std::string name;
+    } cases[] = {
+        {"a video over a link to a file", victim, {"-vcodec", "mpeg4"}, "out.avi"},
+        {"a video over a link that points nowhere", nowhere, {"-vcodec", "mpeg4"}, "out.avi"},
+        {"a picture over a link to a file", victim, {"-s", "160x120", "-f", "image2", "-vframes", "1"}, "out.jpg"},
+        {"a picture over a link that points nowhere", nowhere, {"-f", "image2", "-vframes", "1"}, "out.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string link = Work(c.name);
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(c.target.c_str(), link.c_str()), 0);
+        const RunResult r = Convert(AudioVideo(), c.options, link);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find("is a link"), std::string::npos) << r.err;
+        char target[4096];
+        const ssize_t n = readlink(link.c_str(), target, sizeof target);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(c.target, std::string(target, static_cast<size_t>(n)));
+        EXPECT_EQ(ReadAll(victim), "precious");
+        EXPECT_FALSE(Exists(nowhere));
+    }
+    // A link on the way to the output (its folder) is the user's choice.
+    const std::string folderLink = Work("folder-link");
+    ASSERT_EQ(mkdir(Work("real-folder").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(Work("real-folder").c_str(), folderLink.c_str()), 0);
+    const RunResult r = Convert(AudioVideo(), {"-vcodec", "mpeg4"}, folderLink + "/out.avi");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(Probe(Work("real-folder/out.avi")).duration, 2.0, 0.1);
 }
 
 TEST_F(TranslatorTest, HostileFileNamesConvert)

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tooltest;
@@ -114,6 +115,29 @@ TEST_F(Mp4BoxTest, KeepsAnExistingOutputWhenTheJoinFails)
     EXPECT_EQ(ReadAll(out), "earlier result");
     EXPECT_EQ(RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", a, "-cat", a, "-new", out}).status, 0);
     EXPECT_NEAR(Probe(out).videoDuration, 2.0, 0.04 + 1e-6);
+}
+
+// A link at the joined file's name gives way to the joined file; what it
+// points at stays as it was.
+TEST_F(Mp4BoxTest, ReplacesALinkAtTheOutputNotWhatItPointsAt)
+{
+    const std::string a = Work("a.mp4"), out = Work("joined.mp4");
+    ASSERT_TRUE(CopyFile(Part(1), a));
+    const std::string victim = Work("victim"), nowhere = Work("created-through-the-link");
+    WriteFileBytes(env.Work() + "/victim", "precious");
+    for (const std::string& target : {victim, nowhere}) {
+        SCOPED_TRACE(target);
+        unlink(out.c_str());
+        ASSERT_EQ(symlink(target.c_str(), out.c_str()), 0);
+        const RunResult r = RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", a, "-cat", a, "-new", out});
+        ASSERT_EQ(r.status, 0) << r.err;
+        struct stat st;
+        ASSERT_EQ(lstat(out.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_NEAR(Probe(out).videoDuration, 2.0, 0.04 + 1e-6);
+        EXPECT_EQ(ReadAll(victim), "precious");
+        EXPECT_FALSE(Exists(nowhere));
+    }
 }
 
 TEST_F(Mp4BoxTest, HostileNamesJoin)

@@ -1,0 +1,347 @@
+// A link standing at a name that a batch writes (a row's output, a PSP
+// thumbnail, the joined file) takes that name, wherever it points and also
+// when it points nowhere: the skip and counter rules keep clear of it, and
+// the overwrite rule replaces the link itself, never what it points at. A
+// step that fails or is stopped puts the replaced link back.
+#include "BatchSupport.h"
+
+#include <dirent.h>
+
+namespace {
+
+enum class Target { FILE, NOWHERE, FOLDER };
+
+const char* Name(Target target)
+{
+    switch (target) {
+    case Target::FILE: return "a link to a file";
+    case Target::NOWHERE: return "a link that points nowhere";
+    case Target::FOLDER: return "a link to a folder";
+    }
+    return "";
+}
+
+// Removes what a folder holds: files and links, and folders that are
+// empty. A link is never followed.
+void EmptyFolder(const wxString& folder)
+{
+    DIR* dir = opendir(folder.fn_str());
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> names;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(dir);
+    for (const std::string& name : names) {
+        const std::string path = std::string(folder.fn_str()) + "/" + name;
+        if (unlink(path.c_str()) != 0) {
+            ASSERT_EQ(0, rmdir(path.c_str())) << path;
+        }
+    }
+}
+
+// What the link at the name points to; empty when no link stands there.
+wxString LinkTarget(const wxString& path)
+{
+    char buffer[4096];
+    const ssize_t n = readlink(path.fn_str(), buffer, sizeof buffer);
+    return n < 0 ? wxString() : wxString(buffer, *wxConvFileName, static_cast<size_t>(n));
+}
+
+bool RegularFile(const wxString& path)
+{
+    struct stat st;
+    return lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+class OutputLinkTest : public BatchTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchTest::SetUp();
+        elsewhere = env.Root() + "/elsewhere";
+        wxMkdir(elsewhere);
+    }
+
+    // Puts a link at the name, to a file that holds "precious", to a name
+    // where nothing stands, or to an empty folder, all outside the output
+    // folder. Returns what it points to.
+    wxString PlaceLink(const wxString& name, Target target)
+    {
+        const wxString to = elsewhere + "/" + wxFileName(name).GetFullName() +
+                            (target == Target::FILE ? ".victim" : target == Target::FOLDER ? ".folder" : ".nowhere");
+        if (target == Target::FILE) {
+            EXPECT_TRUE(WriteFileBytes(to, "precious"));
+        } else if (target == Target::FOLDER) {
+            EXPECT_TRUE(wxMkdir(to));
+        }
+        EXPECT_EQ(0, symlink(to.fn_str(), name.fn_str())) << name.utf8_string();
+        return to;
+    }
+
+    // What the link points to is as it was: the file holds what it held,
+    // nothing stands where nothing stood, the folder is empty.
+    static void ExpectTargetUntouched(const wxString& to, Target target)
+    {
+        switch (target) {
+        case Target::FILE:
+            EXPECT_TRUE(ReadFileBytes(to) == "precious") << "the file the link points to was changed";
+            break;
+        case Target::NOWHERE:
+            EXPECT_FALSE(Exists(to));
+            break;
+        case Target::FOLDER:
+            EXPECT_TRUE(wxDirExists(to));
+            EXPECT_FALSE(wxDir(to).HasFiles());
+            EXPECT_FALSE(wxDir(to).HasSubDirs());
+            break;
+        }
+    }
+
+    static void ExpectLinkAsItWas(const wxString& name, const wxString& to, Target target)
+    {
+        EXPECT_EQ(to, LinkTarget(name)) << name.utf8_string();
+        ExpectTargetUntouched(to, target);
+    }
+
+    // Starts each case with empty output and link-target folders.
+    void Clean()
+    {
+        EmptyFolder(out);
+        EmptyFolder(elsewhere);
+    }
+
+    void SetRule(int rule) { frame->configParam->fileNameParam->SetOverlapRule(rule); }
+
+    wxString elsewhere;
+};
+
+TEST_F(OutputLinkTest, EachRuleKeepsClearOfOrReplacesALinkAtTheOutputName)
+{
+    Open(SINGLE);
+    AddRow(Clip("clip.avi"));
+    const wxString link = out + "/clip.mp4";
+    for (int rule : {0, 1, 2}) {
+        for (Target target : {Target::FILE, Target::NOWHERE, Target::FOLDER}) {
+            SCOPED_TRACE(wxString::Format("rule %d, ", rule) + Name(target));
+            Clean();
+            const wxString to = PlaceLink(link, target);
+            SetRule(rule);
+            ClickConvert();
+            ASSERT_TRUE(WaitBatch());
+            switch (rule) {
+            case 0:
+                EXPECT_TRUE(frame->stepNames.empty());
+                EXPECT_EQ(wxString("clip.avi is Already Converted."), Status());
+                ExpectLinkAsItWas(link, to, target);
+                break;
+            case 1:
+                EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+                ExpectDuration(out + "/clip[0].mp4", 1.0);
+                ExpectLinkAsItWas(link, to, target);
+                break;
+            default:
+                // The link itself gave way to the converted file.
+                EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+                EXPECT_TRUE(RegularFile(link));
+                ExpectDuration(link, 1.0);
+                ExpectTargetUntouched(to, target);
+                break;
+            }
+        }
+    }
+}
+
+// The stand-in tool writes its output by name, so it would write through
+// a link that still stood there.
+TEST_F(OutputLinkTest, AFailedOrStoppedStepPutsTheLinkItReplacedBack)
+{
+    Open(SCRIPT);
+    const wxString started = env.Root() + "/started";
+    WriteTool("  *cut*) printf partial > \"$out\"; exit 1 ;;\n"
+              "  *killed*) printf partial > \"$out\"; kill -KILL $$ ;;\n"
+              "  *p2fail*) if [ \"$pass\" = 1 ]; then printf pass1 > \"$out\"; else printf partial > \"$out\"; exit 1; fi ;;\n"
+              "  *held*) printf partial > \"$out\"; : > '" + started.utf8_string() + "'\n" + ShellWaitWhile("true") +
+              " ;;\n"
+              "  *) printf \"video$pass\" > \"$out\" ;;\n");
+    const struct {
+        const char* input;
+        Target target;
+        int profile;
+        bool stop;          // stopped while its tool runs
+        const char* cell;   // how the row ends; nullptr for a replaced link
+    } cases[] = {
+        {"cut.avi", Target::FILE, SCRIPT, false, "Failed"},
+        {"killed.avi", Target::NOWHERE, SCRIPT, false, "Failed"},
+        {"cut-folder.avi", Target::FOLDER, SCRIPT, false, "Failed"},
+        {"p2fail.avi", Target::FILE, SCRIPT_TWO_PASS, false, "Failed"},
+        {"held.avi", Target::FILE, SCRIPT, true, ""},
+        {"good.avi", Target::FILE, SCRIPT, false, nullptr},
+        {"good-passes.avi", Target::NOWHERE, SCRIPT_TWO_PASS, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        Clean();
+        RemoveIfThere(started);
+        ClearRows();
+        SelectProfile(c.profile);
+        const wxString input = Input(c.input);
+        AddRow(input);
+        const wxString link = out + "/" + wxFileName(c.input).GetName() + ".mp4";
+        const wxString to = PlaceLink(link, c.target);
+        WhenReady stop([&] { return c.stop && wxFileExists(started); }, [&] { ClickStop(); });
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        EXPECT_EQ(c.stop, stop.done);
+        if (c.cell) {
+            EXPECT_EQ(wxString(c.cell), Cell(0));
+            ExpectLinkAsItWas(link, to, c.target);
+        } else {
+            EXPECT_EQ(wxString("Complete"), Cell(0));
+            EXPECT_EQ(c.profile == SCRIPT ? "video" : "video2", ReadFileBytes(link));
+            EXPECT_TRUE(RegularFile(link));
+            ExpectTargetUntouched(to, c.target);
+        }
+        ExpectInputsUntouched({input});
+    }
+}
+
+// Under the skip and counter rules a name that was free when the batch
+// was planned may be taken by a link before its step starts: the step does
+// not run, and the link and what it points at stay.
+TEST_F(OutputLinkTest, ALinkThatAppearsAfterPlanningIsNotWrittenThrough)
+{
+    Open(SCRIPT);
+    const wxString victim = elsewhere + "/victim";
+    WriteTool("  *first*) printf video > \"$out\"; ln -s '" + victim.utf8_string() + "' '" + out.utf8_string() +
+              "/second.mp4' ;;\n"
+              "  *) printf video > \"$out\" ;;\n");
+    for (int rule : {0, 1}) {
+        SCOPED_TRACE(wxString::Format("rule %d", rule));
+        Clean();
+        ASSERT_TRUE(WriteFileBytes(victim, "precious"));
+        ClearRows();
+        AddRow(Input("first.avi"));
+        AddRow(Input("second.avi"));
+        SetRule(rule);
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        EXPECT_EQ(wxString("Complete"), Cell(0));
+        EXPECT_EQ(wxString("Failed"), Cell(1));
+        ExpectLinkAsItWas(out + "/second.mp4", victim, Target::FILE);
+        EXPECT_EQ(wxString("Failed: ffmpeg (second.avi)"), Status());
+    }
+}
+
+// The thumbnail beside a PSP file: its name counts for the row as much as
+// the file's own, and the overwrite rule replaces a link there.
+TEST_F(OutputLinkTest, ALinkAtThePspThumbnailsName)
+{
+    Open(0, true);
+    int psp = wxNOT_FOUND;
+    for (unsigned k = 0; k < frame->profileChoice->GetCount(); ++k) {
+        if (frame->profileChoice->GetString(k).StartsWith("PSP"))
+            psp = static_cast<int>(k);
+    }
+    ASSERT_NE(wxNOT_FOUND, psp);
+    SelectProfile(psp);
+    frame->digestPhotoCheck->SetValue(false);
+    // The thumbnail is taken 4 s into the converted file.
+    AddRow(Clip("long.avi", 5));
+    const wxString link = out + "/long.jpg";
+    const struct {
+        int rule;
+        Target target;
+    } cases[] = {{0, Target::NOWHERE}, {1, Target::FILE}, {2, Target::FILE}, {2, Target::NOWHERE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString::Format("rule %d, ", c.rule) + Name(c.target));
+        Clean();
+        const wxString to = PlaceLink(link, c.target);
+        SetRule(c.rule);
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        wxImage thumb;
+        switch (c.rule) {
+        case 0:
+            EXPECT_TRUE(frame->stepNames.empty());
+            EXPECT_EQ(wxString("long.avi is Already Converted."), Status());
+            EXPECT_FALSE(Exists(out + "/long.mp4"));
+            ExpectLinkAsItWas(link, to, c.target);
+            break;
+        case 1:
+            EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+            ExpectDuration(out + "/long[0].mp4", 5.0, 0.2);
+            EXPECT_TRUE(thumb.LoadFile(out + "/long[0].jpg", wxBITMAP_TYPE_JPEG));
+            EXPECT_FALSE(Exists(out + "/long.mp4"));
+            ExpectLinkAsItWas(link, to, c.target);
+            break;
+        default:
+            EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+            ExpectDuration(out + "/long.mp4", 5.0, 0.2);
+            EXPECT_TRUE(RegularFile(link));
+            EXPECT_TRUE(thumb.LoadFile(link, wxBITMAP_TYPE_JPEG));
+            EXPECT_EQ(160, thumb.GetWidth());
+            ExpectTargetUntouched(to, c.target);
+            break;
+        }
+    }
+    // A file from before at the thumbnail's name is as taken as a link.
+    Clean();
+    ASSERT_TRUE(WriteFileBytes(link, "older"));
+    SetRule(1);
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+    ExpectDuration(out + "/long[0].mp4", 5.0, 0.2);
+    EXPECT_TRUE(wxImage(out + "/long[0].jpg").IsOk());
+    EXPECT_EQ("older", ReadFileBytes(link));
+}
+
+// Both joiners: mencoder, which would write through a link, and mp4box.
+// The counter rule passes a link at the joined file's name; the others
+// replace the link.
+TEST_F(OutputLinkTest, ALinkAtTheJoinedFilesName)
+{
+    const struct {
+        int profile;
+        const char* ext;
+        int rule;
+        Target target;
+    } cases[] = {
+        {DIVX, "avi", 2, Target::FILE},   {DIVX, "avi", 0, Target::NOWHERE}, {DIVX, "avi", 1, Target::FILE},
+        {SINGLE, "mp4", 2, Target::FILE}, {SINGLE, "mp4", 1, Target::FOLDER},
+    };
+    Open(SINGLE);
+    const wxString a = Clip("a.avi"), b = Clip("b.avi");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString::Format("%s, rule %d, ", c.ext, c.rule) + Name(c.target));
+        Clean();
+        ClearRows();
+        SelectProfile(c.profile);
+        AddRow(a);
+        AddRow(b);
+        frame->combinedVideoCheck->SetValue(true);
+        prompts.AnswerText("both");
+        const wxString link = out + "/both." + c.ext;
+        const wxString to = PlaceLink(link, c.target);
+        SetRule(c.rule);
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+        const double parts = ProbeDuration(out + "/a." + c.ext) + ProbeDuration(out + "/b." + c.ext);
+        if (c.rule == 1) {
+            EXPECT_NEAR(parts, ProbeDuration(out + "/both[0]." + c.ext), 0.1);
+            ExpectLinkAsItWas(link, to, c.target);
+        } else {
+            EXPECT_TRUE(RegularFile(link));
+            EXPECT_NEAR(parts, ProbeDuration(link), 0.1);
+            ExpectTargetUntouched(to, c.target);
+        }
+    }
+}
+
+}  // namespace
