@@ -844,7 +844,10 @@ void frmMain::OnButtonStopClick(wxCommandEvent&)
     // that has already ended keeps what it made.
     stepKilled = converter->IsRunning();
     converter->Cancel();
-    EnableGUI(true);
+    // The stopped step is over with its exit event, which makes the
+    // controls idle; until then no new batch can be asked for.
+    if (!stepKilled)
+        EnableGUI(true);
 }
 
 void frmMain::OnFFMpegConvertStart(wxCommandEvent&)

@@ -65,13 +65,18 @@ FFmpegConverter::~FFmpegConverter()
 
 void FFmpegConverter::Cancel()
 {
-    if (g_ffmpegProcess)
+    if (g_ffmpegProcess) {
         g_ffmpegProcess->Stop();
+    } else if (syncRun) {
+        // The tool of the synchronous run ends; its wait then returns.
+        syncCancelled = true;
+        syncRun->EndWatched();
+    }
 }
 
 bool FFmpegConverter::IsRunning() const
 {
-    return g_ffmpegProcess != nullptr;
+    return g_ffmpegProcess != nullptr || syncRun != nullptr;
 }
 
 wxString FFmpegConverter::GetCommandNameFromPath(const wxString& command)
@@ -103,16 +108,20 @@ void FFmpegConverter::Execute(ConvertParam* param)
     // Joining steps run to their end here. The event loop runs meanwhile
     // (the wait, the message box); the wait lasts until the end events are
     // queued, so whatever was held back for it comes after them.
-    const SynchronousWait wait;
+    // Cancel ends the tool through the wait, which watches it.
+    SynchronousWait wait;
     long status = EXIT_STATUS_LAUNCH_FAILED;
+    syncCancelled = false;
     if (ExecProcBase::CanStart(CommandLine::PrepareArgs(param->command))) {
         wxString out;
         wxString err;
-        status = SyncExecute(param->command, &out, &err, true);
+        syncRun = &wait;
+        status = SyncExecute(param->command, &out, &err, true, &wait);
+        syncRun = nullptr;
     }
-    // A joiner ended because the program closes failed, but says nothing:
-    // the window goes away.
-    if (status != 0 && !SynchronousWait::Ending())
+    // A joiner that was stopped, or ended because the program closes,
+    // failed, but says nothing: it was asked to end.
+    if (status != 0 && !SynchronousWait::Ending() && !syncCancelled)
         Prompts::Message(_("The uniting file making error occurred."), _("Error"), wxOK | wxICON_EXCLAMATION);
     exitStatus = status;
     OnCommandTerminate();

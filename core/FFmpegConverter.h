@@ -15,6 +15,7 @@ public:
 };
 
 class FFmpegConverter;
+class SynchronousWait;
 
 class FFmpegProcess : public ExecProcBase
 {
@@ -59,7 +60,8 @@ public:
     // The same computation on a given text (used by GetConvertProgress).
     wxString ParseProgress(const wxString& text, double* percent, int* seconds);
 
-    // True while an asynchronous run is under way.
+    // True while a run is under way: an asynchronous one, or a
+    // synchronous one whose tool has not ended yet.
     bool IsRunning() const;
 
 private:
@@ -69,4 +71,9 @@ private:
     wxString progressText;
     long durationSeconds = 0;
     long exitStatus = 0;
+    // The wait of the synchronous run under way, which watches its tool;
+    // null when there is none.
+    SynchronousWait* syncRun = nullptr;
+    // Cancel ended the synchronous run's tool.
+    bool syncCancelled = false;
 };

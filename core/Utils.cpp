@@ -227,6 +227,20 @@ void EndProcessGroup(long pid)
     }
 }
 
+namespace {
+
+void EndProcessGroupOf(const wxProcess* child)
+{
+    // Only a child of this process that has not been collected yet: the
+    // number of one that has may already be another process's.
+    const long pid = child->GetPid();
+    siginfo_t info{};
+    if (pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+        EndProcessGroup(pid);
+}
+
+}  // namespace
+
 SynchronousWait::SynchronousWait()
 {
     g_synchronousWaits.push_back(this);
@@ -254,6 +268,25 @@ void SynchronousWait::Watch(const wxProcess* child)
     g_watchedChildren.emplace_back(this, child);
 }
 
+void SynchronousWait::Unwatch(const wxProcess* child)
+{
+    g_watchedChildren.erase(std::remove_if(g_watchedChildren.begin(), g_watchedChildren.end(),
+                                           [this, child](const auto& entry) {
+                                               return entry.first == this && entry.second == child;
+                                           }),
+                            g_watchedChildren.end());
+}
+
+void SynchronousWait::EndWatched()
+{
+    // No event is handled while the children are ended, so the list stays
+    // as it is.
+    for (const auto& entry : g_watchedChildren) {
+        if (entry.first == this)
+            EndProcessGroupOf(entry.second);
+    }
+}
+
 int SynchronousWait::Count()
 {
     return static_cast<int>(g_synchronousWaits.size());
@@ -272,14 +305,8 @@ void SynchronousWait::EndAll()
     g_endingWaits = true;
     // Ending one child lets no wait return before this loop is over (no
     // event is handled here), so the list stays as it is.
-    for (const auto& entry : g_watchedChildren) {
-        // Only a child of this process that has not been collected yet: the
-        // number of one that has may already be another process's.
-        const long pid = entry.second->GetPid();
-        siginfo_t info{};
-        if (pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
-            EndProcessGroup(pid);
-    }
+    for (const auto& entry : g_watchedChildren)
+        EndProcessGroupOf(entry.second);
 }
 
 bool SynchronousWait::Ending()
@@ -292,7 +319,7 @@ void SynchronousWait::ClearEnding()
     g_endingWaits = false;
 }
 
-long SyncExecute(wxString command, wxString* out, wxString* err, bool capture)
+long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher)
 {
     out->clear();
     err->clear();
@@ -314,7 +341,11 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture)
     process.Redirect();
     SynchronousWait wait;
     wait.Watch(&process);
+    if (watcher)
+        watcher->Watch(&process);
     const long code = wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER, &process);
+    if (watcher)
+        watcher->Unwatch(&process);
     if (code == -1)
         return -1;
     const std::string outBytes = ReadAll(process.GetInputStream());

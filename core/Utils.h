@@ -30,7 +30,10 @@ public:
 // cannot be started (or SynchronousWait::Ending holds), minus the signal's
 // number when the tool was ended by one. Without capture it only starts the
 // command and returns its process id, 0 when it cannot be started.
-long SyncExecute(wxString command, wxString* out, wxString* err, bool capture);
+// A watcher (capture only) watches the child as well while it runs, so that
+// watcher->EndWatched() ends it.
+class SynchronousWait;
+long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher = nullptr);
 
 // Ends a child started as the leader of its own process group, with the
 // whole group: SIGTERM, then SIGKILL when anything of it is still alive
@@ -55,6 +58,13 @@ public:
     // process group, its number read from the process object when the
     // waits are ended. Not owned; it must outlive the wait.
     void Watch(const wxProcess* child);
+    // The child is no longer this wait's to end.
+    void Unwatch(const wxProcess* child);
+    // Ends the children that this wait watches, each with its whole process
+    // group (SIGTERM, then SIGKILL after a short grace), so that the waits
+    // for them return. Other waits, and the runs that start later, go on as
+    // before.
+    void EndWatched();
 
     // The waits under way in this process.
     static int Count();

@@ -137,6 +137,16 @@ inline bool LineWritten(const wxString& path)
     return !bytes.empty() && bytes.back() == '\n';
 }
 
+// The number a stand-in tool wrote into the file (a pid, say); 0 while it
+// has written none.
+inline long NumberIn(const wxString& path)
+{
+    long n = 0;
+    if (!LineWritten(path) || !wxString(ReadFileBytes(path)).Trim().ToLong(&n))
+        return 0;
+    return n;
+}
+
 inline std::vector<std::string> SplitLines(const std::string& bytes, const std::string& end)
 {
     std::vector<std::string> lines;

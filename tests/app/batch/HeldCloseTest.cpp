@@ -16,15 +16,6 @@ namespace {
 
 const char kHeldText[] = "The window closes when the running tool has ended.";
 
-// The number in a file a stand-in tool wrote; 0 when there is none.
-long NumberIn(const wxString& path)
-{
-    long n = 0;
-    if (!wxFileExists(path) || !wxString(ReadFileBytes(path)).Trim().ToLong(&n))
-        return 0;
-    return n;
-}
-
 // Should the window not end a hanging tool, this does, after a while and
 // then every second (a window that does not stop may start the tool
 // again), so that the test fails instead of waiting for ever.

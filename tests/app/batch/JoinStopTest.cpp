@@ -1,0 +1,71 @@
+// Stop while the joiner runs (a synchronous run, with the event loop
+// going on inside it): the joiner ends with its whole process group, what
+// it had begun to write goes, nothing is said in a box, and the controls
+// stay in the running state until the stopped joiner's end has been
+// handled. A new batch then runs as usual.
+#include "BatchSupport.h"
+
+namespace {
+
+class JoinStopTest : public BatchTest
+{
+};
+
+TEST_F(JoinStopTest, StopEndsTheJoinerAndTakesBackTheJoinedFile)
+{
+    Open(SINGLE);
+    const wxString toolPid = env.Root() + "/tool.pid";
+    const wxString helperPid = env.Root() + "/helper.pid";
+    const wxString started = env.Root() + "/started";
+    // The joiner writes part of the joined file, starts a helper and waits
+    // for it.
+    UseTool("mp4box", "echo $$ > '" + toolPid.utf8_string() + "'\n"
+                      "for a; do last=$a; done\n"
+                      "printf partial > \"$last\"\n"
+                      "(\n" + ShellWaitWhile("true") + ") &\n"
+                      "echo $! > '" + helperPid.utf8_string() + "'\n"
+                      ": > '" + started.utf8_string() + "'\n"
+                      "wait\n");
+    AddRow(Clip("a.avi"));
+    AddRow(Clip("b.avi"));
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("all");
+
+    bool runningWhenStopped = false;
+    bool heldRunning = false;
+    WhenReady stop([&] { return wxFileExists(started) && LineWritten(helperPid); }, [&] {
+        runningWhenStopped = frame->converter->IsRunning() && frame->stepNames[frame->currentStep] == "mp4box";
+        ClickStop();
+        // The joiner has been ended, but its end is not handled yet.
+        heldRunning = frame->stopButton->IsEnabled() && !frame->convertButton->IsEnabled();
+    });
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    ASSERT_TRUE(stop.done) << "the joiner never started";
+    EXPECT_TRUE(runningWhenStopped);
+    EXPECT_TRUE(heldRunning);
+    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(NumberIn(toolPid)) && ProcessGone(NumberIn(helperPid)); }));
+    EXPECT_FALSE(Exists(out + "/all.mp4"));
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].utf8_string();
+    // The converted files stay.
+    ExpectDuration(out + "/a.mp4", 1.0);
+    ExpectDuration(out + "/b.mp4", 1.0);
+    EXPECT_EQ(wxString("Complete"), Cell(0));
+    EXPECT_EQ(wxString("Complete"), Cell(1));
+    EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+    EXPECT_TRUE(frame->convertButton->IsEnabled());
+    EXPECT_FALSE(frame->stopButton->IsEnabled());
+
+    // Convert now starts a new batch, which joins with the real joiner.
+    HoldTool("mp4box", env.Root() + "/joins.log", env.Root() + "/no-hold");
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("all");
+    ClickConvert();
+    EXPECT_TRUE(frame->batchRunning);
+    ASSERT_TRUE(WaitBatch());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_NEAR(ProbeDuration(out + "/a.mp4") + ProbeDuration(out + "/b.mp4"), ProbeDuration(out + "/all.mp4"),
+                1.0 / 25 + 0.001);
+}
+
+}  // namespace
