@@ -1,5 +1,6 @@
 #include "FileNames.h"
 
+#include <wx/filename.h>
 #include <wx/strconv.h>
 
 namespace FileNames {
@@ -43,6 +44,26 @@ wxString FromBytes(const std::string& bytes)
     if (!text.empty())
         return text;
     return wxString(bytes.data(), ByteExact(), bytes.size());
+}
+
+wxString FileUrl(const wxString& path)
+{
+    wxFileName name(path);
+    name.MakeAbsolute();
+    static const char kHex[] = "0123456789ABCDEF";
+    wxString url = "file://";
+    for (const unsigned char c : ToBytes(name.GetFullPath())) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 0x0F];
+        }
+    }
+    return url;
 }
 
 wxString Readable(const wxString& name)

@@ -25,6 +25,10 @@ std::string ToBytes(const wxString& text);
 // tool): the inverse of ToBytes.
 wxString FromBytes(const std::string& bytes);
 
+// The file's address as a URL ("file://" and the absolute path's bytes,
+// escaped), for what opens a file by its address rather than by its name.
+wxString FileUrl(const wxString& path);
+
 // The name as it is shown: a kept byte reads as the Latin-1 letter it
 // stands for there (0xE9 as "é"), or as the replacement character when it
 // stands for none; so does a control character (a line break, a tab).

@@ -96,3 +96,15 @@ TEST(FileNames, ShownNamesAreReadable)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileNames, FileUrlHoldsTheNamesBytesEscaped)
+{
+    EXPECT_EQ(FileNames::FileUrl(FileNames::FromBytes("/tmp/a b/caf\xe9 100%#?.avi")),
+              "file:///tmp/a%20b/caf%E9%20100%25%23%3F.avi");
+    EXPECT_EQ(FileNames::FileUrl(wxString::FromUTF8("/v/\xc3\xa9t\xc3\xa9-x_y~z.mkv")),
+              "file:///v/%C3%A9t%C3%A9-x_y~z.mkv");
+}
+
+}  // namespace
