@@ -295,7 +295,8 @@ Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString
         }
         if (overlapRule != 1) {
             if (SameFile(output, inputPath)) {
-                FlashStatus(w, wxString::Format(_("%s is identical to input fila path."), FileNames::Readable(fileName)));
+                FlashStatus(w,
+                            wxString::Format(_("%s is identical to input fila path."), FileNames::Readable(fileName)));
                 return Naming::SKIPPED;
             }
             // Overwriting is for files from before this batch: an output
@@ -844,7 +845,8 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
 
     size_t next = currentStep + 1;
     if (failed) {
-        const wxString what = FileNames::Readable(row >= 0 ? GridText(*this, row, kColumnFileName) : NameOfPath(output));
+        const wxString what =
+            FileNames::Readable(row >= 0 ? GridText(*this, row, kColumnFileName) : NameOfPath(output));
         const wxString text = wxString::Format(_("%s failed: %s"), name, what);
         failedSteps.Add(wxString::Format("%s (%s)", name, what));
         stepEndText = text;

@@ -103,8 +103,8 @@ void StartPlayer(const wxString& player, const wxString& file)
     const bool started = launch->pid > 0;
     delete launch;
     if (!started)
-        Prompts::Message(wxString::Format(_("The player \"%s\" cannot be started."), player), _("ERROR"),
-                         wxOK | wxICON_ERROR);
+        Prompts::Message(wxString::Format(_("The player \"%s\" cannot be started."), FileNames::Readable(player)),
+                         _("ERROR"), wxOK | wxICON_ERROR);
 }
 
 }  // namespace

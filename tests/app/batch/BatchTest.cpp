@@ -679,14 +679,18 @@ TEST_F(BatchTest, NamesThatAreNoUtf8ConvertAndGetTheirSheetUnderTheirOwnBytes)
 // their sheets.
 TEST_F(BatchTest, ANameWithALineBreakIsConvertedWithoutASheetAndTheReasonIsTold)
 {
+    const char kReason[] = ": a line break in a name cannot be passed to the sheet tool)";
     const struct {
         const char* what;
-        std::string name;    // of the clip, bytes
-        std::string folder;  // below out, bytes
-        const char* shown;   // the clip's name as the reason shows it (UTF-8)
+        std::string name;    // of the first clip, bytes
+        std::string folder;  // the output folder below out, bytes
+        bool otherSheet;     // the second row, fine.avi, gets its sheet
+        std::string status;  // UTF-8
     } cases[] = {
-        {"in the file name", "two\nlines.avi", "", "two\xef\xbf\xbdlines.avi"},
-        {"in the output folder", "plain.avi", "/two\r\nlines", "plain.avi"},
+        {"in the file name", "two\nlines.avi", "", true,
+         "Failed: Glim (two\xef\xbf\xbdlines.avi" + std::string(kReason)},
+        {"in the output folder", "plain.avi", "/two\r\nlines", false,
+         "Failed: Glim (plain.avi" + std::string(kReason) + ", Glim (fine.avi" + kReason},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -707,24 +711,13 @@ TEST_F(BatchTest, ANameWithALineBreakIsConvertedWithoutASheetAndTheReasonIsTold)
 
         const std::string stem = folder + "/" + c.name.substr(0, c.name.rfind('.'));
         ExpectDuration(FileNames::FromBytes(stem + ".mp4"), 1.0);
+        ExpectDuration(FileNames::FromBytes(folder + "/fine.mp4"), 1.0);
         struct stat st;
         EXPECT_NE(stat((stem + "_digest.jpg").c_str(), &st), 0);
+        EXPECT_EQ(c.otherSheet, stat((folder + "/fine_digest.jpg").c_str(), &st) == 0);
         EXPECT_EQ(wxString("Failed"), Cell(0));
-        const wxString reason = wxString::FromUTF8(c.shown) + ": a line break in a name cannot be passed to the sheet tool";
-        // The other row's sheet is made, and only when it cannot be carried
-        // either (its output folder is the same) is it refused as well.
-        if (c.folder.empty()) {
-            EXPECT_EQ(stat((folder + "/fine_digest.jpg").c_str(), &st), 0);
-            EXPECT_EQ(wxString("Complete"), Cell(1));
-            EXPECT_EQ("Failed: Glim (" + reason + ")", Status()) << Status().utf8_string();
-        } else {
-            EXPECT_NE(stat((folder + "/fine_digest.jpg").c_str(), &st), 0);
-            EXPECT_EQ(wxString("Failed"), Cell(1));
-            EXPECT_EQ("Failed: Glim (" + reason + "), Glim (fine.avi: a line break in a name cannot be passed to the "
-                      "sheet tool)",
-                      Status());
-        }
-        ExpectDuration(folder + "/fine.mp4", 1.0);
+        EXPECT_EQ(wxString(c.otherSheet ? "Complete" : "Failed"), Cell(1));
+        EXPECT_EQ(wxString::FromUTF8(c.status), Status());
         EXPECT_TRUE(Messages().empty());
         Destroy();
     }
