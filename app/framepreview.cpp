@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 
 #include "AppResources.h"
+#include "FileNames.h"
 #include "WindowPlacement.h"
 #include "ProcLauncherBase.h"
 #include "Prompts.h"
@@ -262,7 +263,7 @@ void framePreview::load_bitmap()
 {
     if (!wxFileName::FileExists(SnapshotPath()))
         return;
-    m_fileNameLabel->SetLabel(m_fileName);
+    m_fileNameLabel->SetLabel(FileNames::Readable(m_fileName));
     wxImage image;
     if (!LoadSnapshot(&image)) {
         Layout();

@@ -4,6 +4,7 @@
 #include "PathCtrl.h"
 #include "WindowPlacement.h"
 #include "DndFile.h"
+#include "FileNameCellRenderer.h"
 #include "MediaPlayerControls.h"
 #include "framepreview.h"
 #include "frmabout.h"
@@ -281,6 +282,10 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     }
     inputFileGrid->DeleteRows(0, 1);
     inputFileGrid->EnableEditing(false);
+    // File names and folders are shown as they read; the cells keep them
+    // as they are on the disk.
+    FileNameCellRenderer::UseForColumn(inputFileGrid, 1);
+    FileNameCellRenderer::UseForColumn(inputFileGrid, 5);
 
     // Size and quality lists.
     static const char* const sizes[] = {

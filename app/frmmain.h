@@ -190,7 +190,10 @@ public:
 
     // ---- Batch planning and execution (frmmain_batch.cpp) ----
     wxString GetCombinedFileName(wxString missing);
-    void WriteInfoFile();
+    // Writes the information file for the step at currentStep; false (and
+    // nothing written) when one of its values holds a line break, which a
+    // file of one value to a line cannot carry.
+    bool WriteInfoFile();
     wxString GetSizeString(wxString description);
     void ConvertStart(bool start);
     // True from the start of a batch until its last step has been handled

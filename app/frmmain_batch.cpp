@@ -10,6 +10,7 @@
 #include "FFmpegConverter.h"
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
+#include "FileNames.h"
 #include "PathCtrl.h"
 #include "PrivateFiles.h"
 #include "ProcLauncherBase.h"
@@ -307,12 +308,13 @@ Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString
         if (!onDisk && !planned)
             return Naming::NAMED;
         if (overlapRule == 0) {
-            FlashStatus(w, wxString::Format(_("%s is Already Converted."), fileName));
+            FlashStatus(w, wxString::Format(_("%s is Already Converted."), FileNames::Readable(fileName)));
             return Naming::SKIPPED;
         }
         if (overlapRule != 1) {
             if (SameFile(output, inputPath)) {
-                FlashStatus(w, wxString::Format(_("%s is identical to input fila path."), fileName));
+                FlashStatus(w,
+                            wxString::Format(_("%s is identical to input fila path."), FileNames::Readable(fileName)));
                 return Naming::SKIPPED;
             }
             // Overwriting is for files from before this batch: an output
@@ -680,11 +682,11 @@ wxString frmMain::GetCombinedFileName(wxString missing)
     return name;
 }
 
-void frmMain::WriteInfoFile()
+bool frmMain::WriteInfoFile()
 {
     const int row = RowOfStep(*this, currentStep);
     if (row < 0)
-        return;
+        return false;
     wxArrayString lines;
     lines.Add(static_cast<size_t>(row) < outputBaseNames.size() ? outputBaseNames[row] : wxString());
     lines.Add(get_time_string());
@@ -692,7 +694,12 @@ void frmMain::WriteInfoFile()
     lines.Add(PathCtrl::AddPathSeparator(outputDirectoryText->GetValue()));
     lines.Add(TempDir());
     lines.Add(configParam->digestPhotoParam->GetPostfix());
+    for (const wxString& line : lines) {
+        if (line.find_first_of("\r\n") != wxString::npos)
+            return false;
+    }
     WriteLines(TempDir() + kInfoFileName, lines);
+    return true;
 }
 
 void frmMain::ConvertStart(bool)
@@ -718,7 +725,7 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
         if (!wxDirExists(folder)) {
             Prompts::Message(wxString::Format(_("The output folder \"%s\" does not exist. Choose an existing "
                                                 "folder for the converted files."),
-                                              folder),
+                                              FileNames::Readable(folder)),
                              _("Error"), wxOK | wxICON_ERROR);
             return;
         }
@@ -872,7 +879,7 @@ void frmMain::OnFFmpegConvertTimer(wxTimerEvent&)
 
     wxString status;
     if (name == "ffmpeg" || name == "psp") {
-        const wxString fileName = GridText(*this, row, kColumnFileName);
+        const wxString fileName = FileNames::Readable(GridText(*this, row, kColumnFileName));
         if (percent >= 0)
             SetTitle(wxString::Format(_("%s %2.1f%%"), fileName, percent));
         else if (seconds >= 0)
@@ -943,7 +950,8 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
 
     size_t next = currentStep + 1;
     if (failed) {
-        const wxString what = row >= 0 ? GridText(*this, row, kColumnFileName) : NameOfPath(output);
+        const wxString what =
+            FileNames::Readable(row >= 0 ? GridText(*this, row, kColumnFileName) : NameOfPath(output));
         const wxString text = wxString::Format(_("%s failed: %s"), name, what);
         failedSteps.Add(wxString::Format("%s (%s)", name, what));
         stepEndText = text;
@@ -953,10 +961,28 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
             ++next;
     }
 
-    currentStep = static_cast<int>(next);
-    if (next >= commandLines.size()) {
-        EndBatch(*this);
-        return;
+    // The sheet tool reads the row's names from the information file, one
+    // to a line: a name holding a line break cannot reach it, and the
+    // row's sheet is not made.
+    for (;;) {
+        currentStep = static_cast<int>(next);
+        if (next >= commandLines.size()) {
+            EndBatch(*this);
+            return;
+        }
+        if (stepNames[next] != "Glim" || WriteInfoFile())
+            break;
+        const int sheetRow = RowOfStep(*this, currentStep);
+        SetStatusCell(*this, sheetRow, _("Failed"));
+        const wxString text =
+            wxString::Format(_("%s (%s: a line break in a name cannot be passed to the sheet tool)"),
+                             stepNames[next], FileNames::Readable(GridText(*this, sheetRow, kColumnFileName)));
+        failedSteps.Add(text);
+        stepEndText = text;
+        ShowStatus(*this, text);
+        ++next;
+        while (next < stepRows.size() && stepRows[next] == sheetRow)
+            ++next;
     }
 
     const wxString command = commandLines[currentStep];
@@ -979,7 +1005,7 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
             EndBatch(*this);
             return;
         }
-    } else if (nextName == "Glim" || nextName == "psp") {
+    } else if (nextName == "psp") {
         WriteInfoFile();
     }
     ExecuteStep(*this, command);

@@ -15,6 +15,7 @@
 #include "ExtSettingParam.h"
 #include "FFmpegConverter.h"
 #include "FFmpegZrParam.h"
+#include "FileNames.h"
 #include "InvokePlayer.h"
 #include "OsServices.h"
 #include "ProfileItem.h"
@@ -30,6 +31,7 @@
 #include <wx/mediactrl.h>
 #include <wx/regex.h>
 #include <wx/textctrl.h>
+#include <wx/uri.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -101,8 +103,8 @@ void StartPlayer(const wxString& player, const wxString& file)
     const bool started = launch->pid > 0;
     delete launch;
     if (!started)
-        Prompts::Message(wxString::Format(_("The player \"%s\" cannot be started."), player), _("ERROR"),
-                         wxOK | wxICON_ERROR);
+        Prompts::Message(wxString::Format(_("The player \"%s\" cannot be started."), FileNames::Readable(player)),
+                         _("ERROR"), wxOK | wxICON_ERROR);
 }
 
 }  // namespace
@@ -120,7 +122,8 @@ void frmMain::InputVideoPlay()
         // The media back end loads in the background and accepts any name at
         // first; a file that is not there is a failed load all the same.
         mediaPlayerControls->ForgetMedia();
-        if (!wxFileName::FileExists(inputFilePath) || !mediaCtrl->Load(inputFilePath))
+        // It is given the file's address, which holds the name's own bytes.
+        if (!wxFileName::FileExists(inputFilePath) || !mediaCtrl->Load(wxURI(FileNames::FileUrl(inputFilePath))))
             Prompts::Message(_("Cannot load this file."), _("ERROR"), wxOK | wxICON_ERROR);
         // GTK's back end draws no controls: the row under the control plays,
         // pauses, seeks and sets the volume.

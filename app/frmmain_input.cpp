@@ -6,6 +6,7 @@
 #include "AspectFixResizeParam.h"
 #include "CommandLine.h"
 #include "ExtSettingParam.h"
+#include "FileNames.h"
 #include "PathCtrl.h"
 #include "Prompts.h"
 #include "Utils.h"
@@ -74,9 +75,12 @@ void ParseProbeOutput(const wxString& text, const wxString& path, wxString* dura
     *duration = "(none)";
     *video = "(none)";
     *audio = "(none)";
-    // The tool may name the input with a "file:" prefix (our translator
-    // adds one to names that could pass for a protocol).
-    const wxString names[] = {path, "file:" + path};
+    // The tool prints the name's bytes, which read as the rest of its
+    // output does; it may name the input with a "file:" prefix (our
+    // translator adds one to names that could pass for a protocol).
+    const std::string bytes = FileNames::ToBytes(path);
+    const wxString printed = DecodeToolOutput(bytes.data(), bytes.size());
+    const wxString names[] = {printed, "file:" + printed};
     auto aboutInput = [&](const wxString& line) {
         if (path.empty())
             return false;

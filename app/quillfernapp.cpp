@@ -2,6 +2,8 @@
 
 #include "frmmain.h"
 
+#include "FileNames.h"
+
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -22,6 +24,10 @@ void QuillfernApp::Init()
 
 bool QuillfernApp::OnInit()
 {
+    // Names read from the disk are handed back to it as the bytes they
+    // were, whatever the locale says.
+    FileNames::UseByteExactConverter();
+
     // The library's own complaints go to stderr: the program says what
     // matters in its own words, and no library box may stop it.
     delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -154,16 +153,13 @@ ExecProcBase::ExecProcBase(wxEvtHandler* owner, const wxString& command, int tim
 
     Redirect();
     if (CanStart(args)) {
-        std::vector<const wchar_t*> argv;
-        for (const wxString& a : args)
-            argv.push_back(a.wc_str());
-        argv.push_back(nullptr);
+        const CommandLine::ArgumentBytes argv(args);
         // A child that ends before wxExecute has finished its setup is
         // reported from inside the call, while this object is still being
         // built (so only this class's OnTerminate is reached): its end is
         // kept and delivered from the event loop instead.
         m_launching = true;
-        pid = wxExecute(argv.data(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, this);
+        pid = wxExecute(argv.Get(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, this);
         m_launching = false;
     }
 

@@ -5,8 +5,6 @@
 
 #include <wx/utils.h>
 
-#include <vector>
-
 InvokePlayer::InvokePlayer(const wxString& player, const wxString& file, bool verbatim)
     : wxProcess(nullptr, -1), pid(-1)
 {
@@ -15,11 +13,8 @@ InvokePlayer::InvokePlayer(const wxString& player, const wxString& file, bool ve
         const wxArrayString args = CommandLine::PrepareArgs(m_command);
         long result = 0;
         if (ExecProcBase::CanStart(args)) {
-            std::vector<const wchar_t*> argv;
-            for (const wxString& a : args)
-                argv.push_back(a.wc_str());
-            argv.push_back(nullptr);
-            result = wxExecute(argv.data(), wxEXEC_ASYNC);
+            const CommandLine::ArgumentBytes argv(args);
+            result = wxExecute(argv.Get(), wxEXEC_ASYNC);
         }
         pid = result;
     } catch (...) {

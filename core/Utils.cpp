@@ -327,13 +327,9 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, S
     if (args.empty() || !IsRunnable(args[0]))
         return capture ? -1 : 0;
 
-    std::vector<const wchar_t*> argv;
-    for (const wxString& a : args)
-        argv.push_back(a.wc_str());
-    argv.push_back(nullptr);
-
+    const CommandLine::ArgumentBytes argv(args);
     if (!capture)
-        return wxExecute(argv.data(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER);
+        return wxExecute(argv.Get(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER);
 
     if (SynchronousWait::Ending())
         return -1;
@@ -343,7 +339,7 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, S
     wait.Watch(&process);
     if (watcher)
         watcher->Watch(&process);
-    const long code = wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER, &process);
+    const long code = wxExecute(argv.Get(), wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER, &process);
     if (watcher)
         watcher->Unwatch(&process);
     if (code == -1)

@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "DVDUtils.h"
+#include "FileNames.h"
 #include "OpticalDrive.h"
 #include "OsServices.h"
 #include "PrivateFiles.h"
@@ -374,7 +375,7 @@ wxString frmDVD::SnapshotCommand(const wxString& device, int title, const wxStri
     if (folder.Find('"') == wxNOT_FOUND)
         outdir = "\"" + folder + "\"";
     else
-        outdir = wxString::Format("%%%zu%%", strlen(folder.utf8_str())) + folder;
+        outdir = wxString::Format("%%%zu%%", FileNames::ToBytes(folder).size()) + folder;
     wxString command = wxString::Format("%s dvd://%d %s -vo ", kPlayer, title, DeviceArgument(device));
     command += CommandLine::Quote("jpeg:quality=80:outdir=" + outdir);
     command += " -ss " + CommandLine::Quote(time);

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "FileNames.h"
+
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/tokenzr.h>
@@ -167,6 +169,16 @@ wxArrayString PrepareArgs(const wxString& command)
     if (!args.empty())
         args[0] = ResolveProgram(args[0]);
     return args;
+}
+
+ArgumentBytes::ArgumentBytes(const wxArrayString& args)
+{
+    m_bytes.reserve(args.size());
+    for (const wxString& a : args)
+        m_bytes.push_back(FileNames::ToBytes(a));
+    for (const std::string& a : m_bytes)
+        m_argv.push_back(a.c_str());
+    m_argv.push_back(nullptr);
 }
 
 wxString Join(const wxArrayString& args)

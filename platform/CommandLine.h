@@ -6,6 +6,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,24 @@ wxString ResolveProgram(const wxString& name);
 
 // Split() plus ResolveProgram() on the first argument.
 wxArrayString PrepareArgs(const wxString& command);
+
+// The arguments as a program receives them: each one's bytes
+// (FileNames::ToBytes, so a name read from the disk arrives as it is
+// there), in an array ended by a null pointer. Every launch takes its
+// argument array from here.
+class ArgumentBytes
+{
+public:
+    explicit ArgumentBytes(const wxArrayString& args);
+    ArgumentBytes(const ArgumentBytes&) = delete;
+    ArgumentBytes& operator=(const ArgumentBytes&) = delete;
+
+    const char* const* Get() const { return m_argv.data(); }
+
+private:
+    std::vector<std::string> m_bytes;
+    std::vector<const char*> m_argv;
+};
 
 // The arguments joined back into a command text that Split() reproduces.
 wxString Join(const wxArrayString& args);

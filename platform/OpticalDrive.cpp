@@ -1,5 +1,7 @@
 #include "OpticalDrive.h"
 
+#include "FileNames.h"
+
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -49,7 +51,7 @@ wxString WithoutTrailingSlashes(wxString path)
 // written as three-digit octal escapes.
 wxString DecodeMountField(const wxString& field)
 {
-    std::string bytes(field.utf8_str());
+    const std::string bytes = FileNames::ToBytes(field);
     std::string out;
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\\' && i + 3 < bytes.size()) {
@@ -62,7 +64,7 @@ wxString DecodeMountField(const wxString& field)
         }
         out += bytes[i];
     }
-    return wxString::FromUTF8(out.data(), out.size());
+    return FileNames::FromBytes(out);
 }
 
 wxString ReadWholeTextFile(const wxString& path)
@@ -77,7 +79,8 @@ wxString ReadWholeTextFile(const wxString& path)
     size_t n;
     while ((n = file.Read(buffer, sizeof buffer)) > 0)
         bytes.append(buffer, n);
-    return wxString::FromUTF8(bytes.data(), bytes.size());
+    // Mount points are names: their bytes are kept.
+    return FileNames::FromBytes(bytes);
 }
 
 // A program of that name in one of the folders of PATH (never the working

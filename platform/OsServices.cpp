@@ -1,5 +1,7 @@
 #include "OsServices.h"
 
+#include "FileNames.h"
+
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -40,7 +42,7 @@ bool OsServices::OpenWithFileManager(const wxString& path, bool wait)
     // An absolute path can never be taken for an option of the opener.
     wxFileName name(path);
     name.MakeAbsolute();
-    const std::string target(name.GetFullPath().utf8_str());
+    const std::string target = FileNames::ToBytes(name.GetFullPath());
     const char* argv[] = {"xdg-open", target.c_str(), nullptr};
     const int flags = wxEXEC_MAKE_GROUP_LEADER | (wait ? (wxEXEC_SYNC | wxEXEC_NODISABLE) : wxEXEC_ASYNC);
     long rc;

@@ -1,5 +1,6 @@
 #include "PrivateFiles.h"
 
+#include "FileNames.h"
 #include "Prompts.h"
 
 #include <wx/intl.h>
@@ -164,8 +165,7 @@ WriteResult Replace(const wxString& path, const std::string& bytes)
 
 bool WriteText(const wxString& path, const wxString& text)
 {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    const WriteResult result = Replace(path, std::string(utf8.data(), utf8.length()));
+    const WriteResult result = Replace(path, FileNames::ToBytes(text));
     if (result == WriteResult::Written)
         return true;
     if (result == WriteResult::Failed) {

@@ -44,7 +44,8 @@ enum class WriteResult { Written, NotPlainFile, Failed };
 // 0600. Reports nothing.
 WriteResult Replace(const wxString& path, const std::string& bytes);
 
-// Replace with the text as UTF-8. When something other than a plain file
+// Replace with the text as UTF-8, the names in it as their own bytes
+// (FileNames::ToBytes). When something other than a plain file
 // stands at the path, the user is told once per path (through the prompt
 // handler) that the file was not written. Other failures go to stderr.
 // Returns true when the file was written.

@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 #include "TestWait.h"
 
+#include "FileNames.h"
 #include "OsServices.h"
 
 #include <wx/log.h>
@@ -72,16 +73,17 @@ TEST_F(OsServicesTest, FileManagerGetsOneAbsolutePathArgument)
 {
     FakeOpener(0);
     const struct {
-        const char* given;
+        const char* given;  // bytes
         std::string expected;
     } cases[] = {
         {"manual.pdf", std::string(env.Work().utf8_str()) + "/manual.pdf\n"},
         {"-rf", std::string(env.Work().utf8_str()) + "/-rf\n"},
         {"/tmp/a b \"c\" $HOME; ls", "/tmp/a b \"c\" $HOME; ls\n"},
+        {"/tmp/caf\xe9 \xc3\xa9t\xc3\xa9", "/tmp/caf\xe9 \xc3\xa9t\xc3\xa9\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
-        EXPECT_TRUE(OsServices::Get().OpenWithFileManager(c.given, true));
+        EXPECT_TRUE(OsServices::Get().OpenWithFileManager(FileNames::FromBytes(c.given), true));
         EXPECT_EQ(Args(), c.expected);
     }
     EXPECT_EQ(log.errors, 0);

@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "DVDUtils.h"
+#include "FileNames.h"
 #include "TestWait.h"
 #include "Utils.h"
 
@@ -285,15 +286,17 @@ TEST_F(DvdDiscTest, CommandsOfThePlayerAreComposedAsText)
         {"/home/me/.Quillfern.dir", "jpeg:quality=80:outdir=\"/home/me/.Quillfern.dir/temp\""},
         {"/home/a b:c,d/.Quillfern.dir", "jpeg:quality=80:outdir=\"/home/a b:c,d/.Quillfern.dir/temp\""},
         {"/home/q\"x/.Q", "jpeg:quality=80:outdir=%17%/home/q\"x/.Q/temp"},
+        // The length counts the bytes the player is given.
+        {"/home/q\"caf\xe9/.Q", "jpeg:quality=80:outdir=%20%/home/q\"caf\xe9/.Q/temp"},
     };
     for (const auto& c : cases) {
-        MyDocument = c.document;
+        MyDocument = FileNames::FromBytes(c.document);
         const wxArrayString args = CommandLine::Split(frmDVD::SnapshotCommand("/dvd dir", 2, "00:01:02"));
         ASSERT_EQ(args.size(), 14u) << c.document;
         EXPECT_EQ(args[0], "cores/mplayer");
         EXPECT_EQ(args[1], "dvd://2");
         EXPECT_EQ(args[3], "/dvd dir");
-        EXPECT_EQ(args[5], c.outdir);
+        EXPECT_EQ(FileNames::ToBytes(args[5]), c.outdir);
         EXPECT_EQ(args[7], "00:01:02");
         EXPECT_EQ(args[9], "framestep=I,pp=md");
     }

@@ -2,6 +2,7 @@
 // lies on, and that the tray is only ever asked of optical drives.
 #include "OpticalDrive.h"
 
+#include "FileNames.h"
 #include "TestEnv.h"
 
 #include <wx/filefn.h>
@@ -15,20 +16,24 @@ namespace {
 
 TEST(OpticalDriveMounts, FindsTheFirstMountOfTheDeviceAndDecodesEscapes)
 {
-    const wxString mounts =
+    // The table as the system gives it: bytes (a mount point's name may
+    // hold a byte that is no UTF-8, raw or escaped).
+    const wxString mounts = FileNames::FromBytes(
         "sysfs /sys sysfs rw 0 0\n"
         "/dev/sda1 / ext4 rw 0 0\n"
         "/dev/sr1 /media/other iso9660 ro 0 0\n"
         "/dev/sr0 /media/me/MY\\040DISC\\134x iso9660 ro,nosuid 0 0\n"
-        "/dev/sr0 /mnt/second udf ro 0 0\n";
+        "/dev/sr0 /mnt/second udf ro 0 0\n"
+        "/dev/sr3 /media/caf\xe9\\040\\351t\xc3\xa9 iso9660 ro 0 0\n");
     const struct {
         const char* device;
-        const char* mountPoint;
+        const char* mountPoint;  // bytes
     } cases[] = {
         {"/dev/sr0", "/media/me/MY DISC\\x"}, {"/dev/sr1", "/media/other"}, {"/dev/sr2", ""}, {"/dev/sda", ""},
+        {"/dev/sr3", "/media/caf\xe9 \xe9t\xc3\xa9"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(OpticalDrive::MountPointIn(mounts, c.device), c.mountPoint) << c.device;
+        EXPECT_EQ(FileNames::ToBytes(OpticalDrive::MountPointIn(mounts, c.device)), c.mountPoint) << c.device;
     EXPECT_EQ(OpticalDrive::MountPointIn("", "/dev/sr0"), "");
 }
 

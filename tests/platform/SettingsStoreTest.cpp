@@ -1,3 +1,4 @@
+#include "FileNames.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
@@ -282,6 +283,19 @@ TEST_F(SettingsStoreTest, TextsAreWrittenAsTheyAreAndExpandedOnRead)
     EXPECT_EQ(ReadString(store, "a"), "/data/videos/x");
     EXPECT_EQ(ReadString(store, "b"), "-i \"$ARG[1]\" \"$ARG[3].mp4\"");
     EXPECT_EQ(ReadString(store, "c"), "<%IN_FILENAME%>_<%PROFILE_NAME%>");
+}
+
+// A folder kept in the settings (the output folder, the last input folder)
+// names the same bytes when it is read back, also when they are no UTF-8.
+TEST_F(SettingsStoreTest, AFolderNameThatIsNoUtf8ComesBackAsItsBytes)
+{
+    const std::string folder = "/data/caf\xe9 \xc3\xa9t\xc3\xa9";
+    {
+        SettingsStore store;
+        store.Write("txtOutputDirectory", FileNames::FromBytes(folder));
+    }
+    SettingsStore store;
+    EXPECT_EQ(FileNames::ToBytes(ReadString(store, "txtOutputDirectory")), folder);
 }
 
 TEST(ExpandEnvReferences, Table)

@@ -1,6 +1,9 @@
 // GoogleTest entry for every test program: a wx application object (a GUI
 // one when QF_TEST_GUI is set), wx assertions reported as test failures,
-// wx log messages sent to stderr instead of message boxes.
+// wx log messages sent to stderr instead of message boxes, and file names
+// converted byte for byte as in the program.
+#include "FileNames.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -39,6 +42,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "test: wxWidgets could not be initialised (no display?)\n");
         return 1;
     }
+    // As the program does at start-up.
+    FileNames::UseByteExactConverter();
     wxSetAssertHandler(AssertToFailure);
     delete wxLog::SetActiveTarget(new wxLogStderr);
     if (!wxTheApp->CallOnInit()) {

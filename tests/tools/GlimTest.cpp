@@ -155,7 +155,10 @@ TEST_F(GlimTest, RefusesBadOptions)
 
 TEST_F(GlimTest, HostileNames)
 {
-    const char* const names[] = {"it's a \"clip\" $HOME `x`", "-dash \xC3\xB1" "and\xC3\xBA", " [0] 100%d ; , : "};
+    // Names are bytes: a Latin-1 byte and a byte no UTF-8 sequence starts
+    // with are found and written under those bytes.
+    const char* const names[] = {"it's a \"clip\" $HOME `x`", "-dash \xC3\xB1" "and\xC3\xBA", " [0] 100%d ; , : ",
+                                 "caf\xE9 \x81"};
     for (const std::string base : names) {
         SCOPED_TRACE(base);
         CopyFile(Clip(), out + base + ".mp4");

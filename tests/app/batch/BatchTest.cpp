@@ -2,6 +2,8 @@
 // the working folder, and small scripts where a tool must misbehave.
 #include "BatchSupport.h"
 
+#include "FileNames.h"
+
 #include <wx/regex.h>
 
 namespace {
@@ -623,6 +625,102 @@ TEST_F(BatchTest, HostileNamesConvertEndToEnd)
         EXPECT_EQ(wxString("Complete"), Cell(static_cast<int>(k)));
     }
     EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+}
+
+// A name read from the disk is given to every tool as its bytes: a clip
+// whose name holds a Latin-1 byte, converted into a folder whose name holds
+// one too, with its thumbnail sheet; the information and history files carry
+// the same bytes (what is UTF-8 stays UTF-8).
+TEST_F(BatchTest, NamesThatAreNoUtf8ConvertAndGetTheirSheetUnderTheirOwnBytes)
+{
+    Open(SINGLE);
+    const std::string folder = std::string(out.fn_str()) + "/\xe9t\xe9 \xc3\xa9t\xc3\xa9";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const wxString clip = Clip(FileNames::FromBytes("caf\xe9.avi"));
+    const std::string clipBytes = std::string(in.fn_str()) + "/caf\xe9.avi";
+    struct stat st;
+    ASSERT_EQ(stat(clipBytes.c_str(), &st), 0);
+    AddRow(clip);
+    frame->outputDirectoryText->SetValue(FileNames::FromBytes(folder));
+    frame->digestPhotoCheck->SetValue(true);
+    DigestPhotoParam* digest = frame->configParam->digestPhotoParam;
+    digest->SetInfo("1");
+    digest->SetThumbTime("1");
+    digest->SetDigestFormat("0");
+    digest->SetDigestRows("1");
+    digest->SetDigestCols("2");
+    digest->SetPostfix(wxString::FromUTF8("f\xc3\xbcr caf\xc3\xa9"));
+
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+
+    const std::string output = folder + "/caf\xe9.mp4";
+    ExpectDuration(FileNames::FromBytes(output), 1.0);
+    EXPECT_EQ(stat((folder + "/caf\xe9_digest.jpg").c_str(), &st), 0);
+    EXPECT_GT(st.st_size, 0);
+    EXPECT_EQ(wxString("Complete"), Cell(0));
+    EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+    EXPECT_TRUE(Messages().empty());
+
+    const std::vector<std::string> lines = SplitLines(ReadFileBytes(TempDir() + "_info.Quillfern.utf8.txt"), "\r\n");
+    ASSERT_EQ(6u, lines.size());
+    EXPECT_EQ("caf\xe9", lines[0]);
+    EXPECT_EQ(clipBytes, lines[2]);
+    EXPECT_EQ(folder + "/", lines[3]);
+    EXPECT_EQ("f\xc3\xbcr caf\xc3\xa9", lines[5]);
+    const std::string history = ReadFileBytes(TempDir() + "CommandHistory.txt");
+    EXPECT_NE(history.find("\"" + clipBytes + "\""), std::string::npos) << history;
+    EXPECT_NE(history.find("\"" + output + "\""), std::string::npos) << history;
+}
+
+// The information file gives the sheet tool one value to a line: a name
+// that holds a line break cannot be carried by it, and the row's sheet is
+// refused with the reason, while its conversion is made and other rows get
+// their sheets.
+TEST_F(BatchTest, ANameWithALineBreakIsConvertedWithoutASheetAndTheReasonIsTold)
+{
+    const char kReason[] = ": a line break in a name cannot be passed to the sheet tool)";
+    const struct {
+        const char* what;
+        std::string name;    // of the first clip, bytes
+        std::string folder;  // the output folder below out, bytes
+        bool otherSheet;     // the second row, fine.avi, gets its sheet
+        std::string status;  // UTF-8
+    } cases[] = {
+        {"in the file name", "two\nlines.avi", "", true,
+         "Failed: Glim (two\xef\xbf\xbdlines.avi" + std::string(kReason)},
+        {"in the output folder", "plain.avi", "/two\r\nlines", false,
+         "Failed: Glim (plain.avi" + std::string(kReason) + ", Glim (fine.avi" + kReason},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(SINGLE);
+        const std::string folder = std::string(out.fn_str()) + c.folder;
+        if (!c.folder.empty())
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        AddRow(Clip(FileNames::FromBytes(c.name)));
+        AddRow(Clip("fine.avi"));
+        frame->outputDirectoryText->SetValue(FileNames::FromBytes(folder));
+        frame->digestPhotoCheck->SetValue(true);
+        DigestPhotoParam* digest = frame->configParam->digestPhotoParam;
+        digest->SetDigestRows("1");
+        digest->SetDigestCols("1");
+
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+
+        const std::string stem = folder + "/" + c.name.substr(0, c.name.rfind('.'));
+        ExpectDuration(FileNames::FromBytes(stem + ".mp4"), 1.0);
+        ExpectDuration(FileNames::FromBytes(folder + "/fine.mp4"), 1.0);
+        struct stat st;
+        EXPECT_NE(stat((stem + "_digest.jpg").c_str(), &st), 0);
+        EXPECT_EQ(c.otherSheet, stat((folder + "/fine_digest.jpg").c_str(), &st) == 0);
+        EXPECT_EQ(wxString("Failed"), Cell(0));
+        EXPECT_EQ(wxString(c.otherSheet ? "Complete" : "Failed"), Cell(1));
+        EXPECT_EQ(wxString::FromUTF8(c.status), Status());
+        EXPECT_TRUE(Messages().empty());
+        Destroy();
+    }
 }
 
 }  // namespace

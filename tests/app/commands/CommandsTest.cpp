@@ -13,6 +13,7 @@
 
 #include "ExtSettingParam.h"
 #include "FFmpegConverter.h"
+#include "FileNames.h"
 #include "SettingsStore.h"
 
 #include <wx/app.h>
@@ -287,8 +288,9 @@ TEST_F(CommandsTest, DefaultPlayerPlaysTheClip)
 // plays, pauses, seeks and sets the volume of a clip loaded there.
 TEST_F(CommandsTest, EmbeddedControlPlaysPausesAndSeeksAClip)
 {
-    // .avi is in no player's default list: it plays in the main window.
-    const wxString clip = env.Work() + "/clip.avi";
+    // .avi is in no player's default list: it plays in the main window. Its
+    // name holds a byte that is no UTF-8: the control opens that file.
+    const wxString clip = env.Work() + "/clip " + FileNames::FromBytes("caf\xe9") + ".avi";
     ASSERT_TRUE(MakeClip(clip, 30.0, "160x120", true));
     frame->inputFilePath = clip;
     wxMediaCtrl* media = frame->mediaCtrl;

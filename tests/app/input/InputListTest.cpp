@@ -9,6 +9,8 @@
 
 #include "CommandLine.h"
 #include "ExtSettingParam.h"
+#include "FileNameCellRenderer.h"
+#include "FileNames.h"
 #include "PathCtrl.h"
 #include "ProfileItem.h"
 #include "Utils.h"
@@ -18,6 +20,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
+#include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/regex.h>
 #include <wx/weakref.h>
@@ -49,6 +52,8 @@ const ClipSpec kClips[] = {
     {"it's \"quoted\" $HOME $ARG[3] %PATH%.mp4", 1, "160x120", true},
     {"-leading dash.mp4", 1, "160x120", true},
     {"\xc3\xb1" "and\xc3\xba \xe6\x97\xa5\xe6\x9c\xac.mp4", 1, "160x120", true},
+    // A name that is no UTF-8: one Latin-1 byte.
+    {"caf\xe9.avi", 1, "160x120", true},
     {"ffmpegzr libfaac libx264 name.mp4", 1, "160x120", true},
     {"UPPER.MP4", 1, "160x120", false},
     // The tool quotes the name in its own lines; that never fills a column.
@@ -60,7 +65,8 @@ wxString Utf8(const char* text) { return wxString::FromUTF8(text); }
 // The folder of clips, made once for the whole program.
 wxString g_clips;
 
-wxString ClipPath(const char* name) { return g_clips + "/" + Utf8(name); }
+// The names in kClips are the bytes on the disk.
+wxString ClipPath(const char* name) { return g_clips + "/" + FileNames::FromBytes(name); }
 
 class InputListTest : public AppHarness
 {
@@ -268,6 +274,75 @@ TEST_F(InputListTest, ProbeReadsOnlyTheStreamLinesAndPassesOverAttachedPictures)
         // The size that the aspect fix goes by is the video's.
         EXPECT_TRUE(frame->inputVideoSize.StartsWith(" 160x120")) << frame->inputVideoSize;
     }
+}
+
+// Names that are no UTF-8 are kept as their bytes in the cells (the batch,
+// the preview and the players take them from there) and drawn readably: a
+// Latin-1 byte as its letter, a line break as the replacement character.
+TEST_F(InputListTest, NamesThatAreNoUtf8AreKeptAsTheirBytesAndShownReadably)
+{
+    const std::string folder = std::string(env.Root().fn_str()) + "/d\xe9j\xe0 vu";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const struct {
+        std::string name;  // bytes
+        const char* shown;  // UTF-8
+    } cases[] = {
+        {"caf\xe9.avi", "caf\xc3\xa9.avi"},
+        {"line\nbreak.avi", "line\xef\xbf\xbd" "break.avi"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder + "/" + c.name;
+        ASSERT_EQ(link(std::string(ClipPath("caf\xe9.avi").fn_str()).c_str(), path.c_str()), 0) << path;
+        frame->AddFileEntry(FileNames::FromBytes(path));
+    }
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    const wxString shownFolder = env.Root() + wxString::FromUTF8("/d\xc3\xa9j\xc3\xa0 vu");
+    for (int row = 0; row < 2; ++row) {
+        const auto& c = cases[row];
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(FileNames::ToBytes(Cell(row, 1)), c.name);
+        EXPECT_EQ(FileNames::ToBytes(Cell(row, 5)), folder);
+        EXPECT_EQ(FileNames::ToBytes(FullPath(row)), folder + "/" + c.name);
+        // The probe reached the file.
+        ExpectLength(row, 1);
+        EXPECT_TRUE(Cell(row, 7).StartsWith(" mpeg4")) << Cell(row, 7);
+        EXPECT_TRUE(Cell(row, 8).StartsWith(" aac")) << Cell(row, 8);
+        EXPECT_EQ(FileNameCellRenderer::Shown(*grid, row, 1), wxString::FromUTF8(c.shown));
+        EXPECT_EQ(FileNameCellRenderer::Shown(*grid, row, 5), shownFolder);
+    }
+    frame->SetInputFilePath();
+    EXPECT_EQ(FileNames::ToBytes(frame->inputFilePath), folder + "/" + cases[0].name);
+
+    // The cell is drawn as a plain cell holding the readable name is.
+    grid->AppendRows(1);
+    grid->SetCellValue(2, 1, wxString::FromUTF8(cases[0].shown));
+    const auto draw = [&](wxGridCellRenderer* renderer, int row) {
+        const wxRect rect(0, 0, grid->GetColSize(1), grid->GetRowSize(row));
+        wxBitmap bitmap(rect.width, rect.height);
+        {
+            wxMemoryDC dc(bitmap);
+            wxGridCellAttr* attr = grid->GetTable()->GetAttr(row, 1, wxGridCellAttr::Any);
+            EXPECT_NE(attr, nullptr);
+            if (attr) {
+                renderer->Draw(*grid, *attr, dc, rect, row, 1, false);
+                attr->DecRef();
+            }
+        }
+        return bitmap.ConvertToImage();
+    };
+    wxGridCellRenderer* used = grid->GetCellRenderer(0, 1);
+    ASSERT_NE(dynamic_cast<FileNameCellRenderer*>(used), nullptr);
+    wxGridCellStringRenderer* plain = new wxGridCellStringRenderer;
+    const wxImage drawn = draw(used, 0);
+    const wxImage expected = draw(plain, 2);
+    used->DecRef();
+    plain->DecRef();
+    ASSERT_TRUE(drawn.IsOk() && expected.IsOk());
+    const size_t bytes = static_cast<size_t>(drawn.GetWidth()) * drawn.GetHeight() * 3;
+    const unsigned char* pixels = drawn.GetData();
+    EXPECT_NE(std::count(pixels, pixels + bytes, pixels[0]), static_cast<long>(bytes)) << "nothing drawn";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pixels), bytes),
+              std::string(reinterpret_cast<const char*>(expected.GetData()), bytes));
 }
 
 TEST_F(InputListTest, AFileTheToolMayNotReadIsListedWithoutProbe)

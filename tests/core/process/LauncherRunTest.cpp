@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "DVDConverter.h"
 #include "FFmpegConverter.h"
+#include "FileNames.h"
 #include "InvokePlayer.h"
 #include "Utils.h"
 
@@ -20,6 +21,8 @@
 #include <memory>
 #include <regex>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -499,14 +502,18 @@ TEST_F(LauncherTest, RealFFmpegConversionOfALavfiClip)
         int seconds;
         texts.push_back(converter.GetConvertProgress(&percent, &seconds));
     };
-    const wxString name = "out put.avi";
+    // The output is named with a byte that is no UTF-8: it is written
+    // under that byte.
+    const std::string bytes = "out put caf\xe9.avi";
+    const wxString name = FileNames::FromBytes(bytes);
     Execute(converter, CommandLine::Quote(tool) + " -re -i clip.mp4 -y " + CommandLine::Quote(name), 0);
     ASSERT_TRUE(RunUntil([&] { return tickAfterConverted; }));
     Touch("go");
     ASSERT_TRUE(WaitFor(kExit));
     EXPECT_EQ("ffmpeg", owner.First(kStart)->text);
     EXPECT_EQ(0, owner.First(kComplete)->extra);
-    EXPECT_TRUE(wxFileName::FileExists(name));
+    struct stat st;
+    EXPECT_EQ(0, stat(bytes.c_str(), &st));
     // Ticks before ffmpeg has given the length count seconds; from the
     // length line on, Debian's time= form reads as 0 hours.
     std::string letters;
@@ -520,18 +527,19 @@ TEST_F(LauncherTest, PlayerGetsTheFileAsOneArgumentUnlessVerbatim)
     const wxString player = WriteScript("my player", "for a in \"$@\"; do echo \"[$a]\"; done > args.tmp\n"
                                                    "mv args.tmp args.txt");
     struct Case {
-        const char* file;
+        const char* file;  // the name's bytes
         bool verbatim;
         const char* args;
     } const table[] = {
         {"a clip \"quoted\" $HOME.avi", false, "[a clip \"quoted\" $HOME.avi]\n"},
         {"-fs \"my clip.avi\"", true, "[-fs]\n[my clip.avi]\n"},
+        {"caf\xe9 \xc3\xa9t\xc3\xa9.avi", false, "[caf\xe9 \xc3\xa9t\xc3\xa9.avi]\n"},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.file);
         if (wxFileName::FileExists(env.Work() + "/args.txt"))
             wxRemoveFile(env.Work() + "/args.txt");
-        std::unique_ptr<InvokePlayer> launch(new InvokePlayer(player, wxString::FromUTF8(c.file), c.verbatim));
+        std::unique_ptr<InvokePlayer> launch(new InvokePlayer(player, FileNames::FromBytes(c.file), c.verbatim));
         EXPECT_GT(launch->pid, 0);
         ASSERT_TRUE(RunUntil([&] { return wxFileName::FileExists(env.Work() + "/args.txt"); }));
         EXPECT_EQ(c.args, ReadFileBytes(env.Work() + "/args.txt"));

@@ -1,3 +1,5 @@
+#include "CommandLine.h"
+#include "FileNames.h"
 #include "PathCtrl.h"
 #include "TestEnv.h"
 #include "TestWait.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 
 #include <sys/stat.h>
 
@@ -101,6 +104,32 @@ TEST_F(UtilsEnvTest, SyncExecutePassesArgumentsUnsplit)
     const wxString weird = wxString::FromUTF8("a b\"c'd\\e $HOME ñ");
     EXPECT_EQ(SyncExecute("args.sh -x \"a b\\\"c'd\\\\e $HOME " + wxString::FromUTF8("ñ") + "\"", &out, &err, true), 0);
     EXPECT_EQ(out, "[-x]\n[" + weird + "]\n");
+}
+
+// A name read from the disk reaches the tool as the bytes it was there, in
+// a C locale as in a UTF-8 one, with and without capture.
+TEST_F(UtilsEnvTest, SyncExecuteGivesEveryNameItsOwnBytesWhateverTheLocale)
+{
+    Script("bytes.sh", "printf '%s\\n' \"$@\" > args.tmp && mv args.tmp args.txt\n");
+    const std::string latin1 = "caf\xe9.avi", utf8 = "\xc3\xa9t\xc3\xa9.avi";
+    const std::string expected = "-i\n" + latin1 + "\n" + utf8 + "\n";
+    const wxString command = "bytes.sh -i " + CommandLine::Quote(FileNames::FromBytes(latin1)) + " " +
+                             CommandLine::Quote(FileNames::FromBytes(utf8));
+    const wxString args = env.Work() + "/args.txt";
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        const std::string before = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+        for (const bool capture : {true, false}) {
+            SCOPED_TRACE(std::string(locale) + (capture ? " with capture" : " without capture"));
+            if (wxFileName::FileExists(args))
+                wxRemoveFile(args);
+            wxString out, err;
+            EXPECT_GT(SyncExecute(command, &out, &err, capture), capture ? -1 : 0);
+            EXPECT_TRUE(WaitUntil([&] { return wxFileName::FileExists(args); }));
+            EXPECT_EQ(ReadFileBytes(args), expected);
+        }
+        std::setlocale(LC_ALL, before.c_str());
+    }
 }
 
 TEST_F(UtilsEnvTest, SyncExecuteCopesWithLargeOutput)
