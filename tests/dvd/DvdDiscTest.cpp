@@ -169,8 +169,10 @@ TEST_F(DvdDiscTest, RealDiscFillsTitlesChaptersAndStreamsAndSelectsTheLongestTit
     EXPECT_EQ(Items(window->listSubtitle), (std::vector<wxString>{"no subtitle"}));
     EXPECT_EQ(window->listSubtitle->GetSelection(), 0);
 
+    // The opened disc shows the start of that title, the last command run.
+    EXPECT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
     EXPECT_EQ(ReadFileBytes(TempDir() + "CommandHistory.txt"),
-              std::string(frmDVD::IdentifyCommand(DvdFolder(), 2).utf8_str()) + "\r\n");
+              std::string(frmDVD::SnapshotCommand(DvdFolder(), 2, "00:00:00").utf8_str()) + "\r\n");
 
     // A click on title 1 identifies it and makes the whole title the range.
     ClickCell(window, window->gridTitle, 0);
@@ -189,7 +191,9 @@ TEST_F(DvdDiscTest, ChapterClickTakesASnapshotAndFillsTheRange)
     Build(kFormats);
     OpenFolder(DvdFolder());
     ASSERT_EQ(window->gridChapter->GetNumberRows(), 3);
-    EXPECT_FALSE(window->bitmapPreview->GetBitmap().IsOk());
+    // The picture of the opened disc goes: the click brings one of its own.
+    window->bitmapPreview->SetBitmap(wxNullBitmap);
+    wxRemoveFile(TempDir() + "00000001.jpg");
 
     ClickCell(window, window->gridChapter, 1);
     EXPECT_EQ(window->selectedChapter, 1);
@@ -265,8 +269,15 @@ TEST_F(DvdDiscTest, IdentificationOutputIsReadAsTheToolPrintsIt)
     EXPECT_EQ(Items(window->listSubtitle), (std::vector<wxString>{"no subtitle", "French<1>", "<2>"}));
     EXPECT_EQ(window->listSubtitle->GetSelection(), 0);
 
-    // The device reached the tool as one argument, whatever it holds.
-    const std::vector<wxString> args = RecordedArgs("mplayer");
+    // The device reached the tool as one argument, whatever it holds: in
+    // the snapshot of the opened disc (its last run) and in an
+    // identification.
+    std::vector<wxString> args = RecordedArgs("mplayer");
+    ASSERT_GE(args.size(), 3u);
+    EXPECT_EQ(args[0], "dvd://3");
+    EXPECT_EQ(args[2], device);
+    window->GetDVD(window->dvdDevice, 3, false);
+    args = RecordedArgs("mplayer");
     EXPECT_EQ(args, (std::vector<wxString>{"-frames", "0", "dvd://3", "-dvd-device", device, "-identify", "-vo",
                                            "null", "-ao", "null"}));
 }
@@ -674,8 +685,9 @@ TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
     const std::string count = std::string((env.Work() + "/runs").utf8_str());
     const wxString hold = env.Work() + "/hold";
     ASSERT_TRUE(WriteFileBytes(hold, ""));
-    WriteTool("mplayer", "echo run >> '" + count + "'\n" +
+    WriteTool("mplayer", "echo start >> '" + count + "'\n" +
                              ShellWaitWhile("[ -e '" + std::string(hold.utf8_str()) + "' ]") +
+                             "echo end >> '" + count + "'\n" +
                              "printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_LENGTH=100\\n'\n");
     Build(kFormats);
     window->titleLength = 100;
@@ -684,7 +696,7 @@ TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
     // on: its end is handled only once these are.
     bool requestedDuringTheRun = false;
     window->CallAfter([this, hold, count, &requestedDuringTheRun] {
-        requestedDuringTheRun = ReadFileBytes(count) == "run\n" && wxFileExists(hold);
+        requestedDuringTheRun = ReadFileBytes(count) == "start\n" && wxFileExists(hold);
         wxRemoveFile(hold);
         wxKeyEvent key(wxEVT_KEY_UP);
         key.SetEventObject(window->sliderPosition);
@@ -694,7 +706,10 @@ TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
     });
     OpenFolder("/dvd");
     ASSERT_TRUE(requestedDuringTheRun);
-    EXPECT_EQ(ReadFileBytes(env.Work() + "/runs"), "run\n");
+    // One run after the other: the identification, then the picture of the
+    // opened disc (the snapshot asked for meanwhile was one of the last
+    // disc's).
+    EXPECT_EQ(ReadFileBytes(env.Work() + "/runs"), "start\nend\nstart\nend\n");
     EXPECT_EQ(window->titleLength, 100);
     EXPECT_TRUE(prompts.Calls().empty());
 }
