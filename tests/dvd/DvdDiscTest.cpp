@@ -15,6 +15,8 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/image.h>
+#include <wx/imagjpeg.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -40,6 +42,17 @@ std::vector<wxString> Items(wxListBox* list)
     for (unsigned i = 0; i < list->GetCount(); ++i)
         items.push_back(list->GetString(i));
     return items;
+}
+
+// The mean of the red, green and blue values of a picture.
+double MeanLevel(const wxBitmap& bitmap)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    const size_t bytes = static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3;
+    double sum = 0;
+    for (size_t i = 0; i < bytes; ++i)
+        sum += image.GetData()[i];
+    return bytes ? sum / bytes : 0;
 }
 
 void ClickCell(frmDVD* window, wxGrid* grid, int row)
@@ -676,6 +689,97 @@ TEST_F(DvdDiscTest, RangeButtonsUseTheSelectedChapter)
         EXPECT_EQ(window->textRangeEnd->GetValue(), c.end);
         EXPECT_EQ(window->sliderPosition->GetValue(), c.chapter < 0 && c.button != frmDVD::ID_BUTTON_RANGE_CLEAR ? 3 : 0);
     }
+}
+
+TEST_F(DvdDiscTest, WithoutThePlayerToolOpeningSaysItCannotBeStarted)
+{
+    // The working folder has no cores/mplayer.
+    Build(kFormats);
+    for (int button : {frmDVD::ID_BUTTON_OPEN_FOLDER, frmDVD::ID_BUTTON_OPEN_DRIVE}) {
+        SCOPED_TRACE(button);
+        window->textDvdFolder->SetValue(button == frmDVD::ID_BUTTON_OPEN_FOLDER ? "/dvd" : "default value");
+        Click(button);
+        EXPECT_EQ(window->labelStatus->GetLabel(), "The player tool cores/mplayer cannot be started.");
+        EXPECT_EQ(window->GetTitle(), "The player tool cores/mplayer cannot be started.");
+        EXPECT_TRUE(prompts.Calls().empty());
+    }
+}
+
+TEST_F(DvdDiscTest, ATrayProblemBeforeAnyDiscIsSaidWhereItCanBeRead)
+{
+    Build(kFormats);  // no optical drive
+    ASSERT_FALSE(window->sizerTop->IsShown(window->sizerStatusRow));
+    Click(frmDVD::ID_BITMAPBUTTON_EJECT);
+    ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
+    EXPECT_EQ(window->labelStatus->GetLabel(), "No DVD drive found.");
+    // The status row is out, its label inside the window; the chapter box
+    // waits for a disc.
+    EXPECT_TRUE(window->sizerTop->IsShown(window->sizerStatusRow));
+    EXPECT_TRUE(window->labelStatus->IsShown());
+    const wxRect label = window->labelStatus->GetRect();
+    EXPECT_GT(label.width, 0);
+    EXPECT_GT(label.height, 0);
+    EXPECT_TRUE(wxRect(window->GetClientSize()).Contains(label));
+    EXPECT_FALSE(window->checkboxChapter->IsShown());
+    EXPECT_FALSE(window->sizerTop->IsShown(window->sizerTitleGroup));
+
+    WriteTool("mplayer", "exit 0\n");
+    OpenFolder("/nowhere");
+    EXPECT_TRUE(window->checkboxChapter->IsShown());
+    EXPECT_TRUE(window->sizerTop->IsShown(window->sizerTitleGroup));
+}
+
+TEST_F(DvdDiscTest, ASliderReleaseDuringASnapshotIsTakenAfterIt)
+{
+    // The snapshot tool notes each position; its frame is white at 5 s and
+    // black elsewhere. The first run waits while the test holds it.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
+    for (const auto& [name, level] : {std::make_pair("white", 255), std::make_pair("black", 0)}) {
+        wxImage frame(64, 48);
+        frame.SetRGB(wxRect(0, 0, 64, 48), level, level, level);
+        ASSERT_TRUE(frame.SaveFile(env.Work() + "/" + name + ".jpg", wxBITMAP_TYPE_JPEG));
+    }
+    const std::string work = std::string(env.Work().utf8_str());
+    const std::string frame = std::string(TempDir().utf8_str()) + "00000001.jpg";
+    const wxString hold = env.Work() + "/hold";
+    ASSERT_TRUE(WriteFileBytes(hold, ""));
+    WriteTool("mplayer", "while [ $# -gt 0 ]; do [ \"$1\" = -ss ] && ss=$2; shift; done\n"
+                         "echo \"$ss\" >> '" + work + "/positions'\n" +
+                         ShellWaitWhile("[ -e '" + work + "/hold' ]") +
+                         "case \"$ss\" in 00:00:05) cp '" + work + "/white.jpg' '" + frame + "' ;;\n"
+                         "  *) cp '" + work + "/black.jpg' '" + frame + "' ;; esac\n");
+    Build(kFormats);
+    window->titleLength = 100;
+    // A key moves the slider, and its release asks for the picture.
+    auto key = [this](int value) {
+        window->sliderPosition->SetValue(value);
+        wxScrollEvent scroll(wxEVT_SCROLL_LINEDOWN, frmDVD::ID_SLIDER_POSITION, value);
+        window->GetEventHandler()->ProcessEvent(scroll);
+        wxKeyEvent up(wxEVT_KEY_UP);
+        up.SetEventObject(window->sliderPosition);
+        window->sliderPosition->GetEventHandler()->ProcessEvent(up);
+    };
+    const wxString positions = env.Work() + "/positions";
+    bool duringTheRun = false;
+    window->CallAfter([&] {
+        duringTheRun = ReadFileBytes(positions) == "00:00:02\n" && wxFileExists(hold);
+        key(4);
+        key(5);
+        wxRemoveFile(hold);
+    });
+    key(2);
+    ASSERT_TRUE(duringTheRun);
+    // One snapshot for the releases that came meanwhile, at the last
+    // position: the picture ends where the label does.
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(positions) == "00:00:02\n00:00:05\n"; }))
+        << ReadFileBytes(positions);
+    HandlePendingEvents();
+    EXPECT_EQ(ReadFileBytes(positions), "00:00:02\n00:00:05\n");
+    EXPECT_EQ(window->labelPosition->GetLabel(), "00:00:05");
+    ASSERT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
+    EXPECT_GT(MeanLevel(window->bitmapPreview->GetBitmap()), 200);
+    EXPECT_TRUE(prompts.Calls().empty());
 }
 
 TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
