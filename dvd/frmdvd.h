@@ -274,6 +274,8 @@ private:
     // Runs the snapshot tool and shows its frame; false when it made none
     // (the preview keeps what it showed).
     bool TakeSnapshot(const wxString& device, int title, const wxString& time);
+    // The snapshot after a release of the position slider.
+    void PreviewAfterRelease();
     // A snapshot asked for while a synchronous run waited is taken once it
     // is over, at the position chosen last.
     void TakePendingPreview();

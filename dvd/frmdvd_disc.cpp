@@ -117,7 +117,6 @@ void frmDVD::ForgetDiscChoices()
     sliderPosition->SetValue(0);
     labelPosition->SetLabel(wxEmptyString);
     previewPosition = 0;
-    previewPending = false;
     bitmapPreview->SetBitmap(wxNullBitmap);
 }
 
@@ -485,23 +484,21 @@ void frmDVD::GetDVDCapture(wxString device, int title, wxString time)
 void frmDVD::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
-    if (titleLength < 1)
-        return;
-    // While another run waits the request is kept, not dropped: the
-    // picture must end at the position the label shows.
-    if (syncRunning) {
-        previewPending = true;
-        return;
-    }
-    ShowPreview();
-    wxMilliSleep(500);
+    PreviewAfterRelease();
 }
 
 void frmDVD::OnKeyUp(wxKeyEvent& event)
 {
     event.Skip();
+    PreviewAfterRelease();
+}
+
+void frmDVD::PreviewAfterRelease()
+{
     if (titleLength < 1)
         return;
+    // While another run waits the request is kept, not dropped: the
+    // picture must end at the position the label shows.
     if (syncRunning) {
         previewPending = true;
         return;

@@ -762,8 +762,8 @@ TEST_F(DvdDiscTest, ASliderReleaseDuringASnapshotIsTakenAfterIt)
     };
     const wxString positions = env.Work() + "/positions";
     bool duringTheRun = false;
-    window->CallAfter([&] {
-        duringTheRun = ReadFileBytes(positions) == "00:00:02\n" && wxFileExists(hold);
+    WhenReady requests([&] { return ReadFileBytes(positions) == "00:00:02\n"; }, [&] {
+        duringTheRun = wxFileExists(hold);
         key(4);
         key(5);
         wxRemoveFile(hold);
@@ -799,8 +799,8 @@ TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
     // slider, a second Open Folder and a chapter click. The player may go
     // on: its end is handled only once these are.
     bool requestedDuringTheRun = false;
-    window->CallAfter([this, hold, count, &requestedDuringTheRun] {
-        requestedDuringTheRun = ReadFileBytes(count) == "start\n" && wxFileExists(hold);
+    WhenReady requests([count] { return ReadFileBytes(count) == "start\n"; }, [this, hold, &requestedDuringTheRun] {
+        requestedDuringTheRun = wxFileExists(hold);
         wxRemoveFile(hold);
         wxKeyEvent key(wxEVT_KEY_UP);
         key.SetEventObject(window->sliderPosition);
