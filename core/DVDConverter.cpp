@@ -12,10 +12,14 @@ namespace {
 // The run process of the current run; null between runs.
 DVDProcess* g_DVDProcess = nullptr;
 
+// How much of the end of each stream of a run is kept for ToolText: enough
+// for the messages a tool prints when it gives up.
+constexpr size_t kToolTextLimit = 64 * 1024;
+
 }  // namespace
 
 DVDProcess::DVDProcess(DVDConverter* launcher, const wxString& command, Callback callback)
-    : ExecProcBase(launcher->GetOwner(), command, ID_DVD_CONVERT_TIMER, STREAM_KEEP, STREAM_DROP),
+    : ExecProcBase(launcher->GetOwner(), command, ID_DVD_CONVERT_TIMER, STREAM_KEEP, STREAM_KEEP),
       m_launcher(launcher), m_callback(callback)
 {
 }
@@ -26,6 +30,7 @@ void DVDProcess::OnTerminate(int pid, int status)
     if (g_DVDProcess == this)
         g_DVDProcess = nullptr;
     if (m_launcher) {
+        m_launcher->TakeToolText(this);
         m_launcher->exitStatus = GetExitStatus();
         (m_launcher->*m_callback)();
     }
@@ -75,6 +80,8 @@ wxString DVDConverter::GetCommandNameFromPath(const wxString& command)
 
 void DVDConverter::Execute(DVDConvertParam* param)
 {
+    errorTail.clear();
+    outputTail.clear();
     postEvent(ID_DVD_CONVERT_START, GetCommandNameFromPath(param->command), MESSAGE_DEFAULT);
     g_DVDProcess = new DVDProcess(this, param->command, &DVDConverter::OnCommandTerminate);
 }
@@ -89,13 +96,37 @@ wxString DVDConverter::GetConvertProgress(int totalSeconds)
     progressText.clear();
     if (!g_DVDProcess || !g_DVDProcess->getChildErrorStream())
         return wxString();
-    // Standard error is read and dropped as it arrives.
-    g_DVDProcess->TakeChildError();
+    // Standard error plays no part in the progress; only its end is kept.
+    Keep(&errorTail, g_DVDProcess->TakeChildError());
     if (!g_DVDProcess->getChildOutputStream())
         return wxString();
     const std::string bytes = g_DVDProcess->TakeChildOutput();
+    Keep(&outputTail, bytes);
     progressText = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
     return ParseProgress(progressText, totalSeconds);
+}
+
+void DVDConverter::Keep(std::string* tail, const std::string& bytes)
+{
+    if (bytes.size() >= kToolTextLimit) {
+        tail->assign(bytes, bytes.size() - kToolTextLimit, kToolTextLimit);
+        return;
+    }
+    tail->append(bytes);
+    if (tail->size() > kToolTextLimit)
+        tail->erase(0, tail->size() - kToolTextLimit);
+}
+
+void DVDConverter::TakeToolText(DVDProcess* process)
+{
+    Keep(&errorTail, process->TakeChildError());
+    Keep(&outputTail, process->TakeChildOutput());
+}
+
+wxString DVDConverter::ToolText() const
+{
+    return DecodeToolOutput(errorTail.data(), errorTail.size()) + "\n" +
+           DecodeToolOutput(outputTail.data(), outputTail.size());
 }
 
 wxString DVDConverter::ParseProgress(const wxString& text, int totalSeconds)

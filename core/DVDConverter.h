@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 class DVDConvertParam
 {
 public:
@@ -57,9 +59,20 @@ public:
 
     bool IsRunning() const;
 
+    // The end of what the tool of the current or last run wrote, standard
+    // error first, then standard output; emptied when a run starts.
+    wxString ToolText() const;
+
 private:
     friend class DVDProcess;
 
+    // Adds bytes of one stream to what is kept of it.
+    static void Keep(std::string* tail, const std::string& bytes);
+    // Takes what the run's streams hold into the kept text.
+    void TakeToolText(DVDProcess* process);
+
     wxString progressText;
     long exitStatus = 0;
+    std::string errorTail;
+    std::string outputTail;
 };

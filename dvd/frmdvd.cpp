@@ -171,8 +171,14 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
 
 frmDVD::~frmDVD()
 {
-    // The converter stops a run still going and makes sure that none of its
-    // events or ticks reaches this window afterwards.
+    // A run still going when the window goes (the program closes) ends as
+    // a stopped one: what it wrote goes with it.
+    if (dvdConverter && dvdConverter->IsRunning()) {
+        dvdConverter->Cancel();
+        RemoveRunOutput();
+    }
+    // The converter makes sure that none of the run's events or ticks
+    // reaches this window afterwards.
     delete dvdConverter;
     dvdConverter = nullptr;
     delete transCoding;
@@ -491,6 +497,13 @@ void frmDVD::ShowProblem(const wxString& text)
 {
     ShowStatus(text);
     problemShown = true;
+    // Before a disc is opened the status row is hidden: it comes out for
+    // the message, without the chapter box, which needs an opened disc.
+    if (!sizerTop->IsShown(sizerStatusRow)) {
+        sizerTop->Show(sizerStatusRow, true);
+        sizerStatusRow->Show(checkboxChapter, false);
+        FitToContents();
+    }
 }
 
 void frmDVD::ClearProblem()
@@ -535,7 +548,9 @@ wxArrayString frmDVD::StatusTexts()
          {_("Ready"), _("mencoder process started."), _("mencoder process completed."), _("mencoder process canceled."),
           _("mencoder process failed."), _("mencoder process failed: no output file."),
           _("mencoder process failed: the output file cannot be read."),
-          _("mencoder process failed: the output file is too short."), _("No DVD found."), _("No DVD drive found."),
+          _("mencoder process failed: the output file is too short."),
+          _("mencoder process failed: the disk is full."), _("No DVD found."), _("No DVD drive found."),
+          PlayerMissingText(),
           _("No output format chosen."), _("The output format has no command."), _("The tray could not be opened."),
           _("The tray could not be closed."), wxString::Format(_("mencoder %2.1f %% Converted"), 100.0)})
         texts.Add(text);
@@ -592,21 +607,50 @@ void frmDVD::FitTextsToControls()
         volumes.Add(wxString::Format("%+ddb", v));
     AtLeastWide(labelVolume, WidestText(labelVolume, volumes));
 
-    // Grid columns hold their headings (the grid leaves two pixels on each
-    // side), and the grid its columns and a vertical scroll bar.
+    for (wxGrid* grid : {gridTitle, gridChapter})
+        FitGrid(grid);
+}
+
+void frmDVD::FitGrid(wxGrid* grid)
+{
+    // Columns hold their headings and cells (the grid leaves two pixels on
+    // each side of a text), and the grid its columns and a vertical scroll
+    // bar.
     const int scrollBar = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
-    for (wxGrid* grid : {gridTitle, gridChapter}) {
-        const wxFont font = grid->GetLabelFont();
-        int columns = grid->GetRowLabelSize();
-        for (int col = 0; col < grid->GetNumberCols(); ++col) {
-            int width = 0, height = 0;
-            grid->GetTextExtent(grid->GetColLabelValue(col), &width, &height, nullptr, nullptr, &font);
-            if (width + kGridLabelMargin > grid->GetColSize(col))
-                grid->SetColSize(col, width + kGridLabelMargin);
-            columns += grid->GetColSize(col);
+    const wxFont labelFont = grid->GetLabelFont();
+    const wxFont cellFont = grid->GetDefaultCellFont();
+    int columns = grid->GetRowLabelSize();
+    for (int col = 0; col < grid->GetNumberCols(); ++col) {
+        int widest = 0, width = 0, height = 0;
+        grid->GetTextExtent(grid->GetColLabelValue(col), &widest, &height, nullptr, nullptr, &labelFont);
+        for (int row = 0; row < grid->GetNumberRows(); ++row) {
+            const wxString text = grid->GetCellValue(row, col);
+            if (text.empty())
+                continue;
+            grid->GetTextExtent(text, &width, &height, nullptr, nullptr, &cellFont);
+            widest = std::max(widest, width);
         }
-        AtLeastWide(grid, columns + scrollBar + 2 * grid->GetWindowBorderSize().x);
+        if (widest + kGridLabelMargin > grid->GetColSize(col))
+            grid->SetColSize(col, widest + kGridLabelMargin);
+        columns += grid->GetColSize(col);
     }
+    AtLeastWide(grid, columns + scrollBar + 2 * grid->GetWindowBorderSize().x);
+}
+
+void frmDVD::FitDiscTexts()
+{
+    for (wxGrid* grid : {gridTitle, gridChapter})
+        FitGrid(grid);
+    // The lists show their entries whole, the stream number at the end
+    // included.
+    for (wxListBox* list : {listAudio, listSubtitle}) {
+        list->InvalidateBestSize();
+        AtLeastWide(list, list->GetBestSize().x);
+    }
+    if (GetSizer() && GetSizer()->GetMinSize().x > GetClientSize().x)
+        FitToContents();
+    else
+        Layout();
 }
 
 void frmDVD::FitStatus()

@@ -4,6 +4,7 @@
 // window of its own; closing it only hides it.
 #pragma once
 
+#include "FileStamp.h"
 #include "frmDVDParam.h"
 
 #include <wx/arrstr.h>
@@ -118,7 +119,8 @@ public:
     // Identifies a title of the disc and fills grids and lists; a first
     // scan also lists the titles and then selects the longest one.
     void GetDVD(wxString device, int title, bool firstScan);
-    // One frame of a title at a time into the preview.
+    // One frame of a title at a time into the preview; a frame the tool
+    // does not make is said in a message.
     void MakeSnapshot(wxString device, int title, wxString time);
     void ShowPreview();
     void GetDVDCapture(wxString device, int title, wxString time);
@@ -130,6 +132,8 @@ public:
     static wxString DeviceArgument(const wxString& device);
     static wxString IdentifyCommand(const wxString& device, int title);
     static wxString SnapshotCommand(const wxString& device, int title, const wxString& time);
+    // The status text when the player tool cannot be started.
+    static wxString PlayerMissingText();
     // The media tool's command that reads every packet of an output file.
     static wxString OutputCheckCommand(const wxString& file);
     // An output that reached this length (seconds) holds a range of the
@@ -257,8 +261,31 @@ private:
     void FitTextsToControls();
     // Widens the status label for a text longer than it has room for.
     void FitStatus();
+    // Widens the grid columns for their headings and cells, and the grid
+    // for its columns.
+    void FitGrid(wxGrid* grid);
+    // Widens the grids and the stream lists for what identification put
+    // into them.
+    void FitDiscTexts();
     // Open Drive (asDrive) and Open Folder.
     void OpenDisc(bool asDrive);
+    // Another disc starts afresh: no range, no chosen chapter, no picture.
+    void ForgetDiscChoices();
+    // Runs the snapshot tool and shows its frame; false when it made none
+    // (the preview keeps what it showed).
+    bool TakeSnapshot(const wxString& device, int title, const wxString& time);
+    // The snapshot after a release of the position slider.
+    void PreviewAfterRelease();
+    // A snapshot asked for while a synchronous run waited is taken once it
+    // is over, at the position chosen last.
+    void TakePendingPreview();
+
+    // Removes what the run wrote under the output name: a plain file that
+    // was not there before the run, or one from before that the run
+    // changed. A file the run left untouched, or a link, stays.
+    void RemoveRunOutput();
+    // Whether a failed run found no room for its output.
+    bool DiskFull() const;
 
     // What is wrong with the output of a run that its tool called a
     // success; empty when it holds what was asked. *pending is set (and
@@ -275,6 +302,10 @@ private:
     // The status line and title say what went wrong.
     bool problemShown = false;
     wxString windowCaption;
+    // What stood under the output name when the run was launched.
+    FileStamp outputBefore;
+    // A slider release that came while a synchronous run waited.
+    bool previewPending = false;
     // A completion that arrived while a synchronous run waited.
     bool completionPending = false;
     long pendingStatus = 0;

@@ -17,6 +17,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -24,9 +25,16 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
+
+// A file system with less room than this left after a failed run is full:
+// no output of a video conversion fits into it.
+constexpr unsigned long long kFullBelowBytes = 1024 * 1024;
 
 wxString TrimmedRight(wxString text)
 {
@@ -110,7 +118,9 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
     const wxString audioArgument = audioId.empty() ? wxString() : "-aid " + CommandLine::Quote(audioId);
     const int subtitleRow = listSubtitle->GetSelection();
     const wxString subtitleEntry = subtitleRow == wxNOT_FOUND ? wxString() : listSubtitle->GetString(subtitleRow);
-    wxString subtitleArgument;
+    // Without a subtitle the tool is told so: left to itself, mencoder
+    // shows the disc's first subtitle in every frame.
+    wxString subtitleArgument = "-nosub";
     if (subtitleRow != wxNOT_FOUND && subtitleEntry != _("no subtitle")) {
         const wxString subtitleId = GetID(subtitleEntry);
         if (!subtitleId.empty())
@@ -136,6 +146,20 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
         filler.Default(macro, wxString(), DVDTemplate::RAW);
     const int v = sliderVolume->GetValue();
     filler.Default("<%volume=", (v >= -1 && v <= 1) ? wxString() : wxString::Format("%d", v + 7), DVDTemplate::RAW);
+
+    // A link at the output name is a name taken, never a way to another
+    // file: the user agreed to replace what stands there, so the link
+    // itself goes, and the tool makes a file of its own in its place.
+    if (FileStamp::Of(outputFile).link) {
+        wxLogNull quiet;
+        if (!wxRemoveFile(outputFile) || FileStamp::Of(outputFile).present) {
+            ShowProblem(wxString::Format(_("%s was not written: a link or another special file stands in its place."),
+                                         outputFile));
+            outputFile.clear();
+            return;
+        }
+    }
+    outputBefore = FileStamp::Of(outputFile);
 
     DVDConvertParam param;
     param.command = filler.Fill(conversion);
@@ -238,12 +262,13 @@ void frmDVD::FinishConversion(long exitStatus)
     if (stopRequested) {
         ShowStatus(_("mencoder process canceled."));
         wxMilliSleep(200);
-        if (!outputFile.empty() && wxFileExists(outputFile))
-            wxRemoveFile(outputFile);
+        RemoveRunOutput();
     } else if (exitStatus != 0) {
         // The tool failed (or could not be started): no success to report
-        // and nothing to post-process.
-        ShowStatus(_("mencoder process failed."));
+        // and nothing to post-process; what it wrote is no conversion.
+        ShowStatus(exitStatus != EXIT_STATUS_LAUNCH_FAILED && DiskFull() ? _("mencoder process failed: the disk is full.")
+                                                                         : _("mencoder process failed."));
+        RemoveRunOutput();
     } else if (const wxString problem = CheckOutput(&checkPending); checkPending) {
         // The check could not run yet: the end is handled again when the
         // synchronous run under way is over.
@@ -252,7 +277,8 @@ void frmDVD::FinishConversion(long exitStatus)
         return;
     } else if (!problem.empty()) {
         // The tool said it succeeded, but what it left is no conversion.
-        ShowStatus(problem);
+        ShowStatus(DiskFull() ? _("mencoder process failed: the disk is full.") : problem);
+        RemoveRunOutput();
     } else {
         ShowStatus(_("mencoder process completed."));
         const int format = comboboxFormat->GetSelection();
@@ -300,6 +326,34 @@ wxString frmDVD::CheckOutput(bool* pending)
     if (!OutputLongEnough(reached, runSeconds))
         return _("mencoder process failed: the output file is too short.");
     return wxString();
+}
+
+void frmDVD::RemoveRunOutput()
+{
+    if (outputFile.empty())
+        return;
+    const FileStamp now = FileStamp::Of(outputFile);
+    if (!now.regular || (outputBefore.present && now == outputBefore))
+        return;
+    wxLogNull quiet;
+    wxRemoveFile(outputFile);
+}
+
+bool frmDVD::DiskFull() const
+{
+    // What the tool said, in its words or in those of this locale.
+    const wxString said = dvdConverter->ToolText();
+    if (said.Contains("No space left on device") || said.Contains(wxSysErrorMsgStr(ENOSPC)))
+        return true;
+    // mencoder says nothing when its writes fail for want of room: the
+    // room left where it wrote tells (the reserve of the super-user counts
+    // for the super-user).
+    struct statvfs room;
+    const wxString folder = wxFileName(outputFile).GetPath();
+    if (outputFile.empty() || statvfs((folder.empty() ? wxString(".") : folder).fn_str(), &room) != 0)
+        return false;
+    const unsigned long long blocks = geteuid() == 0 ? room.f_bfree : room.f_bavail;
+    return blocks * room.f_frsize < kFullBelowBytes;
 }
 
 void frmDVD::OnBitmapbuttonClick(wxCommandEvent& event)

@@ -90,17 +90,35 @@ void frmDVD::OpenDisc(bool asDrive)
     } else {
         volumeLabel = OpticalDrive::Get().VolumeLabel(drive.empty() ? dvdDevice : drive);
     }
+    ForgetDiscChoices();
     GetDVD(dvdDevice, 1, true);
+    const bool playerStarted = lastToolStatus != -1;
+    // A snapshot asked for meanwhile was one of the last disc; the new
+    // disc's own picture follows its title selection.
+    previewPending = false;
     sizerTop->Show(sizerTitleGroup, true);
     sizerTop->Show(sizerEncodeGroup, true);
     sizerTop->Show(sizerStatusRow, true);
     if (gridTitle->GetNumberRows() > 0)
         ClearProblem();
+    else if (!playerStarted)
+        ShowProblem(PlayerMissingText());
     else if (dvdDevice.empty())
         ShowProblem(_("No DVD drive found."));
     else
         ShowProblem(_("No DVD found."));
     FitToContents();
+}
+
+void frmDVD::ForgetDiscChoices()
+{
+    selectedChapter = -1;
+    textRangeBegin->SetValue(wxEmptyString);
+    textRangeEnd->SetValue(wxEmptyString);
+    sliderPosition->SetValue(0);
+    labelPosition->SetLabel(wxEmptyString);
+    previewPosition = 0;
+    bitmapPreview->SetBitmap(wxNullBitmap);
 }
 
 void frmDVD::OnButtonClick(wxCommandEvent& event)
@@ -190,6 +208,8 @@ bool frmDVD::RunSyncTool(const wxString& command)
 void frmDVD::EndSyncWait()
 {
     syncRunning = false;
+    if (previewPending)
+        CallAfter(&frmDVD::TakePendingPreview);
     if (completionPending) {
         completionPending = false;
         const long status = pendingStatus;
@@ -205,6 +225,11 @@ wxString frmDVD::DeviceArgument(const wxString& device)
     if (device.empty())
         return wxString();
     return "-dvd-device " + CommandLine::Quote(device);
+}
+
+wxString frmDVD::PlayerMissingText()
+{
+    return wxString::Format(_("The player tool %s cannot be started."), kPlayer);
 }
 
 wxString frmDVD::IdentifyCommand(const wxString& device, int title)
@@ -317,6 +342,8 @@ void frmDVD::GetDVD(wxString device, int title, bool firstScan)
     }
     listSubtitle->SetSelection(0);
 
+    FitDiscTexts();
+
     if (firstScan) {
         wxCommandEvent select(wxEVT_MENU, ID_DVD_TITLE_SELECT);
         select.SetInt(longestTitle);
@@ -331,9 +358,16 @@ void frmDVD::OnDVDTitleSelect(wxCommandEvent& event)
     if (selectedTitle < 0 || selectedTitle >= gridTitle->GetNumberRows())
         return;
     gridTitle->SelectRow(selectedTitle, false);
-    if (selectedTitle == 0)
-        return;
-    GetDVD(dvdDevice, selectedTitle + 1, false);
+    if (selectedTitle != 0)
+        GetDVD(dvdDevice, selectedTitle + 1, false);
+    // The disc just opened: the shown range is its whole title, and the
+    // picture its start (no message when there is none: nothing was asked).
+    if (checkboxChapter->GetValue()) {
+        textRangeBegin->SetValue("00:00:00");
+        textRangeEnd->SetValue(SecToTime(titleLength));
+    }
+    if (!syncRunning)
+        TakeSnapshot(dvdDevice, selectedTitle + 1, "00:00:00");
 }
 
 void frmDVD::OnCellLeftClick(wxGridEvent& event)
@@ -390,6 +424,20 @@ void frmDVD::MakeSnapshot(wxString device, int title, wxString time)
     // The player writes its picture into the temporary folder.
     if (!PrivateFiles::CheckToolFolder(RemoveSep(TempDir()), this))
         return;
+    if (TakeSnapshot(device, title, time))
+        return;
+    // A snapshot tool ended because the program closes is no failure.
+    if (SynchronousWait::Ending())
+        return;
+    Prompts::Message(openedAsDrive ? _("can not make snapshot. Try to open dvd folder.")
+                                   : _("can not make snapshot. Try to open dvd drive."),
+                     _("Message"), wxOK | wxICON_EXCLAMATION, this);
+}
+
+bool frmDVD::TakeSnapshot(const wxString& device, int title, const wxString& time)
+{
+    if (syncRunning || PrivateFiles::IsUnsafeFolder(RemoveSep(TempDir())))
+        return false;
     const wxString frame = TempDir() + kSnapshotFile;
     if (wxFileExists(frame))
         wxRemoveFile(frame);
@@ -402,22 +450,16 @@ void frmDVD::MakeSnapshot(wxString device, int title, wxString time)
     if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
         wxImage::AddHandler(new wxJPEGHandler);
     if (wxFileExists(frame)) {
-        wxLogNull quiet;  // a frame that cannot be read is reported below
+        wxLogNull quiet;  // a frame that cannot be read is no frame
         image.LoadFile(frame, wxBITMAP_TYPE_ANY);
     }
-    if (image.IsOk()) {
-        const wxSize size = bitmapPreview->GetSize();
-        if (size.x > 0 && size.y > 0)
-            image.Rescale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
-        bitmapPreview->SetBitmap(wxBitmap(image));
-        return;
-    }
-    // A snapshot tool ended because the program closes is no failure.
-    if (SynchronousWait::Ending())
-        return;
-    Prompts::Message(openedAsDrive ? _("can not make snapshot. Try to open dvd folder.")
-                                   : _("can not make snapshot. Try to open dvd drive."),
-                     _("Message"), wxOK | wxICON_EXCLAMATION, this);
+    if (!image.IsOk())
+        return false;
+    const wxSize size = bitmapPreview->GetSize();
+    if (size.x > 0 && size.y > 0)
+        image.Rescale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
+    bitmapPreview->SetBitmap(wxBitmap(image));
+    return true;
 }
 
 void frmDVD::ShowPreview()
@@ -443,19 +485,37 @@ void frmDVD::GetDVDCapture(wxString device, int title, wxString time)
 void frmDVD::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
-    if (titleLength < 1 || syncRunning)
-        return;
-    ShowPreview();
-    wxMilliSleep(500);
+    PreviewAfterRelease();
 }
 
 void frmDVD::OnKeyUp(wxKeyEvent& event)
 {
     event.Skip();
-    if (titleLength < 1 || syncRunning)
+    PreviewAfterRelease();
+}
+
+void frmDVD::PreviewAfterRelease()
+{
+    if (titleLength < 1)
         return;
+    // While another run waits the request is kept, not dropped: the
+    // picture must end at the position the label shows.
+    if (syncRunning) {
+        previewPending = true;
+        return;
+    }
     ShowPreview();
     wxMilliSleep(500);
+}
+
+void frmDVD::TakePendingPreview()
+{
+    // Still waiting for a run: asked again when that one is over.
+    if (!previewPending || syncRunning)
+        return;
+    previewPending = false;
+    if (titleLength >= 1)
+        ShowPreview();
 }
 
 void frmDVD::OnSlider1Scroll(wxScrollEvent& event)

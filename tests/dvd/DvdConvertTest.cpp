@@ -5,12 +5,14 @@
 
 #include "CommandLine.h"
 #include "DVDConverter.h"
+#include "FileStamp.h"
 #include "ReadTranscoding.h"
 #include "TestWait.h"
 #include "Utils.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -18,12 +20,16 @@
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -167,7 +173,7 @@ TEST_F(DvdConvertTest, TheInputArgumentFollowsTitleDeviceRangeAndStreams)
     const std::vector<wxString> defaults = {"-b", "800", "-ab", "128", "-v", "0"};
     const Case cases[] = {
         {"whole title", -1, "/dev/sr0", "", "", 0, 0, "default value", "default value", 0,
-         with({"dvd://1", "-dvd-device", "/dev/sr0", "-aid", "128"}, defaults), 600},
+         with({"dvd://1", "-dvd-device", "/dev/sr0", "-aid", "128", "-nosub"}, defaults), 600},
         {"range and subtitle", 2, "/media/a \"b\"/VIDEO_TS", "00:01:00", "00:03:30", 0, 1, "default value",
          "default value", 0,
          with({"dvd://3", "-dvd-device", "/media/a \"b\"/VIDEO_TS", "-ss", "00:01:00", "-endpos", "150", "-aid", "128",
@@ -175,26 +181,27 @@ TEST_F(DvdConvertTest, TheInputArgumentFollowsTitleDeviceRangeAndStreams)
               defaults),
          150},
         {"range to the end of the title", 0, "", "00:08:00", "00:10:00", 0, 0, "default value", "default value", 0,
-         with({"dvd://1", "-ss", "00:08:00", "-aid", "128"}, defaults), 120},
+         with({"dvd://1", "-ss", "00:08:00", "-aid", "128", "-nosub"}, defaults), 120},
         {"range past the end of the title", 0, "", "00:08:00", "00:12:00", 0, 0, "default value", "default value", 0,
-         with({"dvd://1", "-ss", "00:08:00", "-aid", "128"}, defaults), 120},
+         with({"dvd://1", "-ss", "00:08:00", "-aid", "128", "-nosub"}, defaults), 120},
         {"whole title as a range", 0, "", "00:00:00", "00:10:00", 0, 0, "default value", "default value", 0,
-         with({"dvd://1", "-ss", "00:00:00", "-aid", "128"}, defaults), 600},
+         with({"dvd://1", "-ss", "00:00:00", "-aid", "128", "-nosub"}, defaults), 600},
         {"range that starts past the end", 0, "", "00:11:00", "00:12:00", 0, 0, "default value", "default value", 0,
-         with({"dvd://1", "-ss", "00:11:00", "-endpos", "60", "-aid", "128"}, defaults), 60},
+         with({"dvd://1", "-ss", "00:11:00", "-endpos", "60", "-aid", "128", "-nosub"}, defaults), 60},
         {"typed short forms", 0, "", " 1:00 ", "210", 0, 0, "default value", "default value", 0,
-         with({"dvd://1", "-ss", "1:00", "-endpos", "150", "-aid", "128"}, defaults), 150},
+         with({"dvd://1", "-ss", "1:00", "-endpos", "150", "-aid", "128", "-nosub"}, defaults), 150},
         {"begin only", 0, "", "00:01:00", "", 0, 0, "default value", "default value", 0,
-         with({"dvd://1", "-aid", "128"}, defaults), 600},
-        {"no audio", 0, "", "", "", -1, 0, "default value", "default value", 0, with({"dvd://1"}, defaults), 600},
+         with({"dvd://1", "-aid", "128", "-nosub"}, defaults), 600},
+        {"no audio", 0, "", "", "", -1, 0, "default value", "default value", 0, with({"dvd://1", "-nosub"}, defaults),
+         600},
         {"rates and volume", 0, "", "", "", 0, 0, "768", "192", 2,
-         with({"dvd://1", "-aid", "128"}, {"-b", "768", "-ab", "192", "-v", "9"}), 600},
+         with({"dvd://1", "-aid", "128", "-nosub"}, {"-b", "768", "-ab", "192", "-v", "9"}), 600},
         {"typed rate stays one value", 0, "", "", "", 0, 0, "768 -o /tmp/x", "default value", -50,
-         with({"dvd://1", "-aid", "128"}, {"-b", "768 -o /tmp/x", "-ab", "128", "-v", "-43"}), 600},
+         with({"dvd://1", "-aid", "128", "-nosub"}, {"-b", "768 -o /tmp/x", "-ab", "128", "-v", "-43"}), 600},
         {"volume one is no change", 0, "", "", "", 0, 0, "default value", "default value", 1,
-         with({"dvd://1", "-aid", "128"}, defaults), 600},
+         with({"dvd://1", "-aid", "128", "-nosub"}, defaults), 600},
         {"volume fifty", 0, "", "", "", 0, 0, "default value", "default value", 50,
-         with({"dvd://1", "-aid", "128"}, {"-b", "800", "-ab", "128", "-v", "57"}), 600},
+         with({"dvd://1", "-aid", "128", "-nosub"}, {"-b", "800", "-ab", "128", "-v", "57"}), 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,6 +292,164 @@ TEST_F(DvdConvertTest, ClosingTheWindowDuringARunIsAStop)
     EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process canceled.");
     EXPECT_FALSE(wxFileExists(Out("closed.avi")));
     EXPECT_TRUE(RecordedArgs("post").empty());
+}
+
+TEST_F(DvdConvertTest, AnEndedRunTakesBackWhatItWroteAndNothingElse)
+{
+    // The encoder says it has started, writes its output or not, then
+    // waits until it is ended.
+    const std::string started = std::string((env.Work() + "/started").utf8_str());
+    const struct {
+        const char* name;
+        const char* end;   // "stop", "close" (the window) or "program" (the main window goes)
+        bool writes;
+        bool fileBefore;   // the user agreed to replace a file of the name
+        const char* left;  // what stays under the name, nullptr for nothing
+    } cases[] = {
+        {"stopped", "stop", true, false, nullptr},
+        {"stopped before writing over a file", "stop", false, true, "old\n"},
+        {"window closed", "close", true, false, nullptr},
+        {"program closed", "program", true, false, nullptr},
+        {"program closed after writing over a file", "program", true, true, nullptr},
+        {"program closed before writing over a file", "program", false, true, "old\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRemoveFile(env.Work() + "/started");
+        const wxString out = Out("ended.avi");
+        wxRemoveFile(out);
+        if (c.fileBefore)
+            ASSERT_TRUE(WriteFileBytes(out, "old\n"));
+        WriteRecordingTool("enc", std::string(c.writes ? "for last; do :; done\necho partial > \"$last\"\n" : "") +
+                                      ": > '" + started + "'\n" + ShellWaitWhile("true"));
+        WriteRecordingTool("post");
+        BuildOpened();
+        prompts.Clear();
+        prompts.AnswerPath(out);
+        if (c.fileBefore)
+            prompts.AnswerButton(wxYES);
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        ASSERT_TRUE(WaitFor([this] { return wxFileExists(env.Work() + "/started"); }));
+        const std::string end = c.end;
+        if (end == "stop")
+            Click(frmDVD::ID_BITMAPBUTTON_STOP);
+        else if (end == "close")
+            window->Close();
+        if (end == "program") {
+            // As the main window does at shut-down: the window goes at once.
+            delete window;
+            window = nullptr;
+        } else {
+            ASSERT_TRUE(WaitFor([this] { return Ended(); }));
+            EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process canceled.");
+        }
+        EXPECT_EQ(wxFileExists(out), c.left != nullptr);
+        if (c.left)
+            EXPECT_EQ(ReadFileBytes(out), c.left);
+        EXPECT_TRUE(RecordedArgs("post").empty());
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(DvdConvertTest, AFailedRunTakesBackWhatItWroteAndSaysAFullDisk)
+{
+    // The media tool of the build reads back what an encoder that exits 0
+    // leaves.
+    UseRealTool("ffmpegzr");
+    const struct {
+        const char* name;
+        const char* encoder;
+        bool fileBefore;   // the user agreed to replace a file of the name
+        const char* status;
+        const char* left;  // what stays under the name, nullptr for nothing
+    } cases[] = {
+        {"writes, then fails", "echo partial > \"$last\"\nexit 3\n", false, "mencoder process failed.", nullptr},
+        {"fails without writing over a file", "exit 3\n", true, "mencoder process failed.", "old\n"},
+        {"writes over a file, then fails", "echo partial > \"$last\"\nexit 3\n", true, "mencoder process failed.",
+         nullptr},
+        {"says the disk is full", "echo partial > \"$last\"\necho 'write: No space left on device' >&2\nexit 1\n",
+         false, "mencoder process failed: the disk is full.", nullptr},
+        {"says so on its standard output",
+         "echo partial > \"$last\"\necho 'av_interleaved_write_frame(): No space left on device'\nexit 0\n", false,
+         "mencoder process failed: the disk is full.", nullptr},
+        {"leaves no media", "echo partial > \"$last\"\n", false,
+         "mencoder process failed: the output file cannot be read.", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString out = Out("failed.avi");
+        wxRemoveFile(out);
+        if (c.fileBefore)
+            ASSERT_TRUE(WriteFileBytes(out, "old\n"));
+        WriteRecordingTool("enc", std::string("for last; do :; done\n") + c.encoder);
+        WriteRecordingTool("post");
+        BuildOpened();
+        prompts.Clear();
+        prompts.AnswerPath(out);
+        if (c.fileBefore)
+            prompts.AnswerButton(wxYES);
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        ASSERT_TRUE(WaitFor([this] { return Ended(); })) << window->labelStatus->GetLabel();
+        EXPECT_EQ(window->labelStatus->GetLabel(), c.status);
+        EXPECT_EQ(wxFileExists(out), c.left != nullptr);
+        if (c.left)
+            EXPECT_EQ(ReadFileBytes(out), c.left);
+        EXPECT_TRUE(RecordedArgs("post").empty());
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(DvdConvertTest, ALinkAtTheOutputNameIsReplacedNeverWrittenThrough)
+{
+    WriteRecordingTool("enc", kWritesOutput);
+    const wxString theirs = env.Work() + "/theirs.avi";
+    const wxString nowhere = env.Work() + "/nowhere/film.avi";
+    const struct {
+        const char* name;
+        bool live;
+        int answer;
+    } cases[] = {
+        {"live link, replaced", true, wxYES},
+        {"live link, kept", true, wxNO},
+        {"dangling link, replaced", false, wxYES},
+        {"dangling link, kept", false, wxNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString out = Out("linked.avi");
+        wxRemoveFile(out);
+        wxRemoveFile(env.Work() + "/enc.args");
+        ASSERT_TRUE(WriteFileBytes(theirs, "theirs\n"));
+        const wxString target = c.live ? theirs : nowhere;
+        ASSERT_EQ(symlink(target.utf8_str(), out.utf8_str()), 0);
+        BuildOpened();
+        prompts.Clear();
+        prompts.AnswerPath(out);
+        prompts.AnswerButton(c.answer);
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        // The name is taken, dangling link or not: the user is asked.
+        ASSERT_EQ(prompts.Calls().size(), 2u);
+        EXPECT_EQ(prompts.Calls()[1].message, "The file " + out + " already exists. Replace it?");
+        if (c.answer == wxYES) {
+            ASSERT_TRUE(WaitFor([this] { return Ended(); }));
+            EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.") << c.name;
+            // A file of the run's own stands where the link stood.
+            const FileStamp now = FileStamp::Of(out);
+            EXPECT_TRUE(now.regular);
+            EXPECT_EQ(ReadFileBytes(out), "data\n");
+        } else {
+            Pump();
+            EXPECT_TRUE(RecordedArgs("enc").empty());
+            EXPECT_TRUE(FileStamp::Of(out).link);
+        }
+        // What the link pointed at is as it was.
+        EXPECT_EQ(ReadFileBytes(theirs), "theirs\n");
+        EXPECT_FALSE(wxFileName::Exists(nowhere, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
+        delete window;
+        window = nullptr;
+    }
 }
 
 TEST_F(DvdConvertTest, AFailedToolIsReportedAsFailedAndNotPostProcessed)
@@ -612,9 +777,9 @@ protected:
         WriteRecordingTool("post");
     }
 
-    // The shipped format of that position, with the recording
-    // post-processing command.
-    void BuildWithShippedFormat(unsigned index)
+    // The window with the shipped format of that position and the
+    // recording post-processing command.
+    void BuildShippedFormat(unsigned index)
     {
         ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
         ASSERT_LT(index, shipped.Count());
@@ -623,6 +788,12 @@ protected:
                                     "\nCommand1=<%CoresPath%>/post \"<%output%>\"\n";
         param.transformProfile = 0;
         Build(formats.c_str());
+    }
+
+    // The same with the generated disc opened.
+    void BuildWithShippedFormat(unsigned index)
+    {
+        ASSERT_NO_FATAL_FAILURE(BuildShippedFormat(index));
         OpenFolder(DvdFolder());
         ASSERT_EQ(window->selectedTitle, 1);  // title 2, 9 s, chapters at 0, 3 and 6 s
         ASSERT_EQ(window->titleLength, 9);
@@ -645,6 +816,20 @@ protected:
                       wxEXEC_SYNC | wxEXEC_NODISABLE) != 0 || out.empty())
             return -1;
         return ParseDoubleC(out[0]);
+    }
+
+    // The mean brightness (0 to 255) of a file's picture at a time.
+    static double MeanLuma(const wxString& file, const char* at)
+    {
+        wxArrayString out, err;
+        wxExecute(wxString("ffmpeg -nostdin -ss ") + at + " -i \"" + file +
+                      "\" -frames:v 1 -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=- -f null -",
+                  out, err, wxEXEC_SYNC | wxEXEC_NODISABLE);
+        for (const wxString& line : out) {
+            if (line.StartsWith("lavfi.signalstats.YAVG="))
+                return ParseDoubleC(line.AfterFirst('='));
+        }
+        return -1;
     }
 
     // The mean volume of a file's audio in dB.
@@ -720,8 +905,11 @@ TEST_F(DvdRealRunTest, FailedConversionsAreSaidAndNotPostProcessed)
     Convert(Out("full disk.avi"));
     EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed: the output file is too short.");
     EXPECT_TRUE(RecordedArgs("post").empty());
+    // The broken file goes with the run.
+    EXPECT_FALSE(wxFileExists(Out("full disk.avi")));
 
-    // A range past the end of the title leaves a few bytes behind.
+    // A range past the end of the title leaves a few bytes behind, which go
+    // too.
     wxRemoveFile(env.Work() + "/cores/mencoder");
     UseRealTool("mencoder");
     window->textRangeBegin->SetValue("00:00:20");
@@ -730,6 +918,121 @@ TEST_F(DvdRealRunTest, FailedConversionsAreSaidAndNotPostProcessed)
     EXPECT_TRUE(window->labelStatus->GetLabel().StartsWith("mencoder process failed: the output file"))
         << window->labelStatus->GetLabel();
     EXPECT_TRUE(Holds(History(), "-endpos"));
+    EXPECT_TRUE(RecordedArgs("post").empty());
+    EXPECT_FALSE(wxFileExists(Out("past the end.avi")));
+}
+
+TEST_F(DvdRealRunTest, OnlyAChosenSubtitleShowsInThePictures)
+{
+    SKIP_WITHOUT_SUBTITLE_DVD();
+    UseRealTool("mencoder");
+    BuildShippedFormat(0);
+    OpenFolder(SubtitleDvdFolder());
+    ASSERT_EQ(window->listSubtitle->GetCount(), 2u);
+    ASSERT_EQ(window->listSubtitle->GetString(1), "Scottish Gaelic<0>");
+    // The subtitle is a white box on a black picture.
+    const struct {
+        int row;
+        const char* argument;
+        bool shown;
+    } cases[] = {{0, "-nosub", false}, {1, "-sid", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        window->listSubtitle->SetSelection(c.row);
+        const wxString out = Out(wxString::Format("subtitle %d.avi", c.row));
+        Convert(out);
+        ASSERT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+        EXPECT_TRUE(Holds(History(), c.argument));
+        const double luma = MeanLuma(out, "3");
+        ASSERT_GE(luma, 0);
+        if (c.shown)
+            EXPECT_GT(luma, 30);
+        else
+            EXPECT_LT(luma, 20);
+    }
+}
+
+TEST_F(DvdRealRunTest, AnotherDiscStartsFromItsOwnWholeTitle)
+{
+    SKIP_WITHOUT_DVD();
+    SKIP_WITHOUT_SUBTITLE_DVD();
+    UseRealTool("mencoder");
+    const struct {
+        const char* name;
+        bool chapterGroup;
+        const char* begin;
+        const char* end;
+    } cases[] = {
+        {"chapter group hidden", false, "", ""},
+        {"chapter group shown", true, "00:00:00", "00:00:06"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(BuildWithShippedFormat(0));
+        if (c.chapterGroup) {
+            window->checkboxChapter->SetValue(true);
+            wxCommandEvent on(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
+            on.SetInt(1);
+            window->GetEventHandler()->ProcessEvent(on);
+        }
+        // The first disc's second chapter: a range of 3 s and its picture.
+        window->textRangeBegin->SetValue("");
+        window->textRangeEnd->SetValue("");
+        ClickChapter(1);
+        ASSERT_EQ(window->textRangeBegin->GetValue(), "00:00:03.000");
+        ASSERT_EQ(window->selectedChapter, 1);
+        ASSERT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
+
+        OpenFolder(SubtitleDvdFolder());
+        EXPECT_EQ(window->titleLength, 6);
+        EXPECT_EQ(window->textRangeBegin->GetValue(), c.begin);
+        EXPECT_EQ(window->textRangeEnd->GetValue(), c.end);
+        EXPECT_EQ(window->selectedChapter, -1);
+        EXPECT_EQ(window->sliderPosition->GetValue(), 0);
+        // The picture is the new disc's, black where the last one had its
+        // test pattern.
+        ASSERT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
+        const wxImage picture = window->bitmapPreview->GetBitmap().ConvertToImage();
+        const wxImage top = picture.GetSubImage(wxRect(0, 0, picture.GetWidth(), picture.GetHeight() / 2));
+        double sum = 0;
+        for (int i = 0; i < top.GetWidth() * top.GetHeight() * 3; ++i)
+            sum += top.GetData()[i];
+        EXPECT_LT(sum / (top.GetWidth() * top.GetHeight() * 3), 30);
+
+        // The conversion takes the new disc's whole title.
+        const wxString out = Out(wxString(c.name) + ".avi");
+        Convert(out);
+        EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+        EXPECT_EQ(window->runSeconds, 6);
+        EXPECT_FALSE(Holds(History(), "-endpos"));
+        EXPECT_NEAR(Seconds(out), 6, 0.6);
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(DvdRealRunTest, AFullDiskIsSaidAndWhatWasWrittenRemoved)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTool("mencoder");
+    // A file system of 200 kB, in a mount namespace of this test program's
+    // own (it goes with the program).
+    const wxString full = env.Work() + "/full";
+    ASSERT_TRUE(wxFileName::Mkdir(full, wxS_DIR_DEFAULT, 0));
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", full.utf8_str(), "tmpfs", 0, "size=200k") != 0)
+        GTEST_SKIP() << "no file system of the test's own can be mounted here";
+    struct Unmount {
+        wxString path;
+        ~Unmount() { umount2(path.utf8_str(), MNT_DETACH); }
+    } unmount{full};
+
+    BuildWithShippedFormat(0);
+    Click(frmDVD::ID_BUTTON_RANGE_CLEAR);
+    // mencoder itself says nothing when its writes fail.
+    Convert(full + "/film.avi");
+    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed: the disk is full.");
+    EXPECT_FALSE(wxFileName::Exists(full + "/film.avi", wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
     EXPECT_TRUE(RecordedArgs("post").empty());
 }
 

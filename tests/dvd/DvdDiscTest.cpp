@@ -16,6 +16,8 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/image.h>
+#include <wx/imagjpeg.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -41,6 +43,17 @@ std::vector<wxString> Items(wxListBox* list)
     for (unsigned i = 0; i < list->GetCount(); ++i)
         items.push_back(list->GetString(i));
     return items;
+}
+
+// The mean of the red, green and blue values of a picture.
+double MeanLevel(const wxBitmap& bitmap)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    const size_t bytes = static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3;
+    double sum = 0;
+    for (size_t i = 0; i < bytes; ++i)
+        sum += image.GetData()[i];
+    return bytes ? sum / bytes : 0;
 }
 
 void ClickCell(frmDVD* window, wxGrid* grid, int row)
@@ -170,8 +183,10 @@ TEST_F(DvdDiscTest, RealDiscFillsTitlesChaptersAndStreamsAndSelectsTheLongestTit
     EXPECT_EQ(Items(window->listSubtitle), (std::vector<wxString>{"no subtitle"}));
     EXPECT_EQ(window->listSubtitle->GetSelection(), 0);
 
+    // The opened disc shows the start of that title, the last command run.
+    EXPECT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
     EXPECT_EQ(ReadFileBytes(TempDir() + "CommandHistory.txt"),
-              std::string(frmDVD::IdentifyCommand(DvdFolder(), 2).utf8_str()) + "\r\n");
+              std::string(frmDVD::SnapshotCommand(DvdFolder(), 2, "00:00:00").utf8_str()) + "\r\n");
 
     // A click on title 1 identifies it and makes the whole title the range.
     ClickCell(window, window->gridTitle, 0);
@@ -190,7 +205,9 @@ TEST_F(DvdDiscTest, ChapterClickTakesASnapshotAndFillsTheRange)
     Build(kFormats);
     OpenFolder(DvdFolder());
     ASSERT_EQ(window->gridChapter->GetNumberRows(), 3);
-    EXPECT_FALSE(window->bitmapPreview->GetBitmap().IsOk());
+    // The picture of the opened disc goes: the click brings one of its own.
+    window->bitmapPreview->SetBitmap(wxNullBitmap);
+    wxRemoveFile(TempDir() + "00000001.jpg");
 
     ClickCell(window, window->gridChapter, 1);
     EXPECT_EQ(window->selectedChapter, 1);
@@ -266,8 +283,15 @@ TEST_F(DvdDiscTest, IdentificationOutputIsReadAsTheToolPrintsIt)
     EXPECT_EQ(Items(window->listSubtitle), (std::vector<wxString>{"no subtitle", "French<1>", "<2>"}));
     EXPECT_EQ(window->listSubtitle->GetSelection(), 0);
 
-    // The device reached the tool as one argument, whatever it holds.
-    const std::vector<wxString> args = RecordedArgs("mplayer");
+    // The device reached the tool as one argument, whatever it holds: in
+    // the snapshot of the opened disc (its last run) and in an
+    // identification.
+    std::vector<wxString> args = RecordedArgs("mplayer");
+    ASSERT_GE(args.size(), 3u);
+    EXPECT_EQ(args[0], "dvd://3");
+    EXPECT_EQ(args[2], device);
+    window->GetDVD(window->dvdDevice, 3, false);
+    args = RecordedArgs("mplayer");
     EXPECT_EQ(args, (std::vector<wxString>{"-frames", "0", "dvd://3", "-dvd-device", device, "-identify", "-vo",
                                            "null", "-ao", "null"}));
 }
@@ -670,6 +694,97 @@ TEST_F(DvdDiscTest, RangeButtonsUseTheSelectedChapter)
     }
 }
 
+TEST_F(DvdDiscTest, WithoutThePlayerToolOpeningSaysItCannotBeStarted)
+{
+    // The working folder has no cores/mplayer.
+    Build(kFormats);
+    for (int button : {frmDVD::ID_BUTTON_OPEN_FOLDER, frmDVD::ID_BUTTON_OPEN_DRIVE}) {
+        SCOPED_TRACE(button);
+        window->textDvdFolder->SetValue(button == frmDVD::ID_BUTTON_OPEN_FOLDER ? "/dvd" : "default value");
+        Click(button);
+        EXPECT_EQ(window->labelStatus->GetLabel(), "The player tool cores/mplayer cannot be started.");
+        EXPECT_EQ(window->GetTitle(), "The player tool cores/mplayer cannot be started.");
+        EXPECT_TRUE(prompts.Calls().empty());
+    }
+}
+
+TEST_F(DvdDiscTest, ATrayProblemBeforeAnyDiscIsSaidWhereItCanBeRead)
+{
+    Build(kFormats);  // no optical drive
+    ASSERT_FALSE(window->sizerTop->IsShown(window->sizerStatusRow));
+    Click(frmDVD::ID_BITMAPBUTTON_EJECT);
+    ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
+    EXPECT_EQ(window->labelStatus->GetLabel(), "No DVD drive found.");
+    // The status row is out, its label inside the window; the chapter box
+    // waits for a disc.
+    EXPECT_TRUE(window->sizerTop->IsShown(window->sizerStatusRow));
+    EXPECT_TRUE(window->labelStatus->IsShown());
+    const wxRect label = window->labelStatus->GetRect();
+    EXPECT_GT(label.width, 0);
+    EXPECT_GT(label.height, 0);
+    EXPECT_TRUE(wxRect(window->GetClientSize()).Contains(label));
+    EXPECT_FALSE(window->checkboxChapter->IsShown());
+    EXPECT_FALSE(window->sizerTop->IsShown(window->sizerTitleGroup));
+
+    WriteTool("mplayer", "exit 0\n");
+    OpenFolder("/nowhere");
+    EXPECT_TRUE(window->checkboxChapter->IsShown());
+    EXPECT_TRUE(window->sizerTop->IsShown(window->sizerTitleGroup));
+}
+
+TEST_F(DvdDiscTest, ASliderReleaseDuringASnapshotIsTakenAfterIt)
+{
+    // The snapshot tool notes each position; its frame is white at 5 s and
+    // black elsewhere. The first run waits while the test holds it.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
+    for (const auto& [name, level] : {std::make_pair("white", 255), std::make_pair("black", 0)}) {
+        wxImage frame(64, 48);
+        frame.SetRGB(wxRect(0, 0, 64, 48), level, level, level);
+        ASSERT_TRUE(frame.SaveFile(env.Work() + "/" + name + ".jpg", wxBITMAP_TYPE_JPEG));
+    }
+    const std::string work = std::string(env.Work().utf8_str());
+    const std::string frame = std::string(TempDir().utf8_str()) + "00000001.jpg";
+    const wxString hold = env.Work() + "/hold";
+    ASSERT_TRUE(WriteFileBytes(hold, ""));
+    WriteTool("mplayer", "while [ $# -gt 0 ]; do [ \"$1\" = -ss ] && ss=$2; shift; done\n"
+                         "echo \"$ss\" >> '" + work + "/positions'\n" +
+                         ShellWaitWhile("[ -e '" + work + "/hold' ]") +
+                         "case \"$ss\" in 00:00:05) cp '" + work + "/white.jpg' '" + frame + "' ;;\n"
+                         "  *) cp '" + work + "/black.jpg' '" + frame + "' ;; esac\n");
+    Build(kFormats);
+    window->titleLength = 100;
+    // A key moves the slider, and its release asks for the picture.
+    auto key = [this](int value) {
+        window->sliderPosition->SetValue(value);
+        wxScrollEvent scroll(wxEVT_SCROLL_LINEDOWN, frmDVD::ID_SLIDER_POSITION, value);
+        window->GetEventHandler()->ProcessEvent(scroll);
+        wxKeyEvent up(wxEVT_KEY_UP);
+        up.SetEventObject(window->sliderPosition);
+        window->sliderPosition->GetEventHandler()->ProcessEvent(up);
+    };
+    const wxString positions = env.Work() + "/positions";
+    bool duringTheRun = false;
+    WhenReady requests([&] { return ReadFileBytes(positions) == "00:00:02\n"; }, [&] {
+        duringTheRun = wxFileExists(hold);
+        key(4);
+        key(5);
+        wxRemoveFile(hold);
+    });
+    key(2);
+    ASSERT_TRUE(duringTheRun);
+    // One snapshot for the releases that came meanwhile, at the last
+    // position: the picture ends where the label does.
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(positions) == "00:00:02\n00:00:05\n"; }))
+        << ReadFileBytes(positions);
+    HandlePendingEvents();
+    EXPECT_EQ(ReadFileBytes(positions), "00:00:02\n00:00:05\n");
+    EXPECT_EQ(window->labelPosition->GetLabel(), "00:00:05");
+    ASSERT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
+    EXPECT_GT(MeanLevel(window->bitmapPreview->GetBitmap()), 200);
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
 TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
 {
     // The player waits while the test holds it (a minute at most), so that
@@ -677,8 +792,9 @@ TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
     const std::string count = std::string((env.Work() + "/runs").utf8_str());
     const wxString hold = env.Work() + "/hold";
     ASSERT_TRUE(WriteFileBytes(hold, ""));
-    WriteTool("mplayer", "echo run >> '" + count + "'\n" +
+    WriteTool("mplayer", "echo start >> '" + count + "'\n" +
                              ShellWaitWhile("[ -e '" + std::string(hold.utf8_str()) + "' ]") +
+                             "echo end >> '" + count + "'\n" +
                              "printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_LENGTH=100\\n'\n");
     Build(kFormats);
     window->titleLength = 100;
@@ -686,8 +802,8 @@ TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
     // slider, a second Open Folder and a chapter click. The player may go
     // on: its end is handled only once these are.
     bool requestedDuringTheRun = false;
-    window->CallAfter([this, hold, count, &requestedDuringTheRun] {
-        requestedDuringTheRun = ReadFileBytes(count) == "run\n" && wxFileExists(hold);
+    WhenReady requests([count] { return ReadFileBytes(count) == "start\n"; }, [this, hold, &requestedDuringTheRun] {
+        requestedDuringTheRun = wxFileExists(hold);
         wxRemoveFile(hold);
         wxKeyEvent key(wxEVT_KEY_UP);
         key.SetEventObject(window->sliderPosition);
@@ -697,7 +813,10 @@ TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
     });
     OpenFolder("/dvd");
     ASSERT_TRUE(requestedDuringTheRun);
-    EXPECT_EQ(ReadFileBytes(env.Work() + "/runs"), "run\n");
+    // One run after the other: the identification, then the picture of the
+    // opened disc (the snapshot asked for meanwhile was one of the last
+    // disc's).
+    EXPECT_EQ(ReadFileBytes(env.Work() + "/runs"), "start\nend\nstart\nend\n");
     EXPECT_EQ(window->titleLength, 100);
     EXPECT_TRUE(prompts.Calls().empty());
 }

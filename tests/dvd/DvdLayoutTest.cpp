@@ -10,6 +10,7 @@
 #include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/grid.h>
+#include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/statbox.h>
@@ -22,15 +23,19 @@
 
 namespace {
 
-// A title of 90 minutes with two chapters and an audio stream.
+// A title of 90 minutes with three chapters, two audio streams and two
+// subtitles, one of each in the language with the longest name.
 const char kIdentify[] = "cat <<'EOF'\n"
                          "ID_DVD_TITLES=2\n"
                          "ID_DVD_TITLE_1_CHAPTERS=1\n"
-                         "ID_DVD_TITLE_2_CHAPTERS=2\n"
+                         "ID_DVD_TITLE_2_CHAPTERS=3\n"
                          "ID_DVD_TITLE_1_LENGTH=100.000\n"
                          "ID_DVD_TITLE_2_LENGTH=5400.000\n"
-                         "CHAPTERS: 00:00:00.000,00:45:00.000,\n"
+                         "CHAPTERS: 00:00:00.000,00:00:04.800,00:45:00.000,\n"
                          "audio stream: 0 format: ac3 (stereo) language: en aid: 128.\n"
+                         "audio stream: 1 format: ac3 (stereo) language: gd aid: 129.\n"
+                         "subtitle ( sid ): 1 language: en\n"
+                         "subtitle ( sid ): 31 language: gd\n"
                          "EOF\n";
 
 class DvdLayoutTest : public DvdWindowTest
@@ -71,10 +76,14 @@ protected:
         else if (wxDynamicCast(control, wxComboBox))
             fresh.reset(new wxComboBox(window, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                        nullptr, control->GetWindowStyleFlag() & wxCB_READONLY));
+        else if (wxDynamicCast(control, wxListBox))
+            fresh.reset(new wxListBox(window, wxID_ANY));
         else
             return wxSize(0, 0);
         fresh->SetFont(control->GetFont());
-        if (auto* combo = wxDynamicCast(control, wxComboBox)) {
+        if (auto* list = wxDynamicCast(control, wxListBox)) {
+            static_cast<wxListBox*>(fresh.get())->Append(list->GetStrings());
+        } else if (auto* combo = wxDynamicCast(control, wxComboBox)) {
             auto* freshCombo = static_cast<wxComboBox*>(fresh.get());
             freshCombo->Append(combo->GetStrings());
             freshCombo->SetValue(combo->GetValue());
@@ -113,21 +122,32 @@ TEST_F(DvdLayoutTest, EveryTextFitsItsControl)
         EXPECT_LE(rect.GetBottom(), client.y - 1);
     }
     EXPECT_GE(checked, 20);
+    // The stream lists show their entries whole, the number at the end
+    // included.
+    EXPECT_EQ(window->listAudio->GetString(1), "Scottish Gaelic<129>");
+    EXPECT_EQ(window->listSubtitle->GetString(2), "Scottish Gaelic<31>");
 
-    // The grid headings, drawn two pixels in from each side, and the
-    // columns inside their grid.
+    // The grid headings and cells, drawn two pixels in from each side, and
+    // the columns inside their grid.
     for (wxGrid* grid : {window->gridTitle, window->gridChapter}) {
-        const wxFont font = grid->GetLabelFont();
+        const wxFont labelFont = grid->GetLabelFont();
+        const wxFont cellFont = grid->GetDefaultCellFont();
         int columns = grid->GetRowLabelSize();
         for (int col = 0; col < grid->GetNumberCols(); ++col) {
             SCOPED_TRACE(grid->GetColLabelValue(col).ToStdString());
             int width = 0, height = 0;
-            grid->GetTextExtent(grid->GetColLabelValue(col), &width, &height, nullptr, nullptr, &font);
+            grid->GetTextExtent(grid->GetColLabelValue(col), &width, &height, nullptr, nullptr, &labelFont);
             EXPECT_GE(grid->GetColSize(col), width + 4);
+            for (int row = 0; row < grid->GetNumberRows(); ++row) {
+                SCOPED_TRACE(grid->GetCellValue(row, col).ToStdString());
+                grid->GetTextExtent(grid->GetCellValue(row, col), &width, &height, nullptr, nullptr, &cellFont);
+                EXPECT_GE(grid->GetColSize(col), width + 4);
+            }
             columns += grid->GetColSize(col);
         }
         EXPECT_LE(columns, grid->GetClientSize().x);
     }
+    EXPECT_EQ(window->gridChapter->GetCellValue(1, 1), "00:00:04.800");
 
     // The status line, whatever it says.
     const wxString longer = "mencoder process failed: the output file cannot be read, and a long translation.";

@@ -33,13 +33,29 @@ bool Run(const wxString& command, const wxString& cwd)
     return wxExecute(command, out, err, wxEXEC_SYNC | wxEXEC_NODISABLE, &env) == 0;
 }
 
-wxString MakeDvdFolder()
+// A fresh folder for a disc and what it is made of.
+wxString MakeDiscRoot()
 {
     char pattern[] = "/tmp/qfdvd.XXXXXX";
     const char* made = mkdtemp(pattern);
-    if (!made)
+    return made ? wxString::FromUTF8(made) : wxString();
+}
+
+// Authors the disc that the XML describes (its dest is "dvd") in root.
+wxString Author(const wxString& root, const std::string& xml)
+{
+    if (!WriteFileBytes(root + "/dvd.xml", xml) || !Run("dvdauthor -x dvd.xml", root))
         return wxString();
-    const wxString root = wxString::FromUTF8(made);
+    if (!wxFileExists(root + "/dvd/VIDEO_TS/VTS_01_0.IFO"))
+        return wxString();
+    return root + "/dvd";
+}
+
+wxString MakeDvdFolder()
+{
+    const wxString root = MakeDiscRoot();
+    if (root.empty())
+        return wxString();
     const wxString lavfi = "ffmpeg -v error -y -f lavfi -i testsrc=size=720x576:rate=25:duration=%d "
                            "-f lavfi -i sine=frequency=440:duration=%d -target pal-dvd %s";
     if (!Run(wxString::Format(lavfi, 3, 3, "short.mpg"), root) || !Run(wxString::Format(lavfi, 9, 9, "long.mpg"), root))
@@ -52,33 +68,81 @@ wxString MakeDvdFolder()
         "  <pgc><vob file=\"long.mpg\" chapters=\"0,3,6\"/></pgc>\n"
         " </titles></titleset>\n"
         "</dvdauthor>\n";
-    if (!WriteFileBytes(root + "/dvd.xml", xml) || !Run("dvdauthor -x dvd.xml", root))
-        return wxString();
-    if (!wxFileExists(root + "/dvd/VIDEO_TS/VTS_01_0.IFO"))
-        return wxString();
-    return root + "/dvd";
+    return Author(root, xml);
 }
 
+wxString MakeSubtitleDvdFolder()
+{
+    const wxString root = MakeDiscRoot();
+    if (root.empty())
+        return wxString();
+    // The subtitle's picture: a white box on a transparent ground (two
+    // colours, as spumux takes them).
+    const wxString box = "ffmpeg -v error -y -f lavfi -i \"color=c=white:s=720x576,format=rgba,"
+                         "geq=r=255:g=255:b=255:a='if(between(Y,380,500)*between(X,100,620),255,0)'\" "
+                         "-frames 1 box.png";
+    const wxString movie = "ffmpeg -v error -y -f lavfi -i color=c=black:s=720x576:r=25:d=6 "
+                           "-f lavfi -i sine=frequency=440:duration=6 -f lavfi -i sine=frequency=880:duration=6 "
+                           "-map 0 -map 1 -map 2 -target pal-dvd plain.mpg";
+    const std::string subtitles = "<subpictures><stream>"
+                                  "<spu start=\"00:00:00.00\" end=\"00:00:06.00\" image=\"box.png\"/>"
+                                  "</stream></subpictures>\n";
+    if (!Run(box, root) || !Run(movie, root) || !WriteFileBytes(root + "/subtitles.xml", subtitles))
+        return wxString();
+    // spumux reads the movie on its standard input and writes the result
+    // on its standard output.
+    wxExecuteEnv env;
+    env.cwd = root;
+    wxGetEnvMap(&env.env);
+    env.env["VIDEO_FORMAT"] = "PAL";
+    const wxString args[] = {"/bin/sh", "-c", "spumux -s 0 subtitles.xml < plain.mpg > titled.mpg 2> spumux.log"};
+    const wchar_t* argv[] = {args[0].wc_str(), args[1].wc_str(), args[2].wc_str(), nullptr};
+    if (wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE, nullptr, &env) != 0)
+        return wxString();
+    const std::string xml =
+        "<dvdauthor dest=\"dvd\">\n"
+        " <vmgm><menus><video format=\"pal\"/></menus></vmgm>\n"
+        " <titleset><titles><video format=\"pal\"/><audio lang=\"gd\"/><audio lang=\"en\"/>"
+        "<subpicture lang=\"gd\"/>\n"
+        "  <pgc><vob file=\"titled.mpg\" chapters=\"0,4.8\"/></pgc>\n"
+        " </titles></titleset>\n"
+        "</dvdauthor>\n";
+    return Author(root, xml);
+}
+
+// A disc made once for all the tests of a program, removed at its end.
 struct DvdFolderHolder {
-    wxString folder;
-    bool made = false;
+    explicit DvdFolderHolder(wxString (*make)()) : make(make) {}
+    const wxString& Get()
+    {
+        if (!made) {
+            made = true;
+            folder = make();
+        }
+        return folder;
+    }
     ~DvdFolderHolder()
     {
         if (!folder.empty())
             wxFileName::Rmdir(wxFileName(folder).GetPath(), wxPATH_RMDIR_RECURSIVE);
     }
+    wxString (*make)();
+    wxString folder;
+    bool made = false;
 };
 
 }  // namespace
 
 wxString DvdWindowTest::DvdFolder()
 {
-    static DvdFolderHolder holder;
-    if (!holder.made) {
-        holder.made = true;
-        holder.folder = MakeDvdFolder();
-    }
-    return holder.folder;
+    static DvdFolderHolder holder(MakeDvdFolder);
+    return holder.Get();
+}
+
+wxString DvdWindowTest::SubtitleDvdFolder()
+{
+    static DvdFolderHolder holder(MakeSubtitleDvdFolder);
+    return holder.Get();
 }
 
 void DvdWindowTest::SetUp()

@@ -143,6 +143,11 @@ protected:
     // chapters at 0, 3 and 6 s; English audio). Empty when dvdauthor is
     // missing.
     static wxString DvdFolder();
+    // A second disc: one black title of 6 s with chapters at 0 and 4.8 s,
+    // audio in Scottish Gaelic (aid 128) and English (129), and a Gaelic
+    // subtitle (sid 0), a white box across the lower part of every frame.
+    // Empty when dvdauthor (with spumux) or ffmpeg is missing.
+    static wxString SubtitleDvdFolder();
 
     frmDVDParam param;
     wxFrame* mainWindow = nullptr;
@@ -160,4 +165,10 @@ protected:
     do {                                                                \
         if (DvdFolder().empty())                                        \
             GTEST_SKIP() << "dvdauthor or ffmpeg is missing";           \
+    } while (0)
+
+#define SKIP_WITHOUT_SUBTITLE_DVD()                                     \
+    do {                                                                \
+        if (SubtitleDvdFolder().empty())                                \
+            GTEST_SKIP() << "dvdauthor, spumux or ffmpeg is missing";   \
     } while (0)
