@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileStamp.h"
 // Batch: the rewrite for the alternative ffmpeg build.
 #include "ffmpegwt.h"
 
@@ -213,15 +214,6 @@ public:
     // that was a file from before (not the batch's own): a failed step
     // removes the file only when the tool changed or replaced it, and a
     // step that succeeded must have changed it.
-    struct FileStamp {
-        bool present = false;
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        long long size = 0;
-        long long modifiedSeconds = 0;
-        long modifiedNanoseconds = 0;
-        bool operator==(const FileStamp& other) const;
-    };
     FileStamp productBefore;
     // Parallel to stepNames: the overlap rule lets the step replace a link
     // that stands at its product's name (the link goes, never what it

@@ -169,22 +169,6 @@ wxString ThumbnailPath(const wxString& stem)
     return stem + ".jpg";
 }
 
-// The file under a name (a link followed) as a step finds it.
-frmMain::FileStamp StampOf(const wxString& path)
-{
-    frmMain::FileStamp stamp;
-    struct stat st;
-    if (path.empty() || stat(path.fn_str(), &st) != 0)
-        return stamp;
-    stamp.present = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modifiedSeconds = st.st_mtim.tv_sec;
-    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
-    return stamp;
-}
-
 // A regular file with at least one byte in it.
 bool HasContent(const wxString& path)
 {
@@ -549,7 +533,7 @@ bool BeginStep(frmMain& w)
     }
     w.productIsNew[step] = own;
     // A file from before: what the tool does to it is seen against this.
-    w.productBefore = own ? frmMain::FileStamp() : StampOf(product);
+    w.productBefore = own ? FileStamp() : FileStamp::Of(product);
     return mayRun;
 }
 
@@ -559,7 +543,7 @@ bool ChangedFileFromBefore(const frmMain& w, int step)
 {
     if (step != w.currentStep || !w.productBefore.present || static_cast<size_t>(step) >= w.stepProducts.size())
         return false;
-    const frmMain::FileStamp now = StampOf(w.stepProducts[step]);
+    const FileStamp now = FileStamp::Of(w.stepProducts[step]);
     return now.present && !(now == w.productBefore);
 }
 
@@ -569,7 +553,7 @@ bool UnchangedFileFromBefore(const frmMain& w, int step)
 {
     if (step != w.currentStep || !w.productBefore.present || static_cast<size_t>(step) >= w.stepProducts.size())
         return false;
-    return StampOf(w.stepProducts[step]) == w.productBefore;
+    return FileStamp::Of(w.stepProducts[step]) == w.productBefore;
 }
 
 // Removes what a failed or stopped step wrote: its file, when that is the
@@ -634,12 +618,6 @@ void EndBatch(frmMain& w)
 }
 
 }  // namespace
-
-bool frmMain::FileStamp::operator==(const FileStamp& other) const
-{
-    return present == other.present && device == other.device && inode == other.inode && size == other.size &&
-           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
-}
 
 wxString frmMain::GetSizeString(wxString description)
 {

@@ -318,8 +318,9 @@ TEST_F(DvdConvertTest, AnEndedRunTakesBackWhatItWroteAndNothingElse)
         wxRemoveFile(env.Work() + "/started");
         const wxString out = Out("ended.avi");
         wxRemoveFile(out);
-        if (c.fileBefore)
+        if (c.fileBefore) {
             ASSERT_TRUE(WriteFileBytes(out, "old\n"));
+        }
         WriteRecordingTool("enc", std::string(c.writes ? "for last; do :; done\necho partial > \"$last\"\n" : "") +
                                       ": > '" + started + "'\n" + ShellWaitWhile("true"));
         WriteRecordingTool("post");
@@ -344,8 +345,9 @@ TEST_F(DvdConvertTest, AnEndedRunTakesBackWhatItWroteAndNothingElse)
             EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process canceled.");
         }
         EXPECT_EQ(wxFileExists(out), c.left != nullptr);
-        if (c.left)
+        if (c.left) {
             EXPECT_EQ(ReadFileBytes(out), c.left);
+        }
         EXPECT_TRUE(RecordedArgs("post").empty());
         delete window;
         window = nullptr;
@@ -380,8 +382,9 @@ TEST_F(DvdConvertTest, AFailedRunTakesBackWhatItWroteAndSaysAFullDisk)
         SCOPED_TRACE(c.name);
         const wxString out = Out("failed.avi");
         wxRemoveFile(out);
-        if (c.fileBefore)
+        if (c.fileBefore) {
             ASSERT_TRUE(WriteFileBytes(out, "old\n"));
+        }
         WriteRecordingTool("enc", std::string("for last; do :; done\n") + c.encoder);
         WriteRecordingTool("post");
         BuildOpened();
@@ -393,8 +396,9 @@ TEST_F(DvdConvertTest, AFailedRunTakesBackWhatItWroteAndSaysAFullDisk)
         ASSERT_TRUE(WaitFor([this] { return Ended(); })) << window->labelStatus->GetLabel();
         EXPECT_EQ(window->labelStatus->GetLabel(), c.status);
         EXPECT_EQ(wxFileExists(out), c.left != nullptr);
-        if (c.left)
+        if (c.left) {
             EXPECT_EQ(ReadFileBytes(out), c.left);
+        }
         EXPECT_TRUE(RecordedArgs("post").empty());
         delete window;
         window = nullptr;
@@ -699,8 +703,9 @@ TEST_F(DvdConvertTest, TheQuestionBeforeReplacingIsAboutTheFileWritten)
         if (c.answer)
             prompts.AnswerButton(c.answer);
         Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
-        if (c.runs)
+        if (c.runs) {
             ASSERT_TRUE(WaitFor([this] { return Ended(); }));
+        }
         const wxString written = wxString(Out(c.name)).EndsWith(".avi") ? Out(c.name) : Out(c.name) + ".avi";
         ASSERT_EQ(prompts.Calls().size(), c.answer ? 2u : 1u);
         EXPECT_EQ(prompts.Calls()[0].style & wxFD_OVERWRITE_PROMPT, 0);

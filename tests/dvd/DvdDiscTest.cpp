@@ -393,8 +393,9 @@ TEST_F(DvdDiscTest, DriveAndFolderGiveTheDeviceAndTheLabel)
         const std::vector<wxString> args = RecordedArgs("mplayer");
         ASSERT_GE(args.size(), 5u);
         EXPECT_EQ(args[4], c.device);
-        if (!*c.field)
+        if (!*c.field) {
             EXPECT_EQ(window->textDvdFolder->GetValue(), "default value");
+        }
     }
 }
 

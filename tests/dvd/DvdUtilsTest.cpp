@@ -74,8 +74,9 @@ TEST(ReadReachedTime, TakesTheLastProgressRecord)
     for (const auto& c : cases) {
         double seconds = -1;
         EXPECT_EQ(ReadReachedTime(c.text, &seconds), c.found) << c.text;
-        if (c.found)
+        if (c.found) {
             EXPECT_DOUBLE_EQ(seconds, c.seconds) << c.text;
+        }
     }
 }
 

@@ -180,8 +180,9 @@ void DvdWindowTest::TearDown()
 
 frmDVD* DvdWindowTest::Build(const char* formats)
 {
-    if (formats)
+    if (formats) {
         EXPECT_TRUE(WriteFileBytes(env.Work() + "/Transcoding_dvd.ini", formats));
+    }
     window = new frmDVD(mainWindow, &param, frmDVD::ID_FRMDVD, _("frmDVD"), wxDefaultPosition, wxSize(610, 630),
                         wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
     window->Show(true);

@@ -174,8 +174,9 @@ protected:
     // the chosen profile, output to "Save this Directory" = out.
     void Open(int profile, bool shippedProfiles = false)
     {
-        if (!shippedProfiles)
+        if (!shippedProfiles) {
             ASSERT_TRUE(WriteFileBytes(env.Work() + "/Transcoding_default.xml", kProfiles));
+        }
         Create();
         ASSERT_NE(frame, nullptr);
         frame->Show();

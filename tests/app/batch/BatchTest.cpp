@@ -245,8 +245,9 @@ TEST_F(BatchTest, OutputNaming)
         }
         // Files from before the click that the plan does not replace stay.
         for (const char* f : c.existing) {
-            if (std::find(c.outputs.begin(), c.outputs.end(), out + "/" + f) == c.outputs.end())
+            if (std::find(c.outputs.begin(), c.outputs.end(), out + "/" + f) == c.outputs.end()) {
                 EXPECT_EQ("older", ReadFileBytes(out + "/" + f)) << f;
+            }
         }
         EXPECT_TRUE(Messages().empty());
     }
@@ -333,8 +334,9 @@ TEST_F(BatchTest, JoinedFileNameAndPlan)
             prompts.AnswerCancel();
         EXPECT_EQ(c.result, frame->GetCombinedFileName(wxString()));
         EXPECT_EQ(c.message, !Messages().empty());
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(wxString("Cannot use *?\\/:\"<>| in file name."), Messages()[0]);
+        }
     }
     prompts.Clear();
     frame->GetCombinedFileName(" b\n ac\n");
@@ -516,7 +518,8 @@ TEST_F(BatchTest, TicksOfOtherSteps)
 
     const char* const arrows[] = {"->", "-->", "--->", "---->", "----->", "------>", "------->", "", "->"};
     for (int k = 0; k < 9; ++k) {
-        wxTimerEvent tick;
+        wxTimer timer;
+        wxTimerEvent tick(timer);
         tick.SetId(ID_FFMPEG_CONVERT_TIMER);
         frame->GetEventHandler()->ProcessEvent(tick);
         EXPECT_EQ(wxString::Format("Running ffmpeg(pass 1 of 2) %d seconds passed ...", k), Status());
@@ -527,7 +530,8 @@ TEST_F(BatchTest, TicksOfOtherSteps)
     // A day later the count starts again.
     frame->stepNames[0] = "Glim";
     frame->stepSeconds = 86400;
-    wxTimerEvent tick;
+    wxTimer timer;
+    wxTimerEvent tick(timer);
     tick.SetId(ID_FFMPEG_CONVERT_TIMER);
     frame->GetEventHandler()->ProcessEvent(tick);
     EXPECT_EQ(wxString("Running Glim 86400 seconds passed ..."), Status());
@@ -696,8 +700,9 @@ TEST_F(BatchTest, ANameWithALineBreakIsConvertedWithoutASheetAndTheReasonIsTold)
         SCOPED_TRACE(c.what);
         Open(SINGLE);
         const std::string folder = std::string(out.fn_str()) + c.folder;
-        if (!c.folder.empty())
+        if (!c.folder.empty()) {
             ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        }
         AddRow(Clip(FileNames::FromBytes(c.name)));
         AddRow(Clip("fine.avi"));
         frame->outputDirectoryText->SetValue(FileNames::FromBytes(folder));

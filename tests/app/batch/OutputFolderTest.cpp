@@ -54,8 +54,9 @@ TEST_F(OutputFolderTest, FirstStartTakesTheDesktopThatTheUserFoldersName)
             wxFileName::Mkdir(config, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         }
         env.SetEnv("XDG_CONFIG_HOME", c.configHome);
-        if (!c.dirs.empty())
+        if (!c.dirs.empty()) {
             ASSERT_TRUE(WriteFileBytes(c.configHome + "/user-dirs.dirs", c.dirs));
+        }
 
         Create();
         EXPECT_EQ(c.expected, frame->outputDirectoryText->GetValue());

@@ -518,8 +518,9 @@ TEST_F(InputListTest, FolderScanWithAndWithoutSubFoldersSurvivesLinkCycles)
     EXPECT_EQ(sorted(Names()), (std::vector<wxString>{".hidden.mp4", "a.mp4", "b.mkv", "c.mov"}));
     // Depth first: a sub-folder's files come before what follows it.
     for (int r = 0; r < grid->GetNumberRows(); ++r) {
-        if (Cell(r, 1) == "b.mkv")
+        if (Cell(r, 1) == "b.mkv") {
             EXPECT_EQ(Cell(r, 5), top + "/sub");
+        }
         if (Cell(r, 1) == "c.mov") {
             EXPECT_EQ(Cell(r, 5), top + "/sub/deeper");
             ExpectLength(r, ProbeDuration(top + "/sub/deeper/c.mov"));
