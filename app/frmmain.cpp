@@ -156,6 +156,14 @@ wxString DefaultOutputFolder()
     return RemoveSep(wxGetHomeDir());
 }
 
+void TellSettingsNotKept(const wxString& path)
+{
+    Prompts::Message(wxString::Format(_("The settings cannot be kept: \"%s\" cannot be written, so what is changed "
+                                        "in this run is lost when the program ends."),
+                                      path),
+                     _("Message"), wxOK | wxICON_EXCLAMATION);
+}
+
 bool ReadFlag(wxConfigBase* store, const wxString& key, bool fallback)
 {
     bool value = fallback;
@@ -313,6 +321,8 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
             notice << "\n" << wxString::Format(_("The settings file as it was is kept as \"%s\"."), store->DamagedCopy());
         Prompts::Message(notice, _("Message"), wxOK | wxICON_EXCLAMATION);
     }
+    if (store->CannotKeepSettings())
+        TellSettingsNotKept(store->GetLocalPath());
     wxString host = settingsStore->Read("WebHost", wxString(kDefaultWebHost));
     if (host.empty())
         host = kDefaultWebHost;
@@ -484,7 +494,11 @@ frmMain::~frmMain()
     delete selectedProfile;
     selectedProfile = nullptr;
 
-    settingsStore->Flush();
+    // A save that fails and was not foreseen at start is told now (the
+    // store is the one the constructor made).
+    const SettingsStore* store = static_cast<SettingsStore*>(settingsStore);
+    if (!settingsStore->Flush() && !store->CannotKeepSettings())
+        TellSettingsNotKept(store->GetLocalPath());
     delete settingsStore;
     settingsStore = nullptr;
 

@@ -18,6 +18,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -183,6 +184,49 @@ TEST_F(StartupTest, DamagedSettingsAreToldOnceAndEveryReadableOneKept)
     EXPECT_EQ(frame->outputDirectoryText->GetValue(), wxString::FromUTF8("/home/u/Vid\xc3\xa9os"));
     EXPECT_EQ(frame->configParam->ffmpegZrParam->GetSharp(), 42);
     EXPECT_FALSE(wxFileName::Exists(SettingsFile() + ".damaged.1"));
+}
+
+// A folder at the settings file's path: the settings cannot be kept, which
+// is said once at every start (in the program's words, naming the file),
+// and no close leaves a file beside it.
+TEST_F(StartupTest, SettingsThatCannotBeKeptAreToldOnceAndLeaveNoFileBehind)
+{
+    const wxString folder = env.UserConfigHome() + "/Corvanta";
+    ASSERT_TRUE(wxFileName::Mkdir(SettingsFile(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        prompts.Clear();
+        Start();
+        const auto messages = MessageCalls();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, "Message");
+        EXPECT_TRUE(messages[0].style & wxICON_EXCLAMATION);
+        EXPECT_NE(messages[0].message.Find("cannot be kept"), wxNOT_FOUND) << messages[0].message;
+        EXPECT_NE(messages[0].message.Find(SettingsFile()), wxNOT_FOUND) << messages[0].message;
+        frame->subTreeCheck->SetValue(true);
+        Destroy();
+        EXPECT_EQ(MessageCalls().size(), 1u);
+        wxArrayString left;
+        wxDir::GetAllFiles(folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        EXPECT_TRUE(left.empty()) << left[0];
+        EXPECT_TRUE(wxDirExists(SettingsFile()));
+    }
+
+    // A save that fails at the close, as nothing at the start foretold, is
+    // told then, once.
+    ASSERT_TRUE(wxFileName::Rmdir(SettingsFile()));
+    prompts.Clear();
+    Start();
+    EXPECT_TRUE(MessageCalls().empty());
+    ASSERT_TRUE(wxMkdir(SettingsFile()));
+    Destroy();
+    const auto messages = MessageCalls();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].message.Find("cannot be kept"), wxNOT_FOUND) << messages[0].message;
+    wxArrayString left;
+    wxDir::GetAllFiles(folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    EXPECT_TRUE(left.empty()) << left[0];
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 
 TEST_F(StartupTest, StoredProfileIndexSurvivesAProfileFileThatCannotBeRead)
