@@ -16,6 +16,7 @@
 #include "FFmpegConverter.h"
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
+#include "LongChoice.h"
 #include "OsServices.h"
 #include "PrivateFiles.h"
 #include "ProfileItem.h"
@@ -310,8 +311,13 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
 
     transcodingProfile = new TranscodingProfile;
     transcodingProfile->LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, kProfileFile);
-    for (size_t k = 0; k < transcodingProfile->GetCount(); ++k)
-        profileChoice->Append(transcodingProfile->GetProfileItem(static_cast<int>(k))->title);
+    // All titles in one go, walking the list once: however many there are.
+    wxArrayString titles;
+    titles.reserve(transcodingProfile->GetCount());
+    for (auto node = transcodingProfile->GetFirst(); node; node = node->GetNext())
+        titles.Add(node->GetData()->title);
+    if (!titles.empty())
+        profileChoice->Append(titles);
 
     SettingsStore* store = new SettingsStore;
     settingsStore = store;
@@ -1038,7 +1044,7 @@ void frmMain::CreateControls()
     lowerRow->Add(transformSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Style")), 0, wxALL, 5);
-    profileChoice = new wxChoice(this, ID_CHOICE_TRANSFORM_PROFILE, wxDefaultPosition, wxSize(199, -1));
+    profileChoice = new LongChoice(this, ID_CHOICE_TRANSFORM_PROFILE, wxDefaultPosition, wxSize(199, -1));
     transformSizer->Add(profileChoice, 0, wxEXPAND, 5);
     transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Image Size")), 0, wxALL, 5);
     sizeChoice = new wxChoice(this, ID_CHOICE_VIDEO_SIZE);
