@@ -23,6 +23,7 @@
 #include "Prompts.h"
 #include "QualityParam.h"
 #include "SettingsStore.h"
+#include "TempFiles.h"
 #include "TranscodingProfile.h"
 #include "Utils.h"
 
@@ -272,7 +273,11 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     // in the place of one that is not, the user is told.
     MyDocument = AddSep(wxGetHomeDir()) + ".Quillfern.dir";
     PrivateFiles::MakeFolder(MyDocument);
-    if (!PrivateFiles::MakeOwnFolder(RemoveSep(TempDir())))
+    // Another running copy may use the temporary folder too: this copy
+    // takes its share of it (see RemoveTempFilesAll).
+    if (PrivateFiles::MakeOwnFolder(RemoveSep(TempDir())))
+        TempFiles::Join(RemoveSep(TempDir()));
+    else
         PrivateFiles::CheckToolFolder(RemoveSep(TempDir()));
 
     appVersion = new AppVersion(1, 5, 1);
@@ -520,7 +525,10 @@ frmMain::~frmMain()
 
 void frmMain::RemoveTempFilesAll()
 {
-    RemoveFilesBelow(RemoveSep(TempDir()));
+    // Every file below the folder, unless another running copy uses it
+    // still: then only what this copy made there goes.
+    const wxString folder = RemoveSep(TempDir());
+    TempFiles::EndUse([&folder] { RemoveFilesBelow(folder); });
 }
 
 // ---------------------------------------------------------------------------

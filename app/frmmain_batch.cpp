@@ -16,6 +16,7 @@
 #include "ProfileItem.h"
 #include "Prompts.h"
 #include "QualityParam.h"
+#include "TempFiles.h"
 #include "Utils.h"
 
 #include <wx/app.h>
@@ -83,6 +84,7 @@ wxString PassLogName()
 
 wxString PassLogBase()
 {
+    TempFiles::NoteOwnNames(PassLogName());
     return TempDir() + PassLogName();
 }
 

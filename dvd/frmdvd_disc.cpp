@@ -9,6 +9,7 @@
 #include "PrivateFiles.h"
 #include "Prompts.h"
 #include "ProcLauncherBase.h"
+#include "TempFiles.h"
 #include "Utils.h"
 
 #include <wx/bmpbuttn.h>
@@ -396,6 +397,8 @@ void frmDVD::MakeSnapshot(wxString device, int title, wxString time)
     const wxString command = SnapshotCommand(device, title, time);
     WriteHistory(command);
     RunSyncTool(command);
+    // The picture is this copy's (another running copy shares the folder).
+    TempFiles::NoteWritten(frame);
 
     wxImage image;
     if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))

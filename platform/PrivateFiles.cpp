@@ -1,6 +1,7 @@
 #include "PrivateFiles.h"
 
 #include "Prompts.h"
+#include "TempFiles.h"
 
 #include <wx/intl.h>
 
@@ -185,6 +186,8 @@ WriteResult Replace(const wxString& path, const std::string& bytes)
         error = errno;
     errno = error;
     const bool ok = error == 0;
+    if (ok)
+        TempFiles::NoteWritten(path);
     return ok ? WriteResult::Written : WriteResult::Failed;
 }
 
