@@ -7,6 +7,7 @@
 #include "WindowPlacement.h"
 #include "ProcLauncherBase.h"
 #include "Prompts.h"
+#include "TempFiles.h"
 #include "Utils.h"
 #include "frmmain.h"
 
@@ -208,6 +209,8 @@ bool framePreview::RunGrab(const wxString& command)
         wxString out, err;
         SyncExecute(command, &out, &err, true);
     }
+    // The snapshot is this copy's (another running copy shares the folder).
+    TempFiles::NoteWritten(SnapshotPath());
     return wxFileName::FileExists(SnapshotPath());
 }
 

@@ -17,12 +17,14 @@
 #include "FFmpegConverter.h"
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
+#include "LongChoice.h"
 #include "OsServices.h"
 #include "PrivateFiles.h"
 #include "ProfileItem.h"
 #include "Prompts.h"
 #include "QualityParam.h"
 #include "SettingsStore.h"
+#include "TempFiles.h"
 #include "TranscodingProfile.h"
 #include "Utils.h"
 
@@ -157,6 +159,14 @@ wxString DefaultOutputFolder()
     return RemoveSep(wxGetHomeDir());
 }
 
+void TellSettingsNotKept(const wxString& path)
+{
+    Prompts::Message(wxString::Format(_("The settings cannot be kept: \"%s\" cannot be written, so what is changed "
+                                        "in this run is lost when the program ends."),
+                                      path),
+                     _("Message"), wxOK | wxICON_EXCLAMATION);
+}
+
 bool ReadFlag(wxConfigBase* store, const wxString& key, bool fallback)
 {
     bool value = fallback;
@@ -264,7 +274,11 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     // in the place of one that is not, the user is told.
     MyDocument = AddSep(wxGetHomeDir()) + ".Quillfern.dir";
     PrivateFiles::MakeFolder(MyDocument);
-    if (!PrivateFiles::MakeOwnFolder(RemoveSep(TempDir())))
+    // Another running copy may use the temporary folder too: this copy
+    // takes its share of it (see RemoveTempFilesAll).
+    if (PrivateFiles::MakeOwnFolder(RemoveSep(TempDir())))
+        TempFiles::Join(RemoveSep(TempDir()));
+    else
         PrivateFiles::CheckToolFolder(RemoveSep(TempDir()));
 
     appVersion = new AppVersion(1, 5, 1);
@@ -307,8 +321,13 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
 
     transcodingProfile = new TranscodingProfile;
     transcodingProfile->LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, kProfileFile);
-    for (size_t k = 0; k < transcodingProfile->GetCount(); ++k)
-        profileChoice->Append(transcodingProfile->GetProfileItem(static_cast<int>(k))->title);
+    // All titles in one go, walking the list once: however many there are.
+    wxArrayString titles;
+    titles.reserve(transcodingProfile->GetCount());
+    for (auto node = transcodingProfile->GetFirst(); node; node = node->GetNext())
+        titles.Add(node->GetData()->title);
+    if (!titles.empty())
+        profileChoice->Append(titles);
 
     SettingsStore* store = new SettingsStore;
     settingsStore = store;
@@ -318,6 +337,8 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
             notice << "\n" << wxString::Format(_("The settings file as it was is kept as \"%s\"."), store->DamagedCopy());
         Prompts::Message(notice, _("Message"), wxOK | wxICON_EXCLAMATION);
     }
+    if (store->CannotKeepSettings())
+        TellSettingsNotKept(store->GetLocalPath());
     wxString host = settingsStore->Read("WebHost", wxString(kDefaultWebHost));
     if (host.empty())
         host = kDefaultWebHost;
@@ -489,7 +510,11 @@ frmMain::~frmMain()
     delete selectedProfile;
     selectedProfile = nullptr;
 
-    settingsStore->Flush();
+    // A save that fails and was not foreseen at start is told now (the
+    // store is the one the constructor made).
+    const SettingsStore* store = static_cast<SettingsStore*>(settingsStore);
+    if (!settingsStore->Flush() && !store->CannotKeepSettings())
+        TellSettingsNotKept(store->GetLocalPath());
     delete settingsStore;
     settingsStore = nullptr;
 
@@ -505,7 +530,10 @@ frmMain::~frmMain()
 
 void frmMain::RemoveTempFilesAll()
 {
-    RemoveFilesBelow(RemoveSep(TempDir()));
+    // Every file below the folder, unless another running copy uses it
+    // still: then only what this copy made there goes.
+    const wxString folder = RemoveSep(TempDir());
+    TempFiles::EndUse([&folder] { RemoveFilesBelow(folder); });
 }
 
 // ---------------------------------------------------------------------------
@@ -1029,7 +1057,7 @@ void frmMain::CreateControls()
     lowerRow->Add(transformSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Style")), 0, wxALL, 5);
-    profileChoice = new wxChoice(this, ID_CHOICE_TRANSFORM_PROFILE, wxDefaultPosition, wxSize(199, -1));
+    profileChoice = new LongChoice(this, ID_CHOICE_TRANSFORM_PROFILE, wxDefaultPosition, wxSize(199, -1));
     transformSizer->Add(profileChoice, 0, wxEXPAND, 5);
     transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Image Size")), 0, wxALL, 5);
     sizeChoice = new wxChoice(this, ID_CHOICE_VIDEO_SIZE);

@@ -17,6 +17,7 @@
 #include "ProfileItem.h"
 #include "Prompts.h"
 #include "QualityParam.h"
+#include "TempFiles.h"
 #include "Utils.h"
 
 #include <wx/app.h>
@@ -86,6 +87,7 @@ wxString PassLogName()
 
 wxString PassLogBase()
 {
+    TempFiles::NoteOwnNames(PassLogName());
     return TempDir() + PassLogName();
 }
 

@@ -4,6 +4,8 @@
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
+#include <string>
+
 #include <wx/listimpl.cpp>
 WX_DEFINE_LIST(ProfileItemList);
 
@@ -85,7 +87,9 @@ wxString ElementText(const wxXmlNode* element)
 void ApplyOption(ProfileItem* item, const wxXmlNode* element)
 {
     const wxString text = ElementText(element);
-    const wxString& name = element->GetName();
+    // Compared as bytes: the names are ASCII, and the element's name is
+    // converted once rather than for each option.
+    const std::string name = element->GetName().utf8_string();
     for (const CommandOption& option : kOptions) {
         if (name != option.name)
             continue;
@@ -147,6 +151,10 @@ bool TranscodingProfile::LoadProfile(ProfileItem::ProfileType type, const wxStri
     // what to tell the user.
     wxLogNull quiet;
     if (file.empty() || !wxFileName::FileExists(file))
+        return false;
+    // A file this large is no profile list: it is not read at all.
+    const wxULongLong size = wxFileName::GetSize(file);
+    if (size == wxInvalidSize || size > MAX_FILE_SIZE)
         return false;
     wxXmlDocument doc;
     if (!doc.Load(file, "UTF-8") || !doc.IsOk())

@@ -10,6 +10,7 @@
 #include "PrivateFiles.h"
 #include "Prompts.h"
 #include "ProcLauncherBase.h"
+#include "TempFiles.h"
 #include "Utils.h"
 
 #include <wx/bmpbuttn.h>
@@ -445,6 +446,8 @@ bool frmDVD::TakeSnapshot(const wxString& device, int title, const wxString& tim
     const wxString command = SnapshotCommand(device, title, time);
     WriteHistory(command);
     RunSyncTool(command);
+    // The picture is this copy's (another running copy shares the folder).
+    TempFiles::NoteWritten(frame);
 
     wxImage image;
     if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))

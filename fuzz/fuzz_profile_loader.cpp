@@ -7,23 +7,36 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-const std::string& ScratchFile()
+// The input lives in a file in memory that no folder lists: nothing is left
+// behind, however the run ends. The loader reads it through its /proc name.
+int InputFile()
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/fuzz_profile_XXXXXX";
-        const int fd = mkstemp(name);
-        FuzzCheck(fd >= 0);
-        close(fd);
-        return std::string(name);
-    }();
-    return path;
+    static const int fd = memfd_create("fuzz_profile", MFD_CLOEXEC);
+    FuzzCheck(fd >= 0);
+    return fd;
+}
+
+wxString InputPath()
+{
+    return wxString::Format("/proc/self/fd/%d", InputFile());
+}
+
+void SetInput(const uint8_t* data, size_t size)
+{
+    const int fd = InputFile();
+    FuzzCheck(ftruncate(fd, 0) == 0);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        FuzzCheck(n > 0);
+        done += static_cast<size_t>(n);
+    }
 }
 
 }  // namespace
@@ -36,14 +49,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = ScratchFile();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    FuzzCheck(file != nullptr);
-    FuzzCheck(std::fwrite(data, 1, size, file) == size);
-    std::fclose(file);
+    SetInput(data, size);
+    const wxString path = InputPath();
 
     TranscodingProfile list;
-    const bool loaded = list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, wxString::FromUTF8(path.c_str()));
+    const bool loaded = list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, path);
     const size_t count = list.GetCount();
     FuzzCheck(loaded || count == 0);
     FuzzCheck(list.GetProfileItem(-1) == nullptr);
@@ -59,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzCheck(walked == count);
 
     // A second load appends the same records again, or is refused again.
-    FuzzCheck(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, wxString::FromUTF8(path.c_str())) == loaded);
+    FuzzCheck(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, path) == loaded);
     FuzzCheck(list.GetCount() == 2 * count);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 #include "Prompts.h"
+#include "TempFiles.h"
 
 #include <wx/intl.h>
 
@@ -35,11 +36,27 @@ std::string WithoutTrailingSlashes(const wxString& path)
     return name;
 }
 
+// Sets the mode of the folder open as fd (a path descriptor, which needs no
+// permission on the folder itself) to 0700, through the descriptor's name
+// in /proc; without /proc, through name, and then the folder behind fd must
+// show the new mode.
+bool SetPrivateMode(int fd, const char* name)
+{
+    char own[32];
+    std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd);
+    if (chmod(own, 0700) == 0)
+        return true;
+    struct stat st;
+    return chmod(name, 0700) == 0 && fstat(fd, &st) == 0 && (st.st_mode & 07777) == 0700;
+}
+
 // Opens the folder (with openFlags besides the usual ones) and makes it
-// private: it must belong to the user, and its mode becomes 0700.
+// private: it must belong to the user, and its mode becomes 0700. The
+// folder is opened as a path only, so that a folder the umask left without
+// any permission (mode 0) is made private too.
 bool MakeOpenedFolderPrivate(const char* name, int openFlags, const wxString& path)
 {
-    const int fd = open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | openFlags);
+    const int fd = open(name, O_PATH | O_DIRECTORY | O_CLOEXEC | openFlags);
     if (fd < 0) {
         Complain("folder", path, "could not be opened", errno);
         return false;
@@ -48,11 +65,14 @@ bool MakeOpenedFolderPrivate(const char* name, int openFlags, const wxString& pa
     bool ok = fstat(fd, &st) == 0;
     if (!ok) {
         Complain("folder", path, "could not be examined", errno);
+    } else if (!S_ISDIR(st.st_mode)) {
+        Complain("folder", path, "could not be opened", ENOTDIR);
+        ok = false;
     } else if (st.st_uid != geteuid()) {
         std::fprintf(stderr, "Quillfern: the folder %s belongs to another user; it is not used as a private folder.\n",
                      static_cast<const char*>(path.utf8_str()));
         ok = false;
-    } else if ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
+    } else if ((st.st_mode & 07777) != 0700 && !SetPrivateMode(fd, name)) {
         Complain("folder", path, "could not be made private", errno);
         ok = false;
     }
@@ -126,7 +146,12 @@ WriteResult Replace(const wxString& path, const std::string& bytes)
 {
     const wxCharBuffer name = path.fn_str();
     // O_NONBLOCK keeps a FIFO standing at the path from blocking the open.
-    const int fd = open(name.data(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // A file made here is the user's to read and write again, whatever the
+    // umask.
+    int fd = open(name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const bool made = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+        fd = open(name.data(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ELOOP || errno == EISDIR || errno == ENXIO ? WriteResult::NotPlainFile : WriteResult::Failed;
     struct stat st;
@@ -142,7 +167,9 @@ WriteResult Replace(const wxString& path, const std::string& bytes)
     }
     // The failing call's errno is what the caller sees.
     int error = 0;
-    if (ftruncate(fd, 0) != 0)
+    if (made && (st.st_mode & 07777) != 0600 && fchmod(fd, 0600) != 0)
+        error = errno;
+    if (error == 0 && ftruncate(fd, 0) != 0)
         error = errno;
     size_t done = 0;
     while (error == 0 && done < bytes.size()) {
@@ -160,6 +187,8 @@ WriteResult Replace(const wxString& path, const std::string& bytes)
         error = errno;
     errno = error;
     const bool ok = error == 0;
+    if (ok)
+        TempFiles::NoteWritten(path);
     return ok ? WriteResult::Written : WriteResult::Failed;
 }
 

@@ -41,7 +41,8 @@ enum class WriteResult { Written, NotPlainFile, Failed };
 // Replaces the file's contents with the bytes. A symbolic link (or a
 // FIFO, device, folder) standing at the path is never opened through:
 // it is left as it is and NotPlainFile comes back. A new file gets mode
-// 0600. Reports nothing.
+// 0600 whatever the umask. A file written in the temporary folder is noted
+// as this copy's (TempFiles::NoteWritten). Reports nothing.
 WriteResult Replace(const wxString& path, const std::string& bytes);
 
 // Replace with the text as UTF-8, the names in it as their own bytes

@@ -3,14 +3,18 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -171,6 +175,89 @@ bool WriteNew(const wxString& path, const std::string& bytes)
 void Say(const wxString& line)
 {
     std::fprintf(stderr, "Quillfern: %s\n", static_cast<const char*>(line.utf8_str()));
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Whether a save of the per-user file is bound to fail: a folder stands at
+// the path, or the nearest folder on the way to it that exists is no folder
+// the user may write into (the missing folders below it are made at the
+// save).
+bool CannotKeep(const wxString& path)
+{
+    const std::string name(path.fn_str());
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    std::string folder = FolderOf(name);
+    while (stat(folder.c_str(), &st) != 0) {
+        if (errno != ENOENT || folder == "/" || folder == ".")
+            return true;
+        folder = FolderOf(folder);
+    }
+    return !S_ISDIR(st.st_mode) || access(folder.c_str(), W_OK | X_OK) != 0;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Replaces the file at path with the bytes: they are written into a new
+// file beside it, which then takes the name. A plain file standing there
+// keeps its mode; a new one gets the usual mode of new files. Whatever
+// fails, the new file is removed again; errno tells the failure.
+bool ReplaceFile(const std::string& path, const std::string& bytes)
+{
+    struct stat old;
+    const bool keepMode = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device device;
+    std::minstd_rand random(device());
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".";
+        for (int k = 0; k < 6; ++k)
+            temp += letters[random() % (sizeof letters - 1)];
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, bytes) && (!keepMode || fchmod(fd, old.st_mode & 07777) == 0) && fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        errno = error;
+    }
+    return ok;
 }
 
 
@@ -448,12 +535,29 @@ SettingsStore::SettingsStore(const LocalCheck& local, const GlobalCheck& global)
     wxLog::EnableLogging(g_wasLogging);
     // The store does its own expansion on read (see DoReadString).
     SetExpandEnvVars(false);
+    m_cannotKeep = CannotKeep(m_localPath);
+    if (m_cannotKeep)
+        Say("the settings file " + m_localPath + " cannot be written; the settings of this run are not kept.");
+    m_keptText = CurrentText();
 }
 
 SettingsStore::~SettingsStore()
 {
-    // The base class flushes too, but only our Flush makes the folder.
+    // The base class would save again with its own means; once this Flush
+    // has run, it finds nothing left to save.
     Flush();
+}
+
+std::string SettingsStore::CurrentText()
+{
+    // Saving into memory also tells the base class that nothing is left
+    // for it to save.
+    wxMemoryOutputStream out;
+    if (!Save(out, wxConvUTF8))
+        return m_keptText;
+    std::string text(out.GetLength(), '\0');
+    out.CopyTo(text.data(), text.size());
+    return text;
 }
 
 bool SettingsStore::DoReadString(const wxString& key, wxString* value) const
@@ -515,12 +619,36 @@ bool SettingsStore::DoReadBool(const wxString& key, bool* value) const
     return true;
 }
 
-bool SettingsStore::Flush(bool currentOnly)
+bool SettingsStore::Flush(bool)
 {
+    const std::string text = CurrentText();
+    if (text == m_keptText)
+        return true;
+    if (m_lastSaveFailed && text == m_failedText)
+        return false;
     const wxFileName local(m_localPath);
     if (!local.DirExists()) {
         wxLogNull quiet;
         wxFileName::Mkdir(local.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     }
-    return wxFileConfig::Flush(currentOnly);
+    if (ReplaceFile(std::string(m_localPath.fn_str()), text)) {
+        m_keptText = text;
+        m_lastSaveFailed = false;
+        return true;
+    }
+    const int error = errno;
+    if (!m_lastSaveFailed)
+        Say("the settings could not be written to " + m_localPath + ": " + std::strerror(error));
+    m_failedText = text;
+    m_lastSaveFailed = true;
+    return false;
+}
+
+bool SettingsStore::DeleteAll()
+{
+    const bool done = wxFileConfig::DeleteAll();
+    // The per-user file is gone: nothing of it is to be written again.
+    m_keptText = CurrentText();
+    m_lastSaveFailed = false;
+    return done;
 }

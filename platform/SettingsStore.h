@@ -22,7 +22,13 @@ public:
     ~SettingsStore() override;
 
     // Writes pending changes, creating the per-user folder when needed.
+    // The file is replaced as a whole: the new text goes into a file of its
+    // own beside it, which then takes the file's name (a plain file keeps
+    // its mode). A save that fails leaves the file as it was and nothing
+    // else behind, says so on stderr and gives false; a later Flush with no
+    // further change gives the same answer without trying again.
     bool Flush(bool currentOnly = false) override;
+    bool DeleteAll() override;
 
     const wxString& GetLocalPath() const { return m_localPath; }
 
@@ -36,6 +42,11 @@ public:
     // not be read at all. The original was kept under DamagedCopy().
     bool LostSomeSettings() const { return m_lostSome; }
     const wxString& DamagedCopy() const { return m_damagedCopy; }
+
+    // Whether it was plain at start that the per-user file cannot be
+    // written: a folder stands at its path, or the folder that is to hold
+    // it is no folder the user may write into. Every save then fails.
+    bool CannotKeepSettings() const { return m_cannotKeep; }
 
     // What the store makes of a per-user file's bytes.
     struct Repair
@@ -89,9 +100,18 @@ private:
     static GlobalCheck PrepareGlobal(const wxString& path);
     SettingsStore(const LocalCheck& local, const GlobalCheck& global);
 
+    // The per-user file's text as the store holds it now.
+    std::string CurrentText();
+
     wxString m_localPath;
     wxString m_damagedCopy;
     bool m_lostSome = false;
+    bool m_cannotKeep = false;
+    // The text last written to the file (or read from it at start), and
+    // the text of the last save that failed.
+    std::string m_keptText;
+    std::string m_failedText;
+    bool m_lastSaveFailed = false;
 };
 
 // The store's expansion of environment-variable references in a text read

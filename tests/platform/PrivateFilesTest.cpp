@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +41,59 @@ private:
 class PrivateFilesTest : public TempEnvTest
 {
 protected:
+    // Runs body in a child process as a user who is not root (nobody, when
+    // the tests run as root), in a folder of that user's: root may open any
+    // folder whatever its mode, a normal user may not. What body returns is
+    // the child's account of what went wrong; empty when all held.
+    std::string AsNormalUser(const std::function<std::string(const wxString& folder)>& body)
+    {
+        const bool root = geteuid() == 0;
+        const uid_t user = root ? 65534 : geteuid();
+        const gid_t group = root ? 65534 : getegid();
+        // Others may pass through the test's folder to the user's own.
+        if (root && chmod(env.Root().fn_str(), 0711) != 0)
+            return "the test's folder could not be opened to others";
+        const wxString folder = env.Root() + "/user";
+        if (mkdir(folder.fn_str(), 0700) != 0 || chown(folder.fn_str(), user, group) != 0)
+            return "the user's folder could not be made";
+        int report[2];
+        if (pipe(report) != 0)
+            return "no pipe";
+        fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0)
+            return "no child";
+        if (child == 0) {
+            close(report[0]);
+            std::string said;
+            if (root && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0))
+                said = "the child could not become the user";
+            else if (geteuid() == 0)
+                said = "the child still runs as root";
+            else
+                said = body(folder);
+            if (!said.empty() && write(report[1], said.data(), said.size()) < 0)
+                _exit(2);
+            _exit(0);
+        }
+        close(report[1]);
+        std::string said;
+        char buf[512];
+        for (ssize_t n; (n = read(report[0], buf, sizeof buf)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            said.append(buf, static_cast<size_t>(n));
+        }
+        close(report[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            said += " (the child ended with status " + std::to_string(status) + ")";
+        return said;
+    }
+
     ScriptedPrompts prompts;
     RecordingLog log;
 };
@@ -68,6 +125,50 @@ TEST_F(PrivateFilesTest, FoldersAreMadePrivateWhateverTheUmask)
     EXPECT_TRUE(PrivateFiles::MakeFolder(env.Root() + "/linked"));
     EXPECT_EQ(ModeOf(target), 0700);
     EXPECT_TRUE(log.messages.empty());
+}
+
+// As a user who is not root, with a umask that takes the owner's own bits:
+// the data folder and the temporary folder in it end at 0700 (also when an
+// earlier run left them at mode 0), and a file written there can be written
+// again.
+TEST_F(PrivateFilesTest, FoldersArePrivateWhateverTheUmaskForANormalUser)
+{
+    const std::string said = AsNormalUser([](const wxString& folder) {
+        std::string wrong;
+        const auto expectMode = [&wrong](const wxString& path, int mode, const char* what) {
+            if (ModeOf(path) != mode)
+                wrong += wxString::Format("%s: mode %o, not %o; ", what, ModeOf(path), mode).utf8_string();
+        };
+        int n = 0;
+        for (mode_t mask : {0777, 0700, 0477, 0400, 0277, 0022}) {
+            const std::string trace = wxString::Format("umask %04o: ", mask).utf8_string();
+            umask(mask);
+            const wxString data = folder + wxString::Format("/data%d", n++);
+            const wxString temp = data + "/temp";
+            if (!PrivateFiles::MakeFolder(data))
+                wrong += trace + "the data folder was not made; ";
+            if (!PrivateFiles::MakeOwnFolder(temp))
+                wrong += trace + "the temporary folder was not made; ";
+            expectMode(data, 0700, (trace + "data folder").c_str());
+            expectMode(temp, 0700, (trace + "temporary folder").c_str());
+            for (const char* text : {"first", "second"}) {
+                if (PrivateFiles::Replace(temp + "/CommandHistory.txt", text) != PrivateFiles::WriteResult::Written)
+                    wrong += trace + "the file was not written (" + text + "); ";
+            }
+            expectMode(temp + "/CommandHistory.txt", 0600, (trace + "file").c_str());
+            // Folders an earlier run left at mode 0 are put back.
+            umask(0);
+            if (chmod(temp.fn_str(), 0) != 0 || chmod(data.fn_str(), 0) != 0)
+                wrong += trace + "the folders could not be closed; ";
+            umask(mask);
+            if (!PrivateFiles::MakeFolder(data) || !PrivateFiles::MakeOwnFolder(temp))
+                wrong += trace + "folders at mode 0 were not taken; ";
+            expectMode(data, 0700, (trace + "data folder at mode 0").c_str());
+            expectMode(temp, 0700, (trace + "temporary folder at mode 0").c_str());
+        }
+        return wrong;
+    });
+    EXPECT_EQ(said, "");
 }
 
 TEST_F(PrivateFilesTest, AFolderThatCannotBeMadeIsToldOnStderrOnly)

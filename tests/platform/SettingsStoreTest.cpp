@@ -2,11 +2,13 @@
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
@@ -382,4 +384,75 @@ TEST_F(SettingsStoreTest, DamagedMachineFileKeepsItsReadableLines)
     EXPECT_NE(user.find("Mine=user"), std::string::npos) << user;
     EXPECT_EQ(user.find("machine"), std::string::npos) << user;
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+// A save that cannot be done is known at start when it is bound to fail,
+// fails without a trace beside the settings file, and is tried no more
+// until something changes. A save that can be done replaces the file and
+// leaves its mode as it was.
+TEST_F(SettingsStoreTest, AFailedSaveLeavesNothingBehind)
+{
+    const wxString vendor = env.UserConfigHome() + "/Corvanta";
+    enum Plant { FOLDER_AT_FILE, FILE_AT_FOLDER, PLAIN_FILE };
+    const struct {
+        const char* what;
+        Plant plant;
+        bool kept;
+    } cases[] = {
+        {"a folder at the settings file", FOLDER_AT_FILE, false},
+        {"a file where the settings folder belongs", FILE_AT_FOLDER, false},
+        {"a plain settings file", PLAIN_FILE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            wxLogNull quiet;
+            wxFileName::Rmdir(vendor, wxPATH_RMDIR_RECURSIVE);
+            wxRemoveFile(vendor);
+        }
+        const wxString listed = c.plant == FILE_AT_FOLDER ? env.UserConfigHome() : vendor;
+        switch (c.plant) {
+        case FOLDER_AT_FILE: ASSERT_TRUE(wxFileName::Mkdir(Local(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)); break;
+        case FILE_AT_FOLDER: ASSERT_TRUE(WriteFileBytes(vendor, "not a folder")); break;
+        case PLAIN_FILE:
+            WriteLocal("Version=1_5_0\n");
+            ASSERT_EQ(chmod(Local().fn_str(), 0640), 0);
+            break;
+        }
+        const auto filesBelow = [&listed] {
+            wxArrayString found;
+            wxDir::GetAllFiles(listed, &found, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+            std::vector<std::string> names;
+            for (const wxString& name : found)
+                names.push_back(name.utf8_string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> before = filesBelow();
+        {
+            SettingsStore store;
+            EXPECT_EQ(store.CannotKeepSettings(), !c.kept);
+            store.Write("Version", "1_5_1");
+            EXPECT_EQ(store.Flush(), c.kept);
+            EXPECT_EQ(store.Flush(), c.kept);
+            store.Write("Other", "x");
+            EXPECT_EQ(store.Flush(), c.kept);
+        }
+        EXPECT_EQ(filesBelow(), before);
+        if (c.kept) {
+            EXPECT_EQ(ModeOf(Local()), 0640);
+            EXPECT_EQ(ReadFileBytes(Local()), "Version=1_5_1\nOther=x\n");
+        }
+    }
+    {
+        wxLogNull quiet;
+        wxFileName::Rmdir(vendor, wxPATH_RMDIR_RECURSIVE);
+    }
+    // Nothing changed since the start: nothing is written.
+    {
+        SettingsStore store;
+        EXPECT_FALSE(store.CannotKeepSettings());
+        EXPECT_TRUE(store.Flush());
+    }
+    EXPECT_FALSE(wxFileName::Exists(vendor, wxFILE_EXISTS_ANY));
 }

@@ -11,16 +11,23 @@
 #include "DigestPhotoParam.h"
 #include "ExtSettingParam.h"
 #include "FFmpegZrParam.h"
+#include "LongChoice.h"
+#include "ProfileItem.h"
 #include "SettingsStore.h"
+#include "TranscodingProfile.h"
 #include "Utils.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+
+#include <chrono>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,6 +190,113 @@ TEST_F(StartupTest, DamagedSettingsAreToldOnceAndEveryReadableOneKept)
     EXPECT_EQ(frame->outputDirectoryText->GetValue(), wxString::FromUTF8("/home/u/Vid\xc3\xa9os"));
     EXPECT_EQ(frame->configParam->ffmpegZrParam->GetSharp(), 42);
     EXPECT_FALSE(wxFileName::Exists(SettingsFile() + ".damaged.1"));
+}
+
+// A folder at the settings file's path: the settings cannot be kept, which
+// is said once at every start (in the program's words, naming the file),
+// and no close leaves a file beside it.
+TEST_F(StartupTest, SettingsThatCannotBeKeptAreToldOnceAndLeaveNoFileBehind)
+{
+    const wxString folder = env.UserConfigHome() + "/Corvanta";
+    ASSERT_TRUE(wxFileName::Mkdir(SettingsFile(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        prompts.Clear();
+        Start();
+        const auto messages = MessageCalls();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, "Message");
+        EXPECT_TRUE(messages[0].style & wxICON_EXCLAMATION);
+        EXPECT_NE(messages[0].message.Find("cannot be kept"), wxNOT_FOUND) << messages[0].message;
+        EXPECT_NE(messages[0].message.Find(SettingsFile()), wxNOT_FOUND) << messages[0].message;
+        frame->subTreeCheck->SetValue(true);
+        Destroy();
+        EXPECT_EQ(MessageCalls().size(), 1u);
+        wxArrayString left;
+        wxDir::GetAllFiles(folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        EXPECT_TRUE(left.empty()) << left[0];
+        EXPECT_TRUE(wxDirExists(SettingsFile()));
+    }
+
+    // A save that fails at the close, as nothing at the start foretold, is
+    // told then, once.
+    ASSERT_TRUE(wxFileName::Rmdir(SettingsFile()));
+    prompts.Clear();
+    Start();
+    EXPECT_TRUE(MessageCalls().empty());
+    ASSERT_TRUE(wxMkdir(SettingsFile()));
+    Destroy();
+    const auto messages = MessageCalls();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].message.Find("cannot be kept"), wxNOT_FOUND) << messages[0].message;
+    wxArrayString left;
+    wxDir::GetAllFiles(folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    EXPECT_TRUE(left.empty()) << left[0];
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+// A profile file of the given number of profiles, "Profile 0" onwards,
+// with padding bytes in a comment before its end.
+std::string ProfileFile(int profiles, size_t padding = 0)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillfernProfile>\n";
+    for (int k = 0; k < profiles; ++k)
+        xml += "  <item type=\"system\"><title>Profile " + std::to_string(k) +
+               "</title><command><exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><vcodec>mpeg4</vcodec>"
+               "<b>200k</b><acodec>aac</acodec><output>$ARG[3]</output><ext>mp4</ext></command></item>\n";
+    if (padding > 0)
+        xml += "<!-- " + std::string(padding, 'x') + " -->\n";
+    return xml + "</QuillfernProfile>\n";
+}
+
+// Ten thousand profiles: the window opens with every one of them in
+// "Style", which then pops up as a scrolled list. A file too large to be a
+// profile list is not read at all and is told as a file that cannot be
+// read.
+TEST_F(StartupTest, ALongProfileListOpensWithEveryProfileAndAnOversizedFileIsRefused)
+{
+    Store("Version", "1_5_1");
+    const wxString profiles = env.Work() + "/Transcoding_default.xml";
+    const int count = 10000;
+    ASSERT_TRUE(WriteFileBytes(profiles, ProfileFile(count)));
+    const auto started = std::chrono::steady_clock::now();
+    Start();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    // Far beyond what the start takes; a list filled entry by entry takes
+    // minutes.
+    EXPECT_LT(seconds * 1000, kWaitBoundMs);
+    ASSERT_EQ(frame->profileChoice->GetCount(), static_cast<unsigned>(count));
+    for (int k = 0; k < count; ++k) {
+        if (frame->profileChoice->GetString(k) != wxString::Format("Profile %d", k)) {
+            ADD_FAILURE() << "entry " << k << ": " << frame->profileChoice->GetString(k);
+            break;
+        }
+    }
+    EXPECT_EQ(frame->profileChoice->GetSelection(), 3);
+    EXPECT_EQ(frame->workingProfile->title, "Profile 3");
+    auto* style = dynamic_cast<LongChoice*>(frame->profileChoice);
+    ASSERT_NE(style, nullptr);
+    EXPECT_TRUE(style->PopsUpAsList());
+    EXPECT_TRUE(MessageCalls().empty());
+    Destroy();
+
+    // Just over the limit.
+    const std::string small = ProfileFile(4);
+    ASSERT_TRUE(WriteFileBytes(profiles, ProfileFile(4, TranscodingProfile::MAX_FILE_SIZE + 1 - small.size() + 10)));
+    ASSERT_GT(wxFileName::GetSize(profiles), TranscodingProfile::MAX_FILE_SIZE);
+    prompts.Clear();
+    Start();
+    EXPECT_EQ(frame->profileChoice->GetCount(), 0u);
+    const auto messages = MessageCalls();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "ERROR");
+    EXPECT_NE(messages[0].message.Find("No conversion profile could be read from"), wxNOT_FOUND)
+        << messages[0].message;
+    Destroy();
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 
 TEST_F(StartupTest, StoredProfileIndexSurvivesAProfileFileThatCannotBeRead)

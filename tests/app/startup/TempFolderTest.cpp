@@ -1,20 +1,34 @@
 // The temporary folder that the main window finds at start: a link planted
 // there is replaced by a private folder of the user's own (what it named
 // is never touched, not even by the clean-up at exit); a folder of another
-// user that cannot be replaced is told once, and no tool is run into it.
+// user that cannot be replaced is told once, and no tool is run into it. A
+// second running copy of the program shares the folder: its end takes
+// nothing from the first copy.
 #include "AppHarness.h"
 #include "StartupSupport.h"
+#include "TestWait.h"
 
 #include "frmmain.h"
 
+#include "FFmpegConverter.h"
 #include "Utils.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/bmpbuttn.h>
 #include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/utils.h>
+
+#include <csignal>
+#include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include "ProgramProcess.h"
 
 namespace {
 
@@ -89,6 +103,93 @@ TEST_F(TempFolderTest, AFolderOfAnotherUserIsToldAndNoToolRunsIntoIt)
     EXPECT_TRUE(inOut.empty());
     Destroy();
     EXPECT_EQ(ReadFileBytes(TempFolder() + "/theirs.txt"), "theirs");
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+// Copy A converts with two passes; while its second pass waits, copy B
+// (the program itself, started from the same working folder by the same
+// user) starts and is closed. A's files in the shared temporary folder are
+// all there still, its second pass converts, and A, then alone, empties
+// the folder at its own end.
+TEST_F(TempFolderTest, ASecondCopyEndingLeavesTheFirstCopysBatchItsFiles)
+{
+    Store("Version", "1_5_1");
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/Transcoding_default.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<QuillfernProfile>
+  <item type="system"><title>TwoPass</title><command>
+    <exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><r>25</r><s>160x120</s>
+    <vcodec>mpeg4</vcodec><b>200k</b><pass2/><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
+</QuillfernProfile>
+)"));
+    // The second pass says that it has begun, then waits to be let go.
+    const wxString secondPass = env.Root() + "/second-pass";
+    const wxString release = env.Root() + "/release";
+    UseTool("ffmpegzr", "case \" $* \" in *\" -pass 2 \"*)\n: > '" + secondPass.utf8_string() + "'\n" +
+                            ShellWaitWhile("[ ! -e '" + release.utf8_string() + "' ]") + ";;\nesac\nexec '" +
+                            (RunDir() + "/cores/ffmpegzr").utf8_string() + "' \"$@\"\n");
+    Create();
+    frame->Show();
+    const wxString out = env.Root() + "/out";
+    ASSERT_TRUE(ListOneClip(frame, env.Root() + "/clip.avi", 1, out));
+    wxCommandEvent convert(wxEVT_BUTTON, frmMain::ID_BUTTON_CONVERT);
+    convert.SetEventObject(frame->convertButton);
+    frame->GetEventHandler()->ProcessEvent(convert);
+    ASSERT_TRUE(WaitUntil([&] { return wxFileExists(secondPass) || !frame->batchRunning; }));
+    ASSERT_TRUE(frame->batchRunning);
+    const wxString passLog = TempFolder() + wxString::Format("/2pass.%lu.log-0.log", wxGetProcessId());
+    const std::vector<wxString> aFiles = {passLog, TempFolder() + "/_info.Quillfern.utf8.txt",
+                                          TempFolder() + "/CommandHistory.txt"};
+    for (const wxString& file : aFiles)
+        ASSERT_TRUE(wxFileExists(file)) << file;
+    const std::string logBefore = ReadFileBytes(passLog);
+
+    // Copy B comes and goes.
+    const wxString program = RunDir() + "/quillfern";
+    const wxString said = env.Root() + "/second-copy.txt";
+    const std::string command = "exec '" + program.utf8_string() + "' 2>'" + said.utf8_string() + "'";
+    DisplayConnection x;
+    ASSERT_NE(x.display, nullptr);
+    fflush(nullptr);
+    const pid_t copy = fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    Window window = None;
+    EXPECT_TRUE(WaitUntil([&] { return (ended = Ended(copy, &status)) || (window = x.ViewableWindowOf(copy)) != None; },
+                          kWaitBoundMs));
+    EXPECT_FALSE(ended) << ReadFileBytes(said);
+    if (!ended && window != None) {
+        x.RequestClose(window);
+        EXPECT_TRUE(WaitUntil([&] { return ended = Ended(copy, &status); }, kWaitBoundMs));
+    }
+    if (!ended) {
+        kill(copy, SIGKILL);
+        waitpid(copy, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ReadFileBytes(said);
+
+    for (const wxString& file : aFiles)
+        EXPECT_TRUE(wxFileExists(file)) << file;
+    EXPECT_EQ(ReadFileBytes(passLog), logBefore);
+
+    // A's second pass goes on and converts.
+    ASSERT_TRUE(WriteFileBytes(release, ""));
+    ASSERT_TRUE(WaitUntil([&] { return !frame->batchRunning && !frame->converter->IsRunning(); }));
+    EXPECT_GT(wxFileName::GetSize(out + "/clip.mp4"), 0u);
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+
+    // Alone at its end, A empties the folder as it always did.
+    ASSERT_TRUE(WriteFileBytes(TempFolder() + "/left-by-a-crash.txt", "x"));
+    Destroy();
+    wxArrayString left;
+    wxDir::GetAllFiles(TempFolder(), &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    EXPECT_TRUE(left.empty()) << left[0];
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 

@@ -1,0 +1,49 @@
+// A choice that takes a long list of entries. GTK's drop-down list takes
+// time that grows with the square of its length: each entry added one by
+// one goes to the control's menu, and a menu of thousands of entries takes
+// minutes to lay out and to show (and the toolkit's other pop-up, a list,
+// cannot show more than about a thousand entries at all). This choice
+// takes all the entries of one Append (or Set) in one go, with the list
+// taken off the control meanwhile; a list of more than LONG_LIST entries
+// has no menu, and a click (or Alt+Down) opens a scrolled list of the
+// program's own under the control instead, in which a click or Enter
+// chooses an entry as the menu would, and Escape or a click elsewhere
+// closes it without a choice.
+#pragma once
+
+#include <wx/choice.h>
+#include <wx/weakref.h>
+
+class wxListBox;
+class wxPopupTransientWindow;
+
+class LongChoice : public wxChoice
+{
+public:
+    // Entries above which the list pops up as a scrolled list.
+    static constexpr unsigned LONG_LIST = 1000;
+
+    LongChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize);
+    ~LongChoice() override;
+
+    // Whether the entries pop up as a scrolled list of the program's own.
+    bool PopsUpAsList() const { return m_asList; }
+    // Opens that list (a long list only); the list open now, or nullptr.
+    void PopUpList();
+    wxListBox* OpenList() const;
+
+protected:
+    int DoInsertItems(const wxArrayStringsAdapter& items, unsigned int pos, void** clientData,
+                      wxClientDataType type) override;
+
+private:
+    void TakeOverPopUp();
+    void Choose(int n);
+
+    bool m_asList = false;
+    void* m_gesture = nullptr;
+    unsigned long m_popupHandler = 0;
+    wxWeakRef<wxPopupTransientWindow> m_popup;
+    wxListBox* m_list = nullptr;
+};
