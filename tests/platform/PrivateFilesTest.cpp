@@ -282,8 +282,9 @@ TEST_F(PrivateFilesTest, TheTemporaryFolderIsNeverALinkNorAnotherUsersFolder)
         case EMPTY_FOREIGN:
         case FULL_FOREIGN:
             ASSERT_EQ(mkdir(temp.fn_str(), 0777), 0);
-            if (c.plant == FULL_FOREIGN)
+            if (c.plant == FULL_FOREIGN) {
                 ASSERT_TRUE(WriteFileBytes(temp + "/theirs.txt", "theirs"));
+            }
             ASSERT_EQ(chown(temp.fn_str(), 65534, 65534), 0);
             break;
         case PLAIN_FILE: ASSERT_TRUE(WriteFileBytes(temp, "not a folder")); break;
@@ -298,10 +299,12 @@ TEST_F(PrivateFilesTest, TheTemporaryFolderIsNeverALinkNorAnotherUsersFolder)
             EXPECT_EQ(ModeOf(temp), 0700);
         }
         EXPECT_EQ(PrivateFiles::IsUnsafeFolder(temp), c.unsafe);
-        if (c.plant == FULL_FOREIGN)
+        if (c.plant == FULL_FOREIGN) {
             EXPECT_EQ(ReadFileBytes(temp + "/theirs.txt"), "theirs");
-        if (c.plant == PLAIN_FILE)
+        }
+        if (c.plant == PLAIN_FILE) {
             EXPECT_EQ(ReadFileBytes(temp), "not a folder");
+        }
     }
     EXPECT_EQ(ReadFileBytes(elsewhere + "/kept.txt"), "precious");
     EXPECT_EQ(ModeOf(elsewhere), 0755);
