@@ -262,7 +262,8 @@ void framePreview::load_bitmap()
 {
     if (!wxFileName::FileExists(SnapshotPath()))
         return;
-    m_fileNameLabel->SetLabel(m_fileName);
+    // A file name is shown as it is: an "&" in it is no keyboard marker.
+    m_fileNameLabel->SetLabelText(m_fileName);
     wxImage image;
     if (!LoadSnapshot(&image)) {
         Layout();

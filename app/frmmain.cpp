@@ -780,8 +780,10 @@ wxBitmapButton* AddCaptionedButton(frmMain* frame, wxSizer* column, int id, cons
     if (frmMain::ShowToolTips())
         button->SetToolTip(wxGetTranslation(label));
     column->Add(button, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
+    // A caption wider than its button keeps a border on both sides, so that
+    // it never runs into its neighbour's or the window's edge.
     wxStaticText* caption = new wxStaticText(frame, wxID_STATIC, wxGetTranslation(label));
-    column->Add(caption, 0, wxALIGN_CENTER_HORIZONTAL, 5);
+    column->Add(caption, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 5);
     return button;
 }
 
@@ -869,7 +871,8 @@ void frmMain::CreateControls()
 
     wxBoxSizer* playRow = new wxBoxSizer(wxHORIZONTAL);
     playerColumn->Add(playRow, 0, wxEXPAND, 5);
-    playButton = new wxButton(this, ID_BUTTON_INPUT_VIDEO_PLAY, _("Input video load & play"));
+    // The "&" of this label is a word, not a keyboard marker.
+    playButton = new wxButton(this, ID_BUTTON_INPUT_VIDEO_PLAY, wxControl::EscapeMnemonics(_("Input video load & play")));
     if (ShowToolTips())
         playButton->SetToolTip(_("Input video load & play"));
     playRow->Add(playButton, 1, wxALIGN_CENTER_VERTICAL, 5);

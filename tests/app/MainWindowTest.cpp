@@ -299,8 +299,10 @@ TEST_F(MainWindowTest, ControlsCarryTheirIdsLabelsAndToolTips)
         wxWindow* w = frame->FindWindow(c.id);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->GetParent(), frame);
+        // The text shown: an "&" of the label is a word, not a keyboard
+        // marker.
         if (c.label) {
-            EXPECT_EQ(w->GetLabel(), c.label);
+            EXPECT_EQ(wxControl::RemoveMnemonics(w->GetLabel()), c.label);
         }
         EXPECT_EQ(ToolTipOf(w), c.toolTip ? c.toolTip : "");
     }
@@ -661,7 +663,7 @@ TEST_F(MainWindowTest, SmallAndLargeDisplaysTakeTheWindowWhole)
     for (const char* size : {"1024x768", "1920x1200"}) {
         SCOPED_TRACE(size);
         wxString output;
-        EXPECT_EQ(RunOnDisplay(env, size, "MainWindowTest.FirstShowing*", &output), 0) << output.utf8_string();
+        EXPECT_EQ(RunOnDisplay(size, "MainWindowTest.FirstShowing*", &output), 0) << output.utf8_string();
         EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
     }
 }

@@ -313,7 +313,7 @@ TEST_F(PreviewTest, SmallDisplayTakesTheWindowWhole)
     if (wxGetEnv(kDisplaySizeVariable, &ignored))
         GTEST_SKIP() << "already on a display of its own";
     wxString output;
-    EXPECT_EQ(RunOnDisplay(env, "1024x768", "PreviewTest.WindowFits*", &output), 0) << output.utf8_string();
+    EXPECT_EQ(RunOnDisplay("1024x768", "PreviewTest.WindowFits*", &output), 0) << output.utf8_string();
     EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
 }
 
