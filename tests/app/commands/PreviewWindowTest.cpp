@@ -256,7 +256,8 @@ TEST_F(PreviewTest, ClosingHidesAndTheNextGrabShowsAgainAtTheSamePosition)
 // The window fits each picture, shows its controls whole and lies on the
 // display; a picture (or a file name) larger than the display leaves the
 // window at the display's size, the picture in a panel that scrolls. Run
-// again on a 1024x768 display by the test below.
+// again on a 1024x768 display, with and without a window manager, by the
+// test below.
 TEST_F(PreviewTest, WindowFitsThePictureAndStaysOnTheDisplay)
 {
     ExpectTheDisplayAskedFor();
@@ -309,12 +310,14 @@ TEST_F(PreviewTest, WindowFitsThePictureAndStaysOnTheDisplay)
 
 TEST_F(PreviewTest, SmallDisplayTakesTheWindowWhole)
 {
-    wxString ignored;
-    if (wxGetEnv(kDisplaySizeVariable, &ignored))
+    if (OnADisplayOfItsOwn())
         GTEST_SKIP() << "already on a display of its own";
-    wxString output;
-    EXPECT_EQ(RunOnDisplay("1024x768", "PreviewTest.WindowFits*", &output), 0) << output.utf8_string();
-    EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
+    for (const char* manager : {"", "openbox"}) {
+        SCOPED_TRACE(manager);
+        wxString output;
+        EXPECT_EQ(RunOnDisplay("1024x768", "PreviewTest.WindowFits*", &output, manager), 0) << output.utf8_string();
+        EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
+    }
 }
 
 // ---------------------------------------------------------------------------
