@@ -17,6 +17,8 @@
 
 #include "CommandLine.h"
 
+#include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/notebook.h>
 
 #include <string>
@@ -82,6 +84,45 @@ TEST_P(WindowTextsTest, EveryWindowShowsItsCaptionsWholeOnTheDisplay)
     frame->dvdWindow->Close();
 }
 
+// A file added to the list shows every text of its row whole: the date,
+// the folder, the length and the descriptions of the probe. Where the
+// columns are wider than the list, it scrolls sideways to the last one.
+TEST_P(WindowTextsTest, AnAddedFileShowsEveryTextOfItsRowWhole)
+{
+    ExpectTheDisplayAskedFor();
+    UsingCatalog catalog(GetParam());
+    ASSERT_TRUE(catalog.Loaded());
+    const wxString folder = env.Root() + "/Videos of the summer holidays/2024 by the lake/camera one";
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString clip = folder + "/a clip with a long name.mp4";
+    ASSERT_TRUE(MakeClip(clip, 2.0, "320x240"));
+    Create();
+    ASSERT_TRUE(WaitUntilOnScreen(frame)) << ScreenState(frame);
+    frame->AddFileEntry(clip);
+
+    wxGrid* grid = frame->inputFileGrid;
+    ASSERT_EQ(grid->GetNumberRows(), 1);
+    EXPECT_EQ(grid->GetCellValue(0, 5), folder);
+    EXPECT_TRUE(grid->GetCellValue(0, 6).Contains("00:00:02")) << grid->GetCellValue(0, 6).utf8_string();
+    const wxFont font = grid->GetDefaultCellFont();
+    int total = 0;
+    for (int c = 0; c < grid->GetNumberCols(); ++c) {
+        const wxString text = grid->GetCellValue(0, c);
+        SCOPED_TRACE(wxString::Format("column %d: \"%s\"", c, text).utf8_string());
+        wxCoord width = 0, height = 0;
+        grid->GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+        // The grid draws a cell's text one pixel inside each of its edges.
+        EXPECT_GE(grid->GetColSize(c), width + 2);
+        total += grid->GetColSize(c);
+    }
+    // The scrolled area follows from the event loop.
+    wxWindow* cells = grid->GetGridWindow();
+    EXPECT_TRUE(WaitUntil([&] { return cells->GetVirtualSize().x >= total; }))
+        << cells->GetVirtualSize().x << " of " << total;
+    grid->MakeCellVisible(0, grid->GetNumberCols() - 1);
+    EXPECT_TRUE(grid->IsVisible(0, grid->GetNumberCols() - 1, false));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsTest, ::testing::Values("en", "de"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
@@ -99,7 +140,7 @@ TEST(WindowTextsOnDisplays, SmallAndLargeDisplaysWithAndWithoutAWindowManager)
         SCOPED_TRACE(std::string(d.size) + " " + d.manager);
         wxString output;
         EXPECT_EQ(RunOnDisplay(d.size, "Languages/WindowTextsTest.*", &output, d.manager), 0) << output.utf8_string();
-        EXPECT_TRUE(output.Contains("[  PASSED  ] 2 tests")) << output.utf8_string();
+        EXPECT_TRUE(output.Contains("[  PASSED  ] 4 tests")) << output.utf8_string();
     }
 }
 
