@@ -146,6 +146,7 @@ void framePreview::CreateControls()
     // paint handler; painting never changes the layout.
     m_imagePanel->Bind(wxEVT_PAINT, &framePreview::OnPaint, this);
     m_slider->Bind(wxEVT_LEFT_UP, &framePreview::OnLeftUp, this);
+    m_slider->Bind(wxEVT_KEY_DOWN, &framePreview::OnKeyDown, this);
     m_slider->Bind(wxEVT_KEY_UP, &framePreview::OnKeyUp, this);
 }
 
@@ -180,8 +181,14 @@ wxString framePreview::GrabCommand(const wxString& command, const wxString& seek
 {
     const wxString seek = " -ss " + seekText + " -vframes 1";
     const wxString image = " -f image2 -an";
-    const wxString first = run == 1 ? seek : wxString();
-    const wxString second = run == 1 ? image : seek + image;
+    wxString first = run == 1 ? seek : wxString();
+    wxString second = run == 1 ? image : seek + image;
+    if (run == LAST_PICTURE_RUN) {
+        // The last seconds of the clip, each picture written over the one
+        // before: the file ends with the last one.
+        first = " -sseof -3";
+        second = image + " -update 1";
+    }
     // One pass that leaves quoted text (the file names) as it is.
     return CommandLine::ReplaceOutsideQuotes(command, {{"$ARG[preview1]", first}, {"$ARG[preview2]", second}});
 }
@@ -241,10 +248,21 @@ void framePreview::ShowPreview()
             wxRemoveFile(snapshot);
         }
         SetPositionLabel();
-        const wxString seek = SeekText(PositionMs(m_slider->GetValue(), m_durationMs));
+        const int64_t position = PositionMs(m_slider->GetValue(), m_durationMs);
+        const wxString seek = SeekText(position);
         const wxString command = m_command;
-        grabbed = RunGrab(GrabCommand(command, seek, 1)) ||
-                  (!SynchronousWait::Ending() && RunGrab(GrabCommand(command, seek, 2)));
+        // The slider's end is the clip's end, where there is no picture to
+        // seek to: the last picture is taken. So it is where a position
+        // lies past the clip's last picture (its length was not known).
+        const bool atEnd = m_slider->GetValue() >= SLIDER_MAX && position > 0;
+        if (atEnd) {
+            grabbed = RunGrab(GrabCommand(command, seek, LAST_PICTURE_RUN));
+        } else {
+            grabbed = RunGrab(GrabCommand(command, seek, 1)) ||
+                      (!SynchronousWait::Ending() && RunGrab(GrabCommand(command, seek, 2))) ||
+                      (position > 0 && !SynchronousWait::Ending() &&
+                       RunGrab(GrabCommand(command, seek, LAST_PICTURE_RUN)));
+        }
         // A request that came meanwhile supersedes this frame.
     } while (m_grabPending && !SynchronousWait::Ending());
     m_grabbing = false;
@@ -266,7 +284,8 @@ void framePreview::load_bitmap()
 {
     if (!wxFileName::FileExists(SnapshotPath()))
         return;
-    m_fileNameLabel->SetLabel(FileNames::Readable(m_fileName));
+    // A file name is shown as it is: an "&" in it is no keyboard marker.
+    m_fileNameLabel->SetLabelText(FileNames::Readable(m_fileName));
     wxImage image;
     if (!LoadSnapshot(&image)) {
         Layout();
@@ -357,9 +376,18 @@ void framePreview::OnLeftUp(wxMouseEvent& event)
     event.Skip();
 }
 
+void framePreview::OnKeyDown(wxKeyEvent& event)
+{
+    m_keyPressedOnSlider = true;
+    event.Skip();
+}
+
 void framePreview::OnKeyUp(wxKeyEvent& event)
 {
-    CallAfter(&framePreview::ShowPreview);
+    if (m_keyPressedOnSlider) {
+        m_keyPressedOnSlider = false;
+        CallAfter(&framePreview::ShowPreview);
+    }
     event.Skip();
 }
 

@@ -72,10 +72,12 @@ public:
     // The seek text for a position: seconds with two decimals and "." as
     // the decimal mark, whatever the locale.
     static wxString SeekText(int64_t positionMs);
-    // The two runs of a grab: the template with the preview placeholders
-    // filled for seeking before the input (run 1) or after it (run 2).
+    // The runs of a grab: the template with the preview placeholders filled
+    // for seeking before the input (run 1) or after it (run 2), or for the
+    // last picture of the clip (LAST_PICTURE_RUN, seekText unused).
     // Placeholders are replaced only where they stand as words of the
     // command, never inside a quoted file name.
+    enum { LAST_PICTURE_RUN = 3 };
     static wxString GrabCommand(const wxString& command, const wxString& seekText, int run);
 
     void OnCloseWindow(wxCloseEvent& event);
@@ -85,6 +87,7 @@ public:
     void OnButtonUpdateImageClick(wxCommandEvent& event);
     void OnOkClick(wxCommandEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
 
     wxBitmap GetBitmapResource(const wxString& name);
@@ -113,5 +116,9 @@ private:
 
     bool m_grabbing = false;
     bool m_grabPending = false;
+    // The slider got the press of the key now held: only its release grabs
+    // (the release of a key pressed elsewhere, such as the Return that
+    // closed a message box, does not).
+    bool m_keyPressedOnSlider = false;
     bool m_bitmapErrorLogged = false;
 };

@@ -424,20 +424,9 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     settingsWindow->RefreshProfileGridData();
 
     FitWindowToControls();
-    borderAtFit = GetSize() - GetClientSize();
-    Bind(wxEVT_SIZE, &frmMain::OnSizeWhileFramed, this);
+    RefitWhenFramed(this, [this] { FitWindowToControls(); });
     Show(true);
     CheckVersion();
-}
-
-void frmMain::OnSizeWhileFramed(wxSizeEvent& event)
-{
-    event.Skip();
-    if (borderAtFit == wxDefaultSize || GetSize() - GetClientSize() == borderAtFit)
-        return;
-    borderAtFit = wxDefaultSize;
-    // From the event loop: the toolkit is still handling the new frame.
-    CallAfter(&frmMain::FitWindowToControls);
 }
 
 void frmMain::CheckVersion()
@@ -658,6 +647,34 @@ int TextWidth(wxWindow* window, const wxFont& font, const wxString& text)
     return width;
 }
 
+// The room a column of the grid needs for a text: the text and the margin
+// that the grid's own fitting adds.
+const int kColumnMargin = 10;
+
+int CellWidth(wxGrid* grid, const wxString& text)
+{
+    return text.empty() ? 0 : TextWidth(grid, grid->GetDefaultCellFont(), text) + kColumnMargin;
+}
+
+// The texts of the input list. A column grows to show every text it is
+// given whole; where the columns do not fit the grid, it scrolls sideways.
+class InputListTable : public wxGridStringTable
+{
+public:
+    InputListTable(int rows, int columns) : wxGridStringTable(rows, columns) {}
+
+    void SetValue(int row, int col, const wxString& value) override
+    {
+        wxGridStringTable::SetValue(row, col, value);
+        wxGrid* grid = GetView();
+        if (!grid)
+            return;
+        const int need = CellWidth(grid, value);
+        if (grid->GetColSize(col) < need)
+            grid->SetColSize(col, need);
+    }
+};
+
 }  // namespace
 
 std::vector<int> frmMain::FitColumns(const std::vector<int>& widths, const std::vector<int>& floors, int width)
@@ -718,17 +735,18 @@ void frmMain::FitWindowToControls()
     wxGrid* grid = inputFileGrid;
     const int columns = grid->GetNumberCols();
 
-    // Columns never narrower than their titles (the margin is the one the
-    // grid's own fitting adds); the status column also takes the whole of
-    // each text the batch writes into it.
-    const int margin = 10;
+    // Columns never narrower than their titles and the texts they hold; the
+    // status column also takes the whole of each text the batch writes into
+    // it.
     std::vector<int> floors(columns);
     for (int c = 0; c < columns; ++c) {
-        int need = TextWidth(grid, grid->GetLabelFont(), grid->GetColLabelValue(c)) + margin;
+        int need = TextWidth(grid, grid->GetLabelFont(), grid->GetColLabelValue(c)) + kColumnMargin;
         if (c == 0) {
             for (const wxString& status : {_("convert"), _("Complete"), _("Failed"), wxString("------->")})
-                need = std::max(need, TextWidth(grid, grid->GetDefaultCellFont(), status) + margin);
+                need = std::max(need, CellWidth(grid, status));
         }
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            need = std::max(need, CellWidth(grid, grid->GetCellValue(row, c)));
         floors[c] = need;
         if (grid->GetColSize(c) < need)
             grid->SetColSize(c, need);
@@ -738,18 +756,33 @@ void frmMain::FitWindowToControls()
     // so no text is cut (the "Style" choice and its profile titles); the
     // given size stays the least one. An empty text (the spacer) has
     // nothing to show.
-    for (wxWindow* child : GetChildren()) {
-        const wxSize least = child->GetMinSize();
-        if (child == grid || !child->IsShown() || least == wxDefaultSize || wxDynamicCast(child, wxStaticBox))
-            continue;
-        auto* text = wxDynamicCast(child, wxStaticText);
-        if (text && text->GetLabel().empty())
-            continue;
-        const wxSize best = child->GetBestSize();
-        if (best.x > least.x || best.y > least.y)
-            child->SetMinSize(wxSize(std::max(best.x, least.x), std::max(best.y, least.y)));
+    const auto keepControlsWhole = [this, grid] {
+        for (wxWindow* child : GetChildren()) {
+            const wxSize least = child->GetMinSize();
+            if (child == grid || !child->IsShown() || least == wxDefaultSize || wxDynamicCast(child, wxStaticBox))
+                continue;
+            auto* text = wxDynamicCast(child, wxStaticText);
+            if (text && text->GetLabel().empty())
+                continue;
+            const wxSize best = child->GetBestSize();
+            if (best.x > least.x || best.y > least.y)
+                child->SetMinSize(wxSize(std::max(best.x, least.x), std::max(best.y, least.y)));
+        }
+        GetSizer()->SetSizeHints(this);
+    };
+    keepControlsWhole();
+
+    // The normal layout where the display takes it whole, with the frame
+    // around it (a window manager's frame once it is known); the compact one
+    // elsewhere.
+    const wxRect area = DisplayAreaOf(this);
+    if (!compactLayout) {
+        const wxSize least = ClientToWindowSize(GetSizer()->GetMinSize());
+        if (least.x > area.width || least.y > area.height) {
+            ApplyCompactLayout();
+            keepControlsWhole();
+        }
     }
-    GetSizer()->SetSizeHints(this);
     Layout();
 
     // As wide as every column needs (with room for the vertical scroll bar
@@ -761,7 +794,6 @@ void frmMain::FitWindowToControls()
         needed += widths[c];
     }
     const int scrollBar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid), 0);
-    const wxRect area = DisplayAreaOf(this);
     // The inside is given, the frame (the bars, and a window manager's frame
     // once it is known) comes around it: GTK then shows the window at once
     // with the inside as it is, where a whole size would first be shown
@@ -773,7 +805,8 @@ void frmMain::FitWindowToControls()
     SetClientSize(client);
     Layout();
 
-    // Where the display is too narrow, the columns share the room.
+    // Where the display is too narrow, the columns share the room, none
+    // below what its texts need; with less room the grid scrolls sideways.
     const std::vector<int> fitted =
         FitColumns(widths, floors, grid->GetClientSize().x - scrollBar - grid->GetRowLabelSize());
     for (int c = 0; c < columns; ++c) {
@@ -813,8 +846,10 @@ wxBitmapButton* AddCaptionedButton(frmMain* frame, wxSizer* column, int id, cons
     if (frmMain::ShowToolTips())
         button->SetToolTip(wxGetTranslation(label));
     column->Add(button, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
+    // A caption wider than its button keeps a border on both sides, so that
+    // it never runs into its neighbour's or the window's edge.
     wxStaticText* caption = new wxStaticText(frame, wxID_STATIC, wxGetTranslation(label));
-    column->Add(caption, 0, wxALIGN_CENTER_HORIZONTAL, 5);
+    column->Add(caption, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 5);
     return button;
 }
 
@@ -876,7 +911,7 @@ void frmMain::CreateControls()
     inputFileGrid->SetDefaultRowSize(20);
     inputFileGrid->SetColLabelSize(25);
     inputFileGrid->SetRowLabelSize(0);
-    inputFileGrid->CreateGrid(1, 9, wxGrid::wxGridSelectRows);
+    inputFileGrid->SetTable(new InputListTable(1, 9), true, wxGrid::wxGridSelectRows);
     inputSizer->Add(inputFileGrid, 1, wxEXPAND | wxALL, 5);
 
     wxBoxSizer* playerColumn = new wxBoxSizer(wxVERTICAL);
@@ -902,7 +937,8 @@ void frmMain::CreateControls()
 
     wxBoxSizer* playRow = new wxBoxSizer(wxHORIZONTAL);
     playerColumn->Add(playRow, 0, wxEXPAND, 5);
-    playButton = new wxButton(this, ID_BUTTON_INPUT_VIDEO_PLAY, _("Input video load & play"));
+    // The "&" of this label is a word, not a keyboard marker.
+    playButton = new wxButton(this, ID_BUTTON_INPUT_VIDEO_PLAY, wxControl::EscapeMnemonics(_("Input video load & play")));
     if (ShowToolTips())
         playButton->SetToolTip(_("Input video load & play"));
     playRow->Add(playButton, 1, wxALIGN_CENTER_VERTICAL, 5);
@@ -1122,19 +1158,23 @@ void frmMain::CreateControls()
 
     menuBar->SetMenuLabel(2, _("Help_Windows"));
 
-    compactLayout = ScreenHeight() <= 699;
-    if (compactLayout) {
-        logo180Bitmap->Show(false);
-        logoDvdBitmap->Show(false);
-        configCaption->Show(false);
-        previewCaption->Show(false);
-        mediaCtrl->SetMinSize(wxSize(192, 160));
-        inputFileGrid->SetMinSize(wxSize(150, 150));
-        spacerText->SetMinSize(wxSize(45, 10));
-    }
+    if (ScreenHeight() <= 699)
+        ApplyCompactLayout();
 
     previewLiteButton->Show(false);
     alterMethodIpodCheck->Show(false);
+}
+
+void frmMain::ApplyCompactLayout()
+{
+    compactLayout = true;
+    logo180Bitmap->Show(false);
+    logoDvdBitmap->Show(false);
+    configCaption->Show(false);
+    previewCaption->Show(false);
+    mediaCtrl->SetMinSize(wxSize(192, 160));
+    inputFileGrid->SetMinSize(wxSize(150, 150));
+    spacerText->SetMinSize(wxSize(45, 10));
 }
 
 wxBitmap frmMain::GetBitmapResource(const wxString& name)

@@ -371,22 +371,19 @@ public:
     bool stopRequested = false;
 
     // The input grid's column widths shrunk in proportion to fit a grid of
-    // the given inside width, none below its floor (the width its title
-    // needs); widths that fit already stay as they are.
+    // the given inside width, none below its floor (the width its title and
+    // its texts need); widths that fit already stay as they are.
     static std::vector<int> FitColumns(const std::vector<int>& widths, const std::vector<int>& floors, int width);
 
 private:
     void CheckVersion();
     // Lets the window grow from the least size of its layout to what its
     // controls need (whole texts, every grid column), as far as the display
-    // allows, and centres it there.
+    // allows, and centres it there; takes the compact layout where the
+    // display does not take the normal one whole. It is fitted again once a
+    // window manager has framed it, so that it stays on the display with the
+    // frame around it.
     void FitWindowToControls();
-    // A window manager frames the window once it is shown, and only then is
-    // the frame's size known. The first time the size around the inside
-    // changes, the window is fitted again, so that it stays on the display
-    // with the frame around it.
-    void OnSizeWhileFramed(wxSizeEvent& event);
-    wxSize borderAtFit = wxDefaultSize;  // none once refitted
 
     // ---- Input list (frmmain_input.cpp) ----
     // One folder of a scan; visited holds the real paths scanned so far, so
@@ -405,5 +402,8 @@ private:
     bool closePending = false;
     // ---- end of closing ----
 
+    // The smaller layout: for a small screen, and for a display that does not
+    // take the normal layout whole.
+    void ApplyCompactLayout();
     bool compactLayout = false;
 };

@@ -166,8 +166,6 @@ frmConfig::frmConfig(wxWindow* parent, frmConfigParam* param, wxWindowID id, con
                      const wxPoint& pos, const wxSize& size, long style)
 {
     Init();
-    // The records come first, so that building the window can tell that a
-    // refresh follows (the digest lists it measures are then kept filled).
     if (param)
         configParam = *param;
     Create(parent, id, caption, pos, size, style);
@@ -189,9 +187,7 @@ bool frmConfig::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     wxFrame::Create(parent, id, caption, pos, size, style);
     SetBackgroundColour(wxColour(192, 192, 192));
     CreateControls();
-    GrowToFitControls();
     Centre(wxBOTH);
-    KeepOnDisplay();
     // The window takes the default colour of a button. The OK button would
     // answer with the colour it inherited from the window, so the colour
     // comes from the theme's default for buttons.
@@ -535,17 +531,16 @@ void frmConfig::CreateControls()
     }
 }
 
-void frmConfig::GrowToFitControls()
+void frmConfig::FitToControls()
 {
-    // Every tab shown, none behind scroll arrows. Asked before the digest
-    // lists are filled, which would have the toolkit measure each of their
-    // 202 entries as well.
+    // Every tab shown, none behind scroll arrows.
     const int tabs = TabStripWidth(settingsNotebook);
 
     // A control created with a width or a height of its own takes at least
     // its best size in that direction (a number field too narrow for
     // "120", a translated label longer than its column). The grid keeps its
     // minimum: it scrolls.
+    const bool listsFilled = digestRowsChoice->GetCount() > 0;
     FillDigestLists();  // measured with the entries every refresh gives them
     for (size_t i = 0; i < settingsNotebook->GetPageCount(); ++i) {
         for (wxWindow* child : settingsNotebook->GetPage(i)->GetChildren()) {
@@ -560,8 +555,8 @@ void frmConfig::GrowToFitControls()
             child->SetMinSize(min);
         }
     }
-    // Without records no refresh ever fills the lists: they stay empty.
-    if (!HasRecords()) {
+    // Lists that no refresh has filled stay empty.
+    if (!listsFilled) {
         digestRowsChoice->Clear();
         digestColsChoice->Clear();
         imageFormatChoice->Clear();
@@ -570,20 +565,30 @@ void frmConfig::GrowToFitControls()
     if (tabs > 0)
         settingsNotebook->SetMinSize(wxSize(tabs, wxDefaultCoord));
     settingsNotebook->InvalidateBestSize();
+    FitInside();
+}
 
+void frmConfig::FitInside()
+{
     // Room for every grid row when the display has it; on a smaller display
     // the grid shrinks to its own minimum and scrolls.
     const wxSize gridMin = profileGrid->GetMinSize();
     wxSize gridAll = gridMin;
     gridAll.IncTo(profileGrid->GetBestSize());
     profileGrid->SetMinSize(gridAll);
-    const wxSize wanted = ClientToWindowSize(GetSizer()->GetMinSize());
+    const wxSize wanted = GetSizer()->GetMinSize();
     profileGrid->SetMinSize(gridMin);
 
-    wxSize size = GetSize();
-    size.IncTo(wanted);
-    size.DecTo(DisplayArea().GetSize());
-    SetSize(size);
+    // The inside grows from the one the window was given to what the
+    // controls want; the frame (a window manager's, once it is known) comes
+    // around it, and all of it stays within the display.
+    const wxRect area = DisplayArea();
+    const wxSize border = GetSize() - GetClientSize();
+    wxSize client = GetClientSize();
+    client.IncTo(wanted);
+    client.DecTo(area.GetSize() - border);
+    SetClientSize(client);
+    KeepOnDisplay();
 }
 
 wxRect frmConfig::DisplayArea() const
@@ -604,6 +609,16 @@ bool frmConfig::Show(int page)
     // a number that names no page.
     if (page >= 1 && static_cast<size_t>(page) <= settingsNotebook->GetPageCount())
         settingsNotebook->SetSelection(page - 1);
+    // Fitted when it is first shown: centred on the main window as that
+    // stands then, as large as its controls want within the display, and
+    // once more when a window manager has framed it.
+    if (!fitted) {
+        fitted = true;
+        FitToControls();
+        Centre(wxBOTH);
+        KeepOnDisplay();
+        RefitWhenFramed(this, [this] { FitInside(); });
+    }
     return wxFrame::Show(true);
 }
 

@@ -191,7 +191,11 @@ private:
     void FillDigestLists();
     // Grows the window from the size it was given to what its controls need
     // on the toolkit's theme, within the display's work area.
-    void GrowToFitControls();
+    void FitToControls();
+    // The size and place for the controls' least sizes as they stand, with
+    // the frame around the window as it is known now.
+    void FitInside();
+    bool fitted = false;
     // Moves (and if need be shrinks) the window into the display's work area.
     void KeepOnDisplay();
     // The work area of the display that the window (or its parent) is on.

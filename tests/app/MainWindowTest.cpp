@@ -2,9 +2,10 @@
 // between runs, the version check, the faults it must survive, shut-down
 // clean-up and the about box.
 #include "TestEnv.h"
+#include "TestWait.h"
 #include "support/OnScreen.h"
+#include "WindowFit.h"
 #include "support/ProgramProcess.h"
-#include "support/WindowFit.h"
 
 #include "frmabout.h"
 #include "frmconfig.h"
@@ -300,8 +301,10 @@ TEST_F(MainWindowTest, ControlsCarryTheirIdsLabelsAndToolTips)
         wxWindow* w = frame->FindWindow(c.id);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->GetParent(), frame);
+        // The text shown: an "&" of the label is a word, not a keyboard
+        // marker.
         if (c.label) {
-            EXPECT_EQ(w->GetLabel(), c.label);
+            EXPECT_EQ(wxControl::RemoveMnemonics(w->GetLabel()), c.label);
         }
         EXPECT_EQ(ToolTipOf(w), c.toolTip ? c.toolTip : "");
     }
@@ -613,19 +616,32 @@ TEST_F(MainWindowTest, FirstShowingShowsEveryControlAndColumnWholeOnTheDisplay)
         SCOPED_TRACE(compact ? "compact" : "normal");
         frmMain::SetScreenHeightForTesting(compact ? 600 : 0);
         Create();
-        ASSERT_EQ(frame->IsCompactLayout(), compact);
         EXPECT_TRUE(prompts.messages.empty());
 
-        // As a window manager (if any) has placed and framed it.
+        // As a window manager (if any) has placed and framed it; a window
+        // refitted to the frame may first be shown at its earlier size.
         ASSERT_TRUE(WaitUntilOnScreen(frame)) << ScreenState(frame);
+        WaitUntil([&] { return IsOnScreen(frame) && DisplayAreaOf(frame).Contains(frame->GetScreenRect()); });
+        // A small screen takes the compact layout; so does a display that
+        // does not take the normal one whole (1024x768 with a window
+        // manager's frame), but a large one never.
+        if (compact) {
+            ASSERT_TRUE(frame->IsCompactLayout());
+        } else if (DisplayAreaOf(frame).height >= 1000) {
+            ASSERT_FALSE(frame->IsCompactLayout());
+        }
         ExpectOnDisplay(frame);
         ExpectControlsWhole(frame);
 
         // The layout's own sizes stay the least ones.
-        const wxSize gridLeast = compact ? wxSize(150, 150) : wxSize(200, 200);
+        const bool small = frame->IsCompactLayout();
+        const wxSize gridLeast = small ? wxSize(150, 150) : wxSize(200, 200);
         EXPECT_GE(frame->inputFileGrid->GetMinSize().x, gridLeast.x);
         EXPECT_GE(frame->inputFileGrid->GetMinSize().y, gridLeast.y);
-        EXPECT_EQ(frame->mediaCtrl->GetMinSize(), compact ? wxSize(192, 160) : wxSize(240, 259));
+        EXPECT_EQ(frame->mediaCtrl->GetMinSize(), small ? wxSize(192, 160) : wxSize(240, 259));
+        EXPECT_EQ(frame->logo180Bitmap->IsShown(), !small);
+        EXPECT_EQ(frame->configCaption->IsShown(), !small);
+        EXPECT_EQ(frame->previewCaption->IsShown(), !small);
         EXPECT_GE(frame->profileChoice->GetMinSize().x, 199);
         EXPECT_GE(frame->profileChoice->GetSize().x, frame->profileChoice->GetBestSize().x);
 
@@ -656,13 +672,18 @@ TEST_F(MainWindowTest, FirstShowingShowsEveryControlAndColumnWholeOnTheDisplay)
 
 TEST_F(MainWindowTest, SmallAndLargeDisplaysTakeTheWindowWhole)
 {
-    wxString ignored;
-    if (wxGetEnv(kDisplaySizeVariable, &ignored))
+    if (OnADisplayOfItsOwn())
         GTEST_SKIP() << "already on a display of its own";
-    for (const char* size : {"1024x768", "1920x1200"}) {
-        SCOPED_TRACE(size);
+    const struct {
+        const char* size;
+        const char* manager;
+    } displays[] = {
+        {"1024x768", ""}, {"1920x1200", ""}, {"1024x768", "openbox"}, {"1280x1024", "openbox"}, {"1920x1080", "openbox"},
+    };
+    for (const auto& d : displays) {
+        SCOPED_TRACE(std::string(d.size) + " " + d.manager);
         wxString output;
-        EXPECT_EQ(RunOnDisplay(env, size, "MainWindowTest.FirstShowing*", &output), 0) << output.utf8_string();
+        EXPECT_EQ(RunOnDisplay(d.size, "MainWindowTest.FirstShowing*", &output, d.manager), 0) << output.utf8_string();
         EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
     }
 }

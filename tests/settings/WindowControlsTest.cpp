@@ -318,10 +318,22 @@ void Settle(frmConfig* window, const wxSize& size)
     EXPECT_TRUE(WaitUntil(settled)) << "the layout did not follow a size of " << size.x << "x" << size.y;
 }
 
+// Shows the window and waits until it is on the display, framed by the
+// window manager when one runs, and has fitted itself to that frame: a size
+// given after that stays.
+void ShowFramed(frmConfig* window, int page)
+{
+    window->Show(page);
+    EXPECT_TRUE(WaitUntil([window] {
+        return ViewableOnTheDisplay(window) && (!WindowManagerRuns() || window->GetSize() != window->GetClientSize());
+    }));
+    HandlePendingEvents();
+}
+
 TEST_F(WindowControlsTest, GrowingTheWindowGrowsTheGridAndTheFilterText)
 {
     BuildBare();
-    window->Show(1);
+    ShowFramed(window, 1);
     Settle(window, wxSize(500, 700));
     const int gridBefore = window->profileGrid->GetSize().GetHeight();
     window->Show(5);

@@ -2,8 +2,10 @@
 // least the size its creator gives, wide enough for every notebook tab side
 // by side (no scroll arrows), every control on every page at least as large
 // as its best size, and the whole window on the display.
+#include "Catalog.h"
 #include "SettingsFixture.h"
 #include "TestWait.h"
+#include "WindowFit.h"
 
 #include <wx/display.h>
 #include <wx/grid.h>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -72,9 +75,12 @@ std::vector<std::string> Cramped(frmConfig* window, size_t page)
         controls.push_back(child);
     for (wxWindow* child : window->GetChildren())
         controls.push_back(child);
+    // The grid shows every row where the display has the room; on a smaller
+    // display it keeps its own least size and scrolls.
+    const bool roomForEveryRow = DisplayAreaOf(window).height >= 1000;
     std::vector<std::string> cramped;
     for (wxWindow* c : controls) {
-        const wxSize best = c->GetBestSize();
+        const wxSize best = c == window->profileGrid && !roomForEveryRow ? c->GetMinSize() : c->GetBestSize();
         const wxSize given = c->GetSize();
         if (best.x > given.x || best.y > given.y) {
             std::ostringstream text;
@@ -112,24 +118,21 @@ protected:
     void SetUp() override
     {
         SettingsWindowTest::SetUp();
-        const wxString language = GetParam();
-        if (language.empty())
-            return;
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(RunDir());
-        auto* translations = new wxTranslations;
-        wxTranslations::Set(translations);
-        translations->SetLanguage(language);
-        ASSERT_TRUE(translations->AddCatalog("Quillfern"));
+        catalog = std::make_unique<UsingCatalog>(GetParam());
+        ASSERT_TRUE(catalog->Loaded());
     }
     void TearDown() override
     {
         SettingsWindowTest::TearDown();
-        wxTranslations::Set(nullptr);
+        catalog.reset();
     }
+
+    std::unique_ptr<UsingCatalog> catalog;
 };
 
 TEST_P(WindowFitTest, EveryPageShowsAllItsControlsWithinTheDisplay)
 {
+    ExpectTheDisplayAskedFor();
     // Values that make the controls as wide as they get with the defaults.
     records.digestPhoto.SetThumbWidth("1200");
     records.digestPhoto.SetThumbHeight("1200");
@@ -169,6 +172,7 @@ TEST_P(WindowFitTest, EveryPageShowsAllItsControlsWithinTheDisplay)
 // partly off the screen, the settings window lies on the display.
 TEST_P(WindowFitTest, OpensOnTheDisplayWhereverTheMainWindowStands)
 {
+    ExpectTheDisplayAskedFor();
     const wxRect area = wxDisplay(0u).GetClientArea();
     const wxPoint positions[] = {
         {area.x + 100, area.y + 50},
@@ -196,5 +200,19 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowFitTest, ::testing::Values("", "de"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param[0] ? info.param : "Keys");
                          });
+
+// The same on a small display, with and without a window manager's frame
+// around the window.
+TEST(WindowFitOnDisplays, SmallDisplayWithAndWithoutAWindowManager)
+{
+    if (OnADisplayOfItsOwn())
+        GTEST_SKIP() << "already on a display of its own";
+    for (const char* manager : {"", "openbox"}) {
+        SCOPED_TRACE(manager);
+        wxString output;
+        EXPECT_EQ(RunOnDisplay("1024x768", "Languages/WindowFitTest.*", &output, manager), 0) << output.utf8_string();
+        EXPECT_TRUE(output.Contains("[  PASSED  ] 4 tests")) << output.utf8_string();
+    }
+}
 
 }  // namespace

@@ -137,6 +137,10 @@ TEST_F(PreviewTest, GrabCommandsFillOnlyTheCommandsOwnPlaceholders)
          "t  -ss 12.34 -vframes 1 -i \"a $ARG[preview1] \\\"b $ARG[preview2]\"  -f image2 -an \"s\""},
         {"t -i \"in\" \"snap\"", 1, "t -i \"in\" \"snap\""},
         {"t -i \"in\" \"snap\"", 2, "t -i \"in\" \"snap\""},
+        // The last picture: the last seconds, each picture over the one
+        // before.
+        {"t $ARG[preview1] -i \"in\" $ARG[preview2] \"snap\"", framePreview::LAST_PICTURE_RUN,
+         "t  -sseof -3 -i \"in\"  -f image2 -an -update 1 \"snap\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -202,6 +206,93 @@ TEST_F(PreviewTest, NoSnapshotAfterBothRunsIsReportedOnce)
     EXPECT_FALSE(wxFileName::FileExists(framePreview::SnapshotPath()));
 }
 
+// At the slider's end there is no picture to seek to: the last picture of
+// the clip is taken at once. A position that the runs find no picture at
+// (past the clip's end, its length unknown) takes it too; the message
+// comes only when that fails as well.
+TEST_F(PreviewTest, SliderEndAndPositionsPastTheClipTakeItsLastPicture)
+{
+    struct Case {
+        int slider;
+        std::vector<int> allowed;  // runs of the stand-in that write the picture
+        std::vector<bool> last;    // for each run made: a last-picture run
+        bool shown;
+    };
+    const Case cases[] = {
+        {1000, {1}, {true}, true},
+        {1000, {}, {true}, false},
+        {500, {3}, {false, false, true}, true},
+        {500, {2}, {false, false}, true},
+        {500, {}, {false, false, true}, false},
+        {0, {}, {false, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slider " << c.slider << ", " << c.allowed.size() << " run(s) allowed");
+        for (const char* name : {"grab.log", "count", "ok1", "ok2", "ok3"}) {
+            if (wxFileName::FileExists(env.Work() + "/" + name))
+                wxRemoveFile(env.Work() + "/" + name);
+        }
+        for (int run : c.allowed)
+            AllowRuns({run});
+        prompts.Clear();
+        preview->SetParam(StubCommand(), 30, "clip.mp4");
+        preview->m_slider->SetValue(c.slider);
+        preview->ShowPreview();
+
+        const std::vector<wxArrayString> runs = ReadGrabRuns(env.Work());
+        ASSERT_EQ(runs.size(), c.last.size());
+        for (size_t k = 0; k < runs.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(runs[k].Index("-sseof") != wxNOT_FOUND, c.last[k]);
+            if (c.last[k]) {
+                EXPECT_EQ(runs[k][runs[k].Index("-sseof") + 1], "-3");
+                EXPECT_NE(runs[k].Index("-update"), wxNOT_FOUND);
+                EXPECT_EQ(runs[k].Index("-ss"), wxNOT_FOUND);
+            }
+        }
+        if (c.shown) {
+            EXPECT_TRUE(preview->IsShown());
+        }
+        EXPECT_EQ(prompts.Calls().size(), c.shown ? 0u : 1u);
+        EXPECT_EQ(preview->m_positionLabel->GetLabel(), wxString::Format("%dms", c.slider * 30));
+    }
+}
+
+// A key grabs when the slider got both its press and its release; the
+// release of a key pressed elsewhere (the Return that closed the failure's
+// message box, while the slider has the focus again) grabs nothing.
+TEST_F(PreviewTest, OnlyAKeyPressedOnTheSliderGrabsWhenReleased)
+{
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->m_slider->SetValue(0);
+    preview->ShowPreview();
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    const size_t runs = ReadGrabRuns(env.Work()).size();
+
+    auto key = [this](wxEventType type, int code) {
+        wxKeyEvent event(type);
+        event.m_keyCode = code;
+        event.SetEventObject(preview->m_slider);
+        preview->m_slider->ProcessWindowEvent(event);
+        HandlePendingEvents();
+    };
+    key(wxEVT_KEY_UP, WXK_RETURN);
+    EXPECT_EQ(ReadGrabRuns(env.Work()).size(), runs);
+    EXPECT_EQ(prompts.Calls().size(), 1u);
+
+    AllowRuns({runs + 1});
+    key(wxEVT_KEY_DOWN, WXK_RIGHT);
+    EXPECT_EQ(ReadGrabRuns(env.Work()).size(), runs);
+    key(wxEVT_KEY_UP, WXK_RIGHT);
+    EXPECT_EQ(ReadGrabRuns(env.Work()).size(), runs + 1);
+    EXPECT_TRUE(preview->IsShown());
+    EXPECT_EQ(prompts.Calls().size(), 1u);
+
+    // Each press grabs once.
+    key(wxEVT_KEY_UP, WXK_RIGHT);
+    EXPECT_EQ(ReadGrabRuns(env.Work()).size(), runs + 1);
+}
+
 TEST_F(PreviewTest, SeekTextKeepsTheDecimalPointUnderACommaLocale)
 {
     CommaLocale locale;
@@ -256,7 +347,8 @@ TEST_F(PreviewTest, ClosingHidesAndTheNextGrabShowsAgainAtTheSamePosition)
 // The window fits each picture, shows its controls whole and lies on the
 // display; a picture (or a file name) larger than the display leaves the
 // window at the display's size, the picture in a panel that scrolls. Run
-// again on a 1024x768 display by the test below.
+// again on a 1024x768 display, with and without a window manager, by the
+// test below.
 TEST_F(PreviewTest, WindowFitsThePictureAndStaysOnTheDisplay)
 {
     ExpectTheDisplayAskedFor();
@@ -309,12 +401,14 @@ TEST_F(PreviewTest, WindowFitsThePictureAndStaysOnTheDisplay)
 
 TEST_F(PreviewTest, SmallDisplayTakesTheWindowWhole)
 {
-    wxString ignored;
-    if (wxGetEnv(kDisplaySizeVariable, &ignored))
+    if (OnADisplayOfItsOwn())
         GTEST_SKIP() << "already on a display of its own";
-    wxString output;
-    EXPECT_EQ(RunOnDisplay(env, "1024x768", "PreviewTest.WindowFits*", &output), 0) << output.utf8_string();
-    EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
+    for (const char* manager : {"", "openbox"}) {
+        SCOPED_TRACE(manager);
+        wxString output;
+        EXPECT_EQ(RunOnDisplay("1024x768", "PreviewTest.WindowFits*", &output, manager), 0) << output.utf8_string();
+        EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -575,6 +669,31 @@ TEST_F(PreviewRealTest, RequestsDuringAGrabEndWithThePictureAtTheLastPosition)
     ASSERT_GE(runs.size(), 2u);
     EXPECT_TRUE(runs[0].Contains("-ss 0.20")) << runs[0].utf8_string();
     EXPECT_TRUE(runs.Last().Contains("-ss 1.50")) << runs.Last().utf8_string();
+}
+
+// The clip is red for its first second and blue for its second: the last
+// picture is blue, at the slider's end and past the clip's end alike.
+TEST_F(PreviewRealTest, SliderEndShowsTheClipsLastPicture)
+{
+    const wxString clip = env.Work() + "/clip.mp4";
+    ASSERT_TRUE(MakeRedBlueClip(clip, "64x48"));
+    const struct {
+        const char* length;  // as the probe gave it; "(none)" gives 10 s
+        int slider;
+    } cases[] = {{" 00:00:02.00", 1000}, {"(none)", 900}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        prompts.Clear();
+        if (wxFileName::FileExists(framePreview::SnapshotPath()))
+            wxRemoveFile(framePreview::SnapshotPath());
+        UseClip(clip, c.length);
+        preview->SetParam("", 2, wxFileName(clip).GetFullName());
+        preview->m_slider->SetValue(c.slider);
+        frame->Preview();
+        ASSERT_TRUE(prompts.Calls().empty()) << prompts.Calls()[0].message.utf8_string();
+        EXPECT_TRUE(preview->IsShown());
+        EXPECT_TRUE(IsBluish(PixelOf(framePreview::SnapshotPath(), 2, 2)));
+    }
 }
 
 TEST_F(PreviewRealTest, AlternativeMethodGrabsWithTheAlternativeBuild)

@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "TestEnv.h"
+#include "TestWait.h"
 #include "Utils.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <sys/stat.h>
 
 // The part of the display that windows may take.
 inline wxRect DisplayAreaOf(const wxWindow* window)
@@ -77,10 +77,13 @@ inline void ExpectControlsWhole(wxTopLevelWindow* window, std::initializer_list<
 }
 
 // Set in a test program that runs on a display of another size: the size
-// ("1024x768") that its display must have.
+// ("1024x768") that its display must have, and the window manager, if any,
+// that runs beside it.
 inline const char* kDisplaySizeVariable = "QF_TEST_DISPLAY_SIZE";
+inline const char* kWindowManagerVariable = "QF_TEST_WM";
 
-// In a run started by RunOnDisplay: the display has the size asked for.
+// In a run started by RunOnDisplay: the display has the size asked for, and
+// the window manager asked for runs on it.
 inline void ExpectTheDisplayAskedFor()
 {
     wxString wanted;
@@ -88,40 +91,35 @@ inline void ExpectTheDisplayAskedFor()
         return;
     const wxRect full = wxDisplay(0u).GetGeometry();
     EXPECT_EQ(wxString::Format("%dx%d", full.width, full.height), wanted);
+    wxString manager;
+    if (wxGetEnv(kWindowManagerVariable, &manager) && !manager.empty()) {
+        EXPECT_TRUE(WindowManagerRuns()) << manager.utf8_string();
+    }
+}
+
+// Whether this run is one that RunOnDisplay started.
+inline bool OnADisplayOfItsOwn()
+{
+    wxString ignored;
+    return wxGetEnv(kDisplaySizeVariable, &ignored);
 }
 
 // Runs the test cases that filter names in this test program again, on a
-// virtual display of the given size ("1024x768") of their own; returns the
-// program's exit code and its output.
-inline int RunOnDisplay(const TempEnv& env, const wxString& size, const wxString& filter, wxString* output)
+// virtual display of the given size ("1024x768") of their own, with the
+// window manager command (for instance "openbox") beside them when one is
+// named; returns the program's exit code and its output.
+inline int RunOnDisplay(const wxString& size, const wxString& filter, wxString* output,
+                        const wxString& windowManager = wxString())
 {
-    const wxString script = env.Root() + "/on-display.sh";
-    const std::string body =
-        "#!/bin/sh\n"
-        "dir=$(mktemp -d)\n"
-        "Xvfb -displayfd 3 -screen 0 \"$1\"x24 -nolisten tcp 3>\"$dir/display\" >\"$dir/log\" 2>&1 &\n"
-        "server=$!\n"
-        "tries=0\n"
-        "while [ ! -s \"$dir/display\" ]; do\n"
-        "  tries=$((tries + 1))\n"
-        "  if [ $tries -gt 600 ] || ! kill -0 $server 2>/dev/null; then cat \"$dir/log\"; kill $server; rm -rf \"$dir\"; exit 99; fi\n"
-        "  sleep 0.05\n"
-        "done\n"
-        "DISPLAY=\":$(cat \"$dir/display\")\" " +
-        std::string(kDisplaySizeVariable) +
-        "=\"$1\" \"$2\" \"--gtest_filter=$3\" 2>&1\n"
-        "rc=$?\n"
-        "kill $server 2>/dev/null\n"
-        "wait $server 2>/dev/null\n"
-        "rm -rf \"$dir\"\n"
-        "exit $rc\n";
-    if (!WriteFileBytes(script, body) || chmod(script.fn_str(), 0755) != 0)
-        return -1;
     const wxString program = wxStandardPaths::Get().GetExecutablePath();
+    const wxString display = SourceDir() + "/tests/support/with-display.sh";
+    wxString command = "/usr/bin/env " + CommandLine::Quote("QF_SCREEN=" + size + "x24") + " " +
+                       CommandLine::Quote(wxString(kDisplaySizeVariable) + "=" + size) + " " +
+                       CommandLine::Quote(wxString(kWindowManagerVariable) + "=" + windowManager) + " " +
+                       CommandLine::Quote(display) + " " + CommandLine::Quote(program) + " " +
+                       CommandLine::Quote("--gtest_filter=" + filter);
     wxString err;
-    const int rc = SyncExecute(CommandLine::Quote(script) + " " + CommandLine::Quote(size) + " " +
-                                   CommandLine::Quote(program) + " " + CommandLine::Quote(filter),
-                               output, &err, true);
+    const int rc = SyncExecute(command, output, &err, true);
     *output += err;
     return rc;
 }
