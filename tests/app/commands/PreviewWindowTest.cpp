@@ -280,7 +280,7 @@ TEST_F(PreviewTest, OnlyAKeyPressedOnTheSliderGrabsWhenReleased)
     EXPECT_EQ(ReadGrabRuns(env.Work()).size(), runs);
     EXPECT_EQ(prompts.Calls().size(), 1u);
 
-    AllowRuns({runs + 1});
+    AllowRuns({static_cast<int>(runs) + 1});
     key(wxEVT_KEY_DOWN, WXK_RIGHT);
     EXPECT_EQ(ReadGrabRuns(env.Work()).size(), runs);
     key(wxEVT_KEY_UP, WXK_RIGHT);
