@@ -167,6 +167,7 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
     sizerTop->Show(sizerStatusRow, false);
 
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &frmDVD::OnMouseCaptureLost, this);
+    Bind(wxEVT_PAINT, &frmDVD::OnPaintRemeasure, this);
 }
 
 frmDVD::~frmDVD()
@@ -469,6 +470,7 @@ void frmDVD::CreateControls()
     // Releasing the slider takes a snapshot; these events stay with the
     // slider unless connected here.
     sliderPosition->Bind(wxEVT_LEFT_UP, &frmDVD::OnLeftUp, this);
+    sliderPosition->Bind(wxEVT_KEY_DOWN, &frmDVD::OnKeyDown, this);
     sliderPosition->Bind(wxEVT_KEY_UP, &frmDVD::OnKeyUp, this);
 
     GetMenuBar()->SetMenuLabel(1, _("Help_Windows"));
@@ -488,7 +490,8 @@ void frmDVD::SetDVDFolder(wxString folder)
 void frmDVD::ShowStatus(wxString text)
 {
     SetTitle(text);
-    labelStatus->SetLabel(text);
+    // A status names files and folders: an "&" in them is no keyboard marker.
+    labelStatus->SetLabelText(text);
     FitStatus();
     problemShown = false;
 }
@@ -525,10 +528,31 @@ void frmDVD::EnableGUI(bool idle)
 
 void frmDVD::FitToContents()
 {
+    WidenToBestSizes();
     Layout();
     if (GetSizer())
         GetSizer()->Fit(this);
     KeepOnScreen();
+    // A control shown just now gets its theme's full measure only when the
+    // toolkit lays out the next picture of the window: measured again once
+    // that is drawn.
+    remeasurePending = true;
+}
+
+void frmDVD::OnPaintRemeasure(wxPaintEvent& event)
+{
+    event.Skip();
+    if (!remeasurePending)
+        return;
+    remeasurePending = false;
+    CallAfter([this] {
+        if (!WidenToBestSizes())
+            return;
+        Layout();
+        if (GetSizer() && GetSizer()->GetMinSize().x > GetClientSize().x)
+            GetSizer()->Fit(this);
+        KeepOnScreen();
+    });
 }
 
 void frmDVD::KeepOnScreen()
@@ -559,12 +583,15 @@ wxArrayString frmDVD::StatusTexts()
 
 namespace {
 
-// Widens a control's smallest size to at least width (its height stays).
-void AtLeastWide(wxWindow* control, int width)
+// Widens a control's smallest size to at least width (its height stays);
+// whether it had to.
+bool AtLeastWide(wxWindow* control, int width)
 {
     const wxSize min = control->GetMinSize();
-    if (width > min.x)
-        control->SetMinSize(wxSize(width, min.y));
+    if (width <= min.x)
+        return false;
+    control->SetMinSize(wxSize(width, min.y));
+    return true;
 }
 
 // The natural width of the widest text in a label in the font of this one,
@@ -577,7 +604,7 @@ int WidestText(wxStaticText* label, const wxArrayString& texts)
     scratch->SetFont(label->GetFont());
     int widest = 0;
     for (const wxString& text : texts) {
-        scratch->SetLabel(text);
+        scratch->SetLabelText(text);
         scratch->InvalidateBestSize();
         widest = std::max(widest, scratch->GetBestSize().x);
     }
@@ -594,11 +621,7 @@ int LabelWidth(wxStaticText* label, const wxString& text)
 
 void frmDVD::FitTextsToControls()
 {
-    // Buttons and combo boxes: their natural width holds their label or
-    // their longest entry.
-    AtLeastWide(buttonFolderDialog, buttonFolderDialog->GetBestSize().x);
-    for (wxComboBox* rates : {comboboxVideoBitrate, comboboxAudioBitrate})
-        AtLeastWide(rates, rates->GetBestSize().x);
+    WidenToBestSizes();
 
     // Labels whose text changes: room for the longest they show.
     AtLeastWide(labelStatus, WidestText(labelStatus, StatusTexts()));
@@ -609,6 +632,22 @@ void frmDVD::FitTextsToControls()
 
     for (wxGrid* grid : {gridTitle, gridChapter})
         FitGrid(grid);
+}
+
+bool frmDVD::WidenToBestSizes()
+{
+    bool widened = false;
+    // Buttons and combo boxes: their natural width holds their label or
+    // their longest entry.
+    for (wxWindow* control : std::initializer_list<wxWindow*>{
+             buttonFolderDialog, FindWindow(ID_BUTTON_RANGE_BEGIN), FindWindow(ID_BUTTON_RANGE_END),
+             FindWindow(ID_BUTTON_RANGE_CLEAR), comboboxFormat, comboboxVideoBitrate, comboboxAudioBitrate}) {
+        if (!control)
+            continue;
+        control->InvalidateBestSize();
+        widened = AtLeastWide(control, control->GetBestSize().x) || widened;
+    }
+    return widened;
 }
 
 void frmDVD::FitGrid(wxGrid* grid)
@@ -657,9 +696,9 @@ void frmDVD::FitStatus()
 {
     // A text longer than any foreseen (a translation) widens the label; the
     // quick measure first spares the toolkit's for the usual texts.
-    if (labelStatus->GetTextExtent(labelStatus->GetLabel()).x + 8 <= labelStatus->GetMinSize().x)
+    if (labelStatus->GetTextExtent(labelStatus->GetLabelText()).x + 8 <= labelStatus->GetMinSize().x)
         return;
-    const int width = LabelWidth(labelStatus, labelStatus->GetLabel());
+    const int width = LabelWidth(labelStatus, labelStatus->GetLabelText());
     if (width <= labelStatus->GetMinSize().x)
         return;
     AtLeastWide(labelStatus, width);

@@ -163,6 +163,7 @@ public:
     void OnCellLeftClick(wxGridEvent& event);
     void OnSlider1Scroll(wxScrollEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnButtonRangeBeginClick(wxCommandEvent& event);
     void OnButtonRangeEndClick(wxCommandEvent& event);
@@ -255,12 +256,15 @@ private:
     wxString NextChapterStart() const;
     wxString ChapterStart(int row) const;
     void FitToContents();
+    void OnPaintRemeasure(wxPaintEvent& event);
     // Moves the window back inside the display it is on.
     void KeepOnScreen();
     // Widens controls whose given size is too small for their texts.
     void FitTextsToControls();
     // Widens the status label for a text longer than it has room for.
     void FitStatus();
+    // Widens the buttons and combo boxes to what their texts need.
+    bool WidenToBestSizes();
     // Widens the grid columns for their headings and cells, and the grid
     // for its columns.
     void FitGrid(wxGrid* grid);
@@ -306,6 +310,10 @@ private:
     FileStamp outputBefore;
     // A slider release that came while a synchronous run waited.
     bool previewPending = false;
+    // A key went down on the position slider since its last release.
+    bool keyPressedOnSlider = false;
+    // The controls are measured again once the toolkit has drawn them.
+    bool remeasurePending = false;
     // A completion that arrived while a synchronous run waited.
     bool completionPending = false;
     long pendingStatus = 0;

@@ -491,9 +491,20 @@ void frmDVD::OnLeftUp(wxMouseEvent& event)
     PreviewAfterRelease();
 }
 
+void frmDVD::OnKeyDown(wxKeyEvent& event)
+{
+    event.Skip();
+    keyPressedOnSlider = true;
+}
+
 void frmDVD::OnKeyUp(wxKeyEvent& event)
 {
     event.Skip();
+    // Only a key that was also pressed on the slider moved it: the Return
+    // that closes a message box over the window takes no snapshot.
+    if (!keyPressedOnSlider)
+        return;
+    keyPressedOnSlider = false;
     PreviewAfterRelease();
 }
 

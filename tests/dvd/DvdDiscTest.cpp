@@ -56,6 +56,17 @@ double MeanLevel(const wxBitmap& bitmap)
     return bytes ? sum / bytes : 0;
 }
 
+// A key pressed and released on a control, as the toolkit sends it.
+void PressAndRelease(wxWindow* control, int code)
+{
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP}) {
+        wxKeyEvent key(type);
+        key.m_keyCode = code;
+        key.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(key);
+    }
+}
+
 void ClickCell(frmDVD* window, wxGrid* grid, int row)
 {
     wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, row, 0);
@@ -760,9 +771,7 @@ TEST_F(DvdDiscTest, ASliderReleaseDuringASnapshotIsTakenAfterIt)
         window->sliderPosition->SetValue(value);
         wxScrollEvent scroll(wxEVT_SCROLL_LINEDOWN, frmDVD::ID_SLIDER_POSITION, value);
         window->GetEventHandler()->ProcessEvent(scroll);
-        wxKeyEvent up(wxEVT_KEY_UP);
-        up.SetEventObject(window->sliderPosition);
-        window->sliderPosition->GetEventHandler()->ProcessEvent(up);
+        PressAndRelease(window->sliderPosition, WXK_RIGHT);
     };
     const wxString positions = env.Work() + "/positions";
     bool duringTheRun = false;
@@ -786,6 +795,28 @@ TEST_F(DvdDiscTest, ASliderReleaseDuringASnapshotIsTakenAfterIt)
     EXPECT_TRUE(prompts.Calls().empty());
 }
 
+TEST_F(DvdDiscTest, OnlyAKeyPressedOnTheSliderTakesASnapshotWhenReleased)
+{
+    const std::string positions = std::string((env.Work() + "/positions").utf8_str());
+    WriteTool("mplayer", "while [ $# -gt 0 ]; do [ \"$1\" = -ss ] && ss=$2; shift; done\n"
+                         "echo \"$ss\" >> '" + positions + "'\n");
+    Build(kFormats);
+    window->titleLength = 100;
+    window->sliderPosition->SetValue(3);
+    wxScrollEvent scroll(wxEVT_SCROLL_LINEDOWN, frmDVD::ID_SLIDER_POSITION, 3);
+    window->GetEventHandler()->ProcessEvent(scroll);
+    // The Return that closes a message box over the window is released on
+    // the slider, which never had it pressed.
+    wxKeyEvent release(wxEVT_KEY_UP);
+    release.m_keyCode = WXK_RETURN;
+    release.SetEventObject(window->sliderPosition);
+    window->sliderPosition->GetEventHandler()->ProcessEvent(release);
+    HandlePendingEvents();
+    EXPECT_FALSE(wxFileExists(positions));
+    PressAndRelease(window->sliderPosition, WXK_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(positions) == "00:00:03\n"; })) << ReadFileBytes(positions);
+}
+
 TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
 {
     // The player waits while the test holds it (a minute at most), so that
@@ -806,9 +837,7 @@ TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
     WhenReady requests([count] { return ReadFileBytes(count) == "start\n"; }, [this, hold, &requestedDuringTheRun] {
         requestedDuringTheRun = wxFileExists(hold);
         wxRemoveFile(hold);
-        wxKeyEvent key(wxEVT_KEY_UP);
-        key.SetEventObject(window->sliderPosition);
-        window->sliderPosition->GetEventHandler()->ProcessEvent(key);
+        PressAndRelease(window->sliderPosition, WXK_RIGHT);
         wxCommandEvent open(wxEVT_BUTTON, frmDVD::ID_BUTTON_OPEN_FOLDER);
         window->GetEventHandler()->ProcessEvent(open);
     });

@@ -79,9 +79,22 @@ TEST_P(WindowTextsTest, EveryWindowShowsItsCaptionsWholeOnTheDisplay)
     ExpectWhole(frame->aboutWindow, "about box");
     frame->aboutWindow->Close();
 
-    frame->dvdWindow->Show();
-    ExpectWhole(frame->dvdWindow, "DVD window");
-    frame->dvdWindow->Close();
+    frmDVD* dvd = frame->dvdWindow;
+    dvd->Show();
+    ExpectWhole(dvd, "DVD window");
+    // As an opened disc shows it: every group out, the chapter group too.
+    for (wxSizer* group : std::initializer_list<wxSizer*>{dvd->sizerTitleGroup, dvd->sizerEncodeGroup, dvd->sizerStatusRow})
+        dvd->sizerTop->Show(group, true);
+    auto chapters = [dvd](bool on) {
+        dvd->checkboxChapter->SetValue(on);
+        wxCommandEvent chapters(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
+        chapters.SetInt(on);
+        chapters.SetEventObject(dvd->checkboxChapter);
+        dvd->checkboxChapter->GetEventHandler()->ProcessEvent(chapters);
+    };
+    chapters(true);
+    ExpectWhole(dvd, "DVD window with every group");
+    dvd->Close();
 }
 
 // A file added to the list shows every text of its row whole: the date,
