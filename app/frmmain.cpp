@@ -265,7 +265,7 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     // The frame takes the default colour of a button ("Open OutDir"). The
     // button itself would answer with the colour it inherited from the
     // frame, so the colour comes from the theme's default for buttons.
-    SetBackgroundColour(wxButton::GetClassDefaultAttributes().colBg);
+    SetBackgroundColour(ButtonColour());
 
     // Per-user data folder and the temporary folder inside it.
     // Both are the user's alone (a failure is told on stderr only). The

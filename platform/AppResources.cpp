@@ -1,5 +1,6 @@
 #include "AppResources.h"
 
+#include <wx/button.h>
 #include <wx/icon.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -71,4 +72,10 @@ bool SetWindowIconFromFile(wxTopLevelWindow* window, const wxString& name)
         return false;
     window->SetIcon(icon);
     return true;
+}
+
+wxColour ButtonColour()
+{
+    static const wxColour colour = wxButton::GetClassDefaultAttributes().colBg;
+    return colour;
 }

@@ -2,7 +2,12 @@
 #include "AppResources.h"
 #include "WindowPlacement.h"
 
+#include "AspectFixResizeParam.h"
 #include "ChoiceTables.h"
+#include "DigestPhotoParam.h"
+#include "ExtSettingParam.h"
+#include "FFmpegZrParam.h"
+#include "FileNameParam.h"
 #include "ProfileGridTable.h"
 #include "ProfileItem.h"
 #include "Prompts.h"
@@ -157,6 +162,16 @@ int TabStripWidth(wxNotebook* notebook)
 
 }  // namespace
 
+// What a refresh fills the pages with, kept while the pages are not built.
+struct frmConfig::PageValues {
+    ProfileItem profile;
+    FFmpegZrParam ffmpegZr;
+    DigestPhotoParam digestPhoto;
+    ExtSettingParam extSetting;
+    FileNameParam fileName;
+    AspectFixResizeParam aspectFix;
+};
+
 frmConfig::frmConfig()
 {
     Init();
@@ -186,14 +201,27 @@ bool frmConfig::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
 {
     wxFrame::Create(parent, id, caption, pos, size, style);
     SetBackgroundColour(wxColour(192, 192, 192));
-    CreateControls();
+    CreateNotebook();
     Centre(wxBOTH);
     // The window takes the default colour of a button. The OK button would
     // answer with the colour it inherited from the window, so the colour
     // comes from the theme's default for buttons.
-    SetBackgroundColour(wxButton::GetClassDefaultAttributes().colBg);
+    SetBackgroundColour(ButtonColour());
     SetWindowIconFromFile(this, "Quillfern.ico");
     return true;
+}
+
+void frmConfig::BuildControls()
+{
+    if (controlsBuilt)
+        return;
+    controlsBuilt = true;
+    CreateControls();
+    if (pendingValues) {
+        const std::unique_ptr<PageValues> values = std::move(pendingValues);
+        FillPages(&values->profile, &values->ffmpegZr, &values->digestPhoto, &values->extSetting,
+                  &values->fileName, &values->aspectFix);
+    }
 }
 
 void frmConfig::Init()
@@ -242,19 +270,31 @@ void frmConfig::Init()
     okButton = nullptr;
 }
 
-void frmConfig::CreateControls()
+void frmConfig::CreateNotebook()
 {
     wxBoxSizer* frameSizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(frameSizer);
 
-    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
-    frameSizer->Add(column, 1, wxEXPAND | wxALL, 5);
+    windowColumn = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(windowColumn, 1, wxEXPAND | wxALL, 5);
 
     settingsNotebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0);
+    AddPage(settingsNotebook, ID_PANEL_PARAMS, _("Params"));
+    AddPage(settingsNotebook, ID_PANEL_ZRPARAM, _("Params_ZR"));
+    AddPage(settingsNotebook, ID_PANEL_SHARP, _("Sharp"));
+    AddPage(settingsNotebook, ID_PANEL_DIGEST, _("Digest Photo Setting"));
+    AddPage(settingsNotebook, ID_PANEL_EXT, _("Ext Setting"));
+    AddPage(settingsNotebook, ID_PANEL_OUTFILE, _("Output FileName"));
+    windowColumn->Add(settingsNotebook, 1, wxEXPAND | wxALL, 5);
+}
+
+void frmConfig::CreateControls()
+{
+    wxBoxSizer* column = windowColumn;
 
     // Page 1: the working profile's options.
     {
-        wxPanel* page = AddPage(settingsNotebook, ID_PANEL_PARAMS, _("Params"));
+        wxWindow* page = settingsNotebook->GetPage(0);
         wxSizer* sizer = page->GetSizer();
         sizer->Add(new wxStaticText(page, wxID_STATIC,
                                     _("Press Enter key, then press Apply or OK button, when you change the value.")),
@@ -276,7 +316,7 @@ void frmConfig::CreateControls()
 
     // Page 2: mirror, rotation and aspect fix.
     {
-        wxPanel* page = AddPage(settingsNotebook, ID_PANEL_ZRPARAM, _("Params_ZR"));
+        wxWindow* page = settingsNotebook->GetPage(1);
         wxSizer* sizer = page->GetSizer();
         mirrorCheck = new wxCheckBox(page, ID_CHECKBOX_MIRROR, _("Mirror"));
         mirrorCheck->SetValue(false);
@@ -320,7 +360,7 @@ void frmConfig::CreateControls()
 
     // Page 3: sharpness, contrast and gamma.
     {
-        wxPanel* page = AddPage(settingsNotebook, ID_PANEL_SHARP, _("Sharp"));
+        wxWindow* page = settingsNotebook->GetPage(2);
         wxSizer* sizer = page->GetSizer();
         sizer->Add(new wxStaticText(page, wxID_STATIC, _("To increase sharpness, check the checkbox in the main panel.")),
                    0, wxALL, 5);
@@ -348,7 +388,7 @@ void frmConfig::CreateControls()
 
     // Page 4: the digest photo.
     {
-        wxPanel* page = AddPage(settingsNotebook, ID_PANEL_DIGEST, _("Digest Photo Setting"));
+        wxWindow* page = settingsNotebook->GetPage(3);
         wxSizer* sizer = page->GetSizer();
         sizer->Add(new wxStaticText(page, wxID_STATIC, _("Creating digest photo may take a while.")), 0, wxALL, 5);
         sizer->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
@@ -402,7 +442,7 @@ void frmConfig::CreateControls()
 
     // Page 5: players and the input filter.
     {
-        wxPanel* page = AddPage(settingsNotebook, ID_PANEL_EXT, _("Ext Setting"));
+        wxWindow* page = settingsNotebook->GetPage(4);
         wxSizer* sizer = page->GetSizer();
         const int centred = wxALIGN_CENTER_VERTICAL | wxALL;
 
@@ -456,7 +496,7 @@ void frmConfig::CreateControls()
 
     // Page 6: output file names.
     {
-        wxPanel* page = AddPage(settingsNotebook, ID_PANEL_OUTFILE, _("Output FileName"));
+        wxWindow* page = settingsNotebook->GetPage(5);
         wxSizer* sizer = page->GetSizer();
         wxStaticBoxSizer* nameBox =
             new wxStaticBoxSizer(new wxStaticBox(page, wxID_ANY, _("Output FileName Setting")), wxVERTICAL);
@@ -492,8 +532,6 @@ void frmConfig::CreateControls()
         overlapBox->Add(overlapChoice, 0, wxEXPAND | wxALL, 5);
         sizer->Add(new wxButton(page, ID_BUTTON_OUTFILE_INIT, _("&Initialize")), 0, wxALIGN_RIGHT | wxALL, 5);
     }
-
-    column->Add(settingsNotebook, 1, wxEXPAND | wxALL, 5);
 
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     column->Add(buttonRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
@@ -603,8 +641,16 @@ void frmConfig::KeepOnDisplay()
     SetSize(PlaceInside(GetRect(), DisplayArea(), true));
 }
 
+bool frmConfig::Show(bool show)
+{
+    if (show)
+        BuildControls();
+    return wxFrame::Show(show);
+}
+
 bool frmConfig::Show(int page)
 {
+    BuildControls();
     // Pages are numbered 1..6; 0 stays on the page shown last, and so does
     // a number that names no page.
     if (page >= 1 && static_cast<size_t>(page) <= settingsNotebook->GetPageCount())
@@ -628,12 +674,28 @@ void frmConfig::RefreshProfileGridData()
     if (!HasRecords())
         return;
     configParam.workingProfile->SetQualityParam(configParam.qualityParam);
-    InitProfileGridData(configParam.workingProfile, configParam.selectedProfile);
-    InitFFmpegZrSetting(configParam.ffmpegZrParam);
-    InitDigestPhotoSetting(configParam.digestPhotoParam);
-    InitExtSetting(configParam.extSettingParam);
-    InitFileName(configParam.fileNameParam);
-    InitAspectFixResizeSetting(configParam.aspectFixResizeParam);
+    // Pages not built yet get the values as they are now, when they are
+    // built: what the main window changes later without a refresh does not
+    // reach them, as it would not reach built pages.
+    if (!controlsBuilt) {
+        const frmConfigParam& p = configParam;
+        pendingValues.reset(new PageValues{*p.workingProfile, *p.ffmpegZrParam, *p.digestPhotoParam,
+                                           *p.extSettingParam, *p.fileNameParam, *p.aspectFixResizeParam});
+        return;
+    }
+    FillPages(configParam.workingProfile, configParam.ffmpegZrParam, configParam.digestPhotoParam,
+              configParam.extSettingParam, configParam.fileNameParam, configParam.aspectFixResizeParam);
+}
+
+void frmConfig::FillPages(ProfileItem* profile, FFmpegZrParam* ffmpegZr, DigestPhotoParam* digestPhoto,
+                          ExtSettingParam* extSetting, FileNameParam* fileName, AspectFixResizeParam* aspectFix)
+{
+    InitProfileGridData(profile, configParam.selectedProfile);
+    InitFFmpegZrSetting(ffmpegZr);
+    InitDigestPhotoSetting(digestPhoto);
+    InitExtSetting(extSetting);
+    InitFileName(fileName);
+    InitAspectFixResizeSetting(aspectFix);
 }
 
 namespace {

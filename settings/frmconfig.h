@@ -16,6 +16,9 @@ class FileNameParam;
 #include <wx/frame.h>
 #include <wx/icon.h>
 
+#include <memory>
+
+class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -122,17 +125,26 @@ public:
                 const wxPoint& pos = SYMBOL_FRMCONFIG_POSITION, const wxSize& size = SYMBOL_FRMCONFIG_SIZE,
                 long style = SYMBOL_FRMCONFIG_STYLE);
     void Init();
+    // The pages' controls and the buttons below the notebook.
     void CreateControls();
+    // The window is made with its notebook and six empty pages; what the
+    // pages hold is built when the window is first shown. Code that looks
+    // into the pages before that has them built here (once; later calls do
+    // nothing). What refreshes asked for meanwhile is filled in.
+    void BuildControls();
+    bool ControlsBuilt() const { return controlsBuilt; }
 
-    // The frame's own show and hide stay reachable: Show(true), Show(false)
-    // and Show() go to the frame, Show(<int>) to the page-turning show below.
-    using wxFrame::Show;
+    // The frame's own show and hide: Show(true), Show(false) and Show() (the
+    // pages are built before the window first shows). Show(<int>) is the
+    // page-turning show below.
+    bool Show(bool show = true) override;
     // Turns to page 1..6 first (0 keeps the page shown last), then shows
     // the window; the result is the frame's show result.
     bool Show(int page);
 
     // Copies the main window's quality into the working profile, then fills
-    // every page from the profile and the records.
+    // every page from the profile and the records (pages not built yet are
+    // filled with these values when they are built).
     void RefreshProfileGridData();
 
     // Page 1: the 27 grid rows from the first profile (the second plays no
@@ -185,6 +197,17 @@ private:
     // Whether the window was given all eight objects to edit; a window built
     // without them fills and stores nothing.
     bool HasRecords() const;
+    // The notebook and its six pages, empty.
+    void CreateNotebook();
+    // Every page from a profile and the five records.
+    void FillPages(ProfileItem* profile, FFmpegZrParam* ffmpegZr, DigestPhotoParam* digestPhoto,
+                   ExtSettingParam* extSetting, FileNameParam* fileName, AspectFixResizeParam* aspectFix);
+    bool controlsBuilt = false;
+    // The values of the last refresh before the pages were built.
+    struct PageValues;
+    std::unique_ptr<PageValues> pendingValues;
+    // The column that holds the notebook and the row of buttons.
+    wxBoxSizer* windowColumn = nullptr;
     // Lets the user pick a player program into the given path text.
     void ChoosePlayerPath(wxTextCtrl* pathText);
     // The rows, columns and image-format lists of page 4 with their entries.

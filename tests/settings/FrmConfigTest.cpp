@@ -150,6 +150,7 @@ TEST_F(FrmConfigTest, WithoutRecordsTheButtonsStoreNothingAndOkStillHides)
     records.quality.videoSize = "640x480";
     window = new frmConfig(mainWindow, &partial);
     EXPECT_EQ(records.workingProfile.s, "");
+    window->BuildControls();
     Click(frmConfig::ID_BUTTON_APPLIES);
 }
 

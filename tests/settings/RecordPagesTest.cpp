@@ -604,6 +604,7 @@ TEST_F(RecordPagesTest, ResetThenCancelKeepsTheRecordAndApplyLaterStoresIt)
 TEST_F(RecordPagesTest, DigestResetBeforeTheListsAreFilledSelectsNothing)
 {
     window = new frmConfig(mainWindow, frmConfig::ID_FRMCONFIG);
+    window->BuildControls();
     Click(10030);
     EXPECT_EQ(window->digestRowsChoice->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(window->imageFormatChoice->GetSelection(), wxNOT_FOUND);

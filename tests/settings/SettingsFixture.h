@@ -68,6 +68,9 @@ protected:
         frmConfigParam param = records.Param();
         window = new frmConfig(mainWindow, &param, frmConfig::ID_FRMCONFIG, _("frmConfig"), wxDefaultPosition,
                                wxSize(500, 700), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+        // The pages are built as the first show builds them, for the tests
+        // that look into them.
+        window->BuildControls();
         return window;
     }
 

@@ -23,7 +23,11 @@ class WindowControlsTest : public SettingsWindowTest
 {
 protected:
     // The constructor without records: no refresh.
-    void BuildBare() { window = new frmConfig(mainWindow, frmConfig::ID_FRMCONFIG); }
+    void BuildBare()
+    {
+        window = new frmConfig(mainWindow, frmConfig::ID_FRMCONFIG);
+        window->BuildControls();
+    }
 };
 
 TEST_F(WindowControlsTest, BuiltInStatesBeforeAnyRefresh)
