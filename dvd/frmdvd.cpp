@@ -99,7 +99,71 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
     Create(nullptr, id, caption, pos, size, style);
     windowCaption = caption;
 
-    SetBackgroundColour(buttonFolderDialog->GetBackgroundColour());
+    // The window takes the default colour of a button (its "Change Dialog"
+    // button's).
+    SetBackgroundColour(ButtonColour());
+
+    selectedTitle = -1;
+    selectedChapter = -1;
+    titleLength = -1;
+    rangeLength = -1;
+
+    transCoding = new ReadTransCoding("./Transcoding_dvd.ini");
+    // What the format list and the folder field show once they are built:
+    // the values handed over now.
+    initialFormat = dvdParam ? dvdParam->transformProfile : -1;
+    initialFolder = !dvdParam || dvdParam->rootFolder.empty() ? _("default value") : dvdParam->rootFolder;
+
+    dvdLang = new DVDLang();
+    dvdConverter = new DVDConverter(this);
+
+    // The first optical drive gives the automatic folder (looked up again
+    // whenever the folder is used).
+    AutoDvdFolder();
+
+    doorOpen = false;
+
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &frmDVD::OnMouseCaptureLost, this);
+    Bind(wxEVT_PAINT, &frmDVD::OnPaintRemeasure, this);
+}
+
+frmDVD::~frmDVD()
+{
+    // A run still going when the window goes (the program closes) ends as
+    // a stopped one: what it wrote goes with it.
+    if (dvdConverter && dvdConverter->IsRunning()) {
+        dvdConverter->Cancel();
+        RemoveRunOutput();
+    }
+    // The converter makes sure that none of the run's events or ticks
+    // reaches this window afterwards.
+    delete dvdConverter;
+    dvdConverter = nullptr;
+    delete transCoding;
+    transCoding = nullptr;
+    delete dvdLang;
+    dvdLang = nullptr;
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+bool frmDVD::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                    const wxSize& size, long style)
+{
+    wxFrame::Create(parent, id, caption, pos, size, style, "frame");
+    SetWindowIconFromFile(this, "Quillfern.ico");
+    return true;
+}
+
+void frmDVD::BuildControls()
+{
+    if (controlsBuilt)
+        return;
+    controlsBuilt = true;
+    CreateControls();
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
 
     for (wxGrid* grid : {gridTitle, gridChapter}) {
         grid->SetColSize(0, 40);
@@ -132,31 +196,14 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
         GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
 
-    selectedTitle = -1;
-    selectedChapter = -1;
-    titleLength = -1;
-    rangeLength = -1;
+    if (transCoding) {
+        for (unsigned int section = 0; section < transCoding->Count(); ++section)
+            comboboxFormat->Append(transCoding->GetValueString(section, "Title"));
+    }
+    if (initialFormat >= 0 && initialFormat < static_cast<long>(comboboxFormat->GetCount()))
+        comboboxFormat->SetSelection(static_cast<int>(initialFormat));
 
-    transCoding = new ReadTransCoding("./Transcoding_dvd.ini");
-    for (unsigned int section = 0; section < transCoding->Count(); ++section)
-        comboboxFormat->Append(transCoding->GetValueString(section, "Title"));
-    const long format = dvdParam ? dvdParam->transformProfile : -1;
-    if (format >= 0 && format < static_cast<long>(comboboxFormat->GetCount()))
-        comboboxFormat->SetSelection(static_cast<int>(format));
-
-    dvdLang = new DVDLang();
-    dvdConverter = new DVDConverter(this);
-
-    // The first optical drive gives the automatic folder (looked up again
-    // whenever the folder is used).
-    AutoDvdFolder();
-
-    if (!dvdParam || dvdParam->rootFolder.empty())
-        SetDVDFolder(_("default value"));
-    else
-        SetDVDFolder(dvdParam->rootFolder);
-
-    doorOpen = false;
+    SetDVDFolder(initialFolder);
 
     bitmapbuttonStop->Enable(false);
     bitmapbuttonEject->Enable(true);
@@ -165,41 +212,13 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
     sizerTop->Show(sizerTitleGroup, false);
     sizerTop->Show(sizerEncodeGroup, false);
     sizerTop->Show(sizerStatusRow, false);
-
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &frmDVD::OnMouseCaptureLost, this);
-    Bind(wxEVT_PAINT, &frmDVD::OnPaintRemeasure, this);
 }
 
-frmDVD::~frmDVD()
+bool frmDVD::Show(bool show)
 {
-    // A run still going when the window goes (the program closes) ends as
-    // a stopped one: what it wrote goes with it.
-    if (dvdConverter && dvdConverter->IsRunning()) {
-        dvdConverter->Cancel();
-        RemoveRunOutput();
-    }
-    // The converter makes sure that none of the run's events or ticks
-    // reaches this window afterwards.
-    delete dvdConverter;
-    dvdConverter = nullptr;
-    delete transCoding;
-    transCoding = nullptr;
-    delete dvdLang;
-    dvdLang = nullptr;
-    if (HasCapture())
-        ReleaseMouse();
-}
-
-bool frmDVD::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
-                    const wxSize& size, long style)
-{
-    wxFrame::Create(parent, id, caption, pos, size, style, "frame");
-    CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    SetWindowIconFromFile(this, "Quillfern.ico");
-    return true;
+    if (show)
+        BuildControls();
+    return wxFrame::Show(show);
 }
 
 void frmDVD::Init()
@@ -710,6 +729,9 @@ void frmDVD::FitStatus()
 
 void frmDVD::OnCloseWindow(wxCloseEvent& event)
 {
+    // The fields hand back what they hold, the values handed over at the
+    // start while they have never been built.
+    BuildControls();
     if (dvdParam) {
         dvdParam->rootFolder = textDvdFolder->GetValue();
         dvdParam->transformProfile = comboboxFormat->GetSelection();

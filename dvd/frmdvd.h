@@ -92,7 +92,16 @@ public:
                 const wxString& caption = SYMBOL_FRMDVD_TITLE, const wxPoint& pos = SYMBOL_FRMDVD_POSITION,
                 const wxSize& size = SYMBOL_FRMDVD_SIZE, long style = SYMBOL_FRMDVD_STYLE);
     void Init();
+    // The menus, the controls and the sizers.
     void CreateControls();
+    // The window is made without its controls; they are built, laid out
+    // and fitted when it is first shown. Code that works with them before
+    // that has them built here (once; later calls do nothing).
+    void BuildControls();
+    bool ControlsBuilt() const { return controlsBuilt; }
+    // The frame's show and hide; the controls are built before the window
+    // first shows.
+    bool Show(bool show = true) override;
 
     // The folder that the folder field stands for: the automatic drive
     // folder for the default word (and for an empty field, which then gets
@@ -297,6 +306,11 @@ private:
     // synchronous run is under way.
     wxString CheckOutput(bool* pending);
 
+    bool controlsBuilt = false;
+    // The format and the folder that the window was handed, shown once the
+    // controls are built.
+    long initialFormat = -1;
+    wxString initialFolder;
     bool syncRunning = false;
     // Standard output, standard error and exit status of the last
     // synchronous run.

@@ -69,6 +69,9 @@ protected:
         }
         window = new frmDVD(mainWindow, &param, frmDVD::ID_FRMDVD, _("frmDVD"), wxDefaultPosition,
                             wxSize(610, 630), wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+        // The controls are built as the first show builds them, for the
+        // tests that look into the hidden window.
+        window->BuildControls();
         return window;
     }
 

@@ -124,6 +124,7 @@ TEST_F(ClosingTest, ClosingDuringAnIdentificationOfTheDvdWindowWaitsForIt)
     bool stayedDuringTheWait = false;
     CloseDuringTheWait closing(*this, [&] { PressCloseBox(frame); }, [&] { stayedDuringTheWait = alive && dvdAlive; });
     // Returns when the identification is over.
+    dvd->BuildControls();
     dvd->textDvdFolder->SetValue(env.Root());
     wxCommandEvent openFolder(wxEVT_BUTTON, frmDVD::ID_BUTTON_OPEN_FOLDER);
     openFolder.SetEventObject(dvd);

@@ -99,6 +99,8 @@ TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
         case What::DVD_IDENTIFICATION:
             Open(SINGLE);
             UseTool("mplayer", Hangs());
+            // The hidden window's controls, as its first showing builds them.
+            frame->dvdWindow->BuildControls();
             frame->dvdWindow->textDvdFolder->SetValue(env.Root());
             break;
         }
@@ -199,6 +201,7 @@ TEST_F(HeldCloseTest, ClosingWhileTheTrayRequestUnmountsTheDiscWaitsForTheUnmoun
         stayedDuringTheWait = alive && dvdAlive && frame->IsShown() && Status() == kHeldText;
     });
     // Returns when the tray request is over.
+    dvd->BuildControls();
     dvd->textDvdFolder->SetValue("default value");
     wxCommandEvent eject(wxEVT_BUTTON, frmDVD::ID_BITMAPBUTTON_EJECT);
     eject.SetEventObject(dvd);
