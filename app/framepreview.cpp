@@ -75,7 +75,8 @@ framePreview::framePreview(wxWindow* parent, wxWindowID id, const wxString& capt
 {
     Init();
     Create(parent, id, caption, pos, size, style);
-    SetBackgroundColour(m_okButton->GetBackgroundColour());
+    // The window takes the default colour of a button (its OK button's).
+    SetBackgroundColour(ButtonColour());
 }
 
 framePreview::~framePreview() = default;
@@ -95,12 +96,26 @@ bool framePreview::Create(wxWindow* parent, wxWindowID id, const wxString& capti
                           const wxSize& size, long style)
 {
     wxFrame::Create(parent, id, caption, pos, size, style);
+    SetWindowIconFromFile(this, "Quillfern.ico");
+    return true;
+}
+
+void framePreview::BuildControls()
+{
+    if (m_controlsBuilt)
+        return;
+    m_controlsBuilt = true;
     CreateControls();
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
     Centre();
-    SetWindowIconFromFile(this, "Quillfern.ico");
-    return true;
+}
+
+bool framePreview::Show(bool show)
+{
+    if (show)
+        BuildControls();
+    return wxFrame::Show(show);
 }
 
 void framePreview::CreateControls()
@@ -195,6 +210,7 @@ wxString framePreview::GrabCommand(const wxString& command, const wxString& seek
 
 void framePreview::SetParam(wxString command, int seconds, wxString fileName)
 {
+    BuildControls();
     if (fileName != m_fileName)
         m_slider->SetValue(0);
     m_durationMs = seconds > 0 ? static_cast<int64_t>(seconds) * 1000 : 0;
@@ -232,6 +248,7 @@ void framePreview::ShowPreview()
         m_grabPending = true;
         return;
     }
+    BuildControls();
     m_grabbing = true;
     // Nor may the main window go away under the grab: a close request
     // meanwhile is carried out once the grab is over.
@@ -282,6 +299,7 @@ void framePreview::ShowPreview()
 
 void framePreview::load_bitmap()
 {
+    BuildControls();
     if (!wxFileName::FileExists(SnapshotPath()))
         return;
     // A file name is shown as it is: an "&" in it is no keyboard marker.

@@ -45,6 +45,12 @@ public:
                 const wxSize& size, long style);
     void Init();
     void CreateControls();
+    // The window is made without its controls; they are built (and the
+    // window fitted to them) when the first request comes, or the window is
+    // first shown (once; later calls do nothing).
+    void BuildControls();
+    bool ControlsBuilt() const { return m_controlsBuilt; }
+    bool Show(bool show = true) override;
 
     // Stores the next request: the preview command (with "$ARG[preview1]"
     // and "$ARG[preview2]" still in it), the clip length in whole seconds
@@ -114,6 +120,7 @@ private:
     void FitToPicture();
     bool RunGrab(const wxString& command);
 
+    bool m_controlsBuilt = false;
     bool m_grabbing = false;
     bool m_grabPending = false;
     // The slider got the press of the key now held: only its release grabs
