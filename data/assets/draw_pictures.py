@@ -376,6 +376,24 @@ def render(ps_body, w, h, path, workdir):
          "-r72", f"-g{w}x{h}", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
          "-sOutputFile=" + path, src],
         check=True)
+    keep_pixels_only(path)
+
+
+def keep_pixels_only(path):
+    """Drops the chunks besides the picture itself that Ghostscript adds (a
+    colour profile, a background colour, the resolution and a comment): the
+    program reads none of them, and decoding the profile costs more than the
+    picture each time a window loads it."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, out = 8, bytearray(data[:8])
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        if kind in (b"IHDR", b"PLTE", b"tRNS", b"IDAT", b"IEND"):
+            out += data[pos:pos + 12 + n]
+        pos += 12 + n
+    with open(path, "wb") as f:
+        f.write(out)
 
 
 def read_png_rgba(path):
