@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Each file is reported once per run, however many controls ask for it.
@@ -25,6 +27,19 @@ void ReportOnce(const wxString& name, const char* what)
         return;
     std::fprintf(stderr, "Quillfern: picture \"%s\" %s\n", key.c_str(), what);
 }
+
+// An icon file as it was read, with what stood under its name then.
+struct IconRead {
+    wxString name;
+    struct stat file = {};
+    wxIcon icon;
+
+    bool SameFile(const struct stat& now) const
+    {
+        return now.st_dev == file.st_dev && now.st_ino == file.st_ino && now.st_size == file.st_size &&
+               now.st_mtim.tv_sec == file.st_mtim.tv_sec && now.st_mtim.tv_nsec == file.st_mtim.tv_nsec;
+    }
+};
 
 }  // namespace
 
@@ -53,6 +68,15 @@ bool SetWindowIconFromFile(wxTopLevelWindow* window, const wxString& name)
         ReportOnce(name, "not found in the working folder");
         return false;
     }
+    // Every window takes the same icon: the file is read again only when
+    // another file stands under the name.
+    static IconRead last;
+    struct stat st;
+    const bool stamped = stat(name.fn_str(), &st) == 0;
+    if (stamped && last.icon.IsOk() && last.name == name && last.SameFile(st)) {
+        window->SetIcon(last.icon);
+        return true;
+    }
     wxLogNull quiet;
     wxFileInputStream stream(name);
     if (!stream.IsOk()) {
@@ -70,6 +94,8 @@ bool SetWindowIconFromFile(wxTopLevelWindow* window, const wxString& name)
     icon.CopyFromBitmap(wxBitmap(image));
     if (!icon.IsOk())
         return false;
+    if (stamped)
+        last = IconRead{name, st, icon};
     window->SetIcon(icon);
     return true;
 }
