@@ -265,7 +265,6 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     // The frame takes the default colour of a button ("Open OutDir"). The
     // button itself would answer with the colour it inherited from the
     // frame, so the colour comes from the theme's default for buttons.
-    SetBackgroundColour(ButtonColour());
 
     // Per-user data folder and the temporary folder inside it.
     // Both are the user's alone (a failure is told on stderr only). The
@@ -629,7 +628,7 @@ bool frmMain::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
                      const wxSize& size, long style)
 {
     wxFrame::Create(parent, id, caption, pos, size, style, "frame");
-    SetBackgroundColour(wxColour(192, 192, 192, 255));
+    SetBackgroundColour(ButtonColour());
     CreateControls();
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
