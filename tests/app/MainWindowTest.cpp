@@ -39,6 +39,7 @@
 #include <wx/image.h>
 #include <wx/mediactrl.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -446,6 +447,28 @@ TEST_F(MainWindowTest, GridAndChoiceListsAreFilled)
     ASSERT_EQ(frame->profileChoice->GetCount(), 5u);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(frame->profileChoice->GetString(k), wxString::Format("Profile %d", k));
+}
+
+// The windows that start hidden are made as frames; what they hold is built
+// when they are first shown (or asked for).
+TEST_F(MainWindowTest, WindowsThatStartHiddenAreMadeWithoutTheirControls)
+{
+    Create();
+    EXPECT_FALSE(frame->settingsWindow->ControlsBuilt());
+    EXPECT_EQ(frame->settingsWindow->settingsNotebook->GetPageCount(), 6u);
+    EXPECT_EQ(frame->settingsWindow->mirrorCheck, nullptr);
+    EXPECT_FALSE(frame->dvdWindow->ControlsBuilt());
+    EXPECT_EQ(frame->dvdWindow->textDvdFolder, nullptr);
+    EXPECT_NE(frame->dvdWindow->dvdConverter, nullptr);
+    EXPECT_FALSE(frame->previewWindow->ControlsBuilt());
+    EXPECT_EQ(frame->previewWindow->m_slider, nullptr);
+
+    wxCommandEvent dvd(wxEVT_BUTTON, frmMain::ID_BUTTON_DVD_TOOLS);
+    frame->ProcessWindowEvent(dvd);
+    EXPECT_TRUE(frame->dvdWindow->ControlsBuilt());
+    EXPECT_TRUE(frame->dvdWindow->IsShown());
+    EXPECT_EQ(frame->dvdWindow->textDvdFolder->GetValue(), _("default value"));
+    frame->dvdWindow->Close();
 }
 
 TEST_F(MainWindowTest, OwnsItsWindowsAndIsFoundById)

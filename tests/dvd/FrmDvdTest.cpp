@@ -8,22 +8,28 @@
 #include "ProcLauncherBase.h"
 #include "ReadTranscoding.h"
 #include "TestEnv.h"
+#include "TestWait.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -214,6 +220,102 @@ TEST_F(FrmDvdTest, ClosingHandsBackFolderAndFormatAndOnlyHides)
     window->Show(true);
     EXPECT_EQ(window->textDvdFolder->GetValue(), "/media/dvd it's \"mine\"/VIDEO_TS");
     EXPECT_EQ(window->comboboxFormat->GetSelection(), 2);
+}
+
+// Where every control of the window lies, how large it is and what it
+// holds, and the window's inside.
+std::vector<std::string> Layout(frmDVD* w)
+{
+    std::vector<std::string> v;
+    const wxSize inside = w->GetClientSize();
+    const wxSize least = w->GetMinSize();
+    v.push_back("inside " + std::to_string(inside.x) + "x" + std::to_string(inside.y) + " least " +
+                std::to_string(least.x) + "x" + std::to_string(least.y));
+    int n = 0;
+    for (wxWindow* c : w->GetChildren()) {
+        const wxRect r = c->GetRect();
+        const wxSize min = c->GetMinSize();
+        // Boxes without an ID of their own get one counted by the library.
+        const std::string id = c->GetId() >= 0 ? std::to_string(c->GetId()) : "any";
+        v.push_back("control " + std::to_string(n++) + " id " + id + " " +
+                    (c->IsShown() ? "shown " : "hidden ") + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+                    std::to_string(r.width) + "x" + std::to_string(r.height) + " least " + std::to_string(min.x) +
+                    "x" + std::to_string(min.y) + " '" + c->GetLabel().utf8_string() + "'");
+    }
+    for (wxComboBox* combo : {w->comboboxFormat, w->comboboxVideoBitrate, w->comboboxAudioBitrate})
+        v.push_back("combo " + std::to_string(combo->GetId()) + " " + std::to_string(combo->GetCount()) +
+                    " entries, #" + std::to_string(combo->GetSelection()) + " '" + combo->GetValue().utf8_string() +
+                    "'");
+    v.push_back("folder '" + w->textDvdFolder->GetValue().utf8_string() + "'");
+    for (wxGrid* grid : {w->gridTitle, w->gridChapter}) {
+        for (int col = 0; col < grid->GetNumberCols(); ++col)
+            v.push_back("column " + grid->GetColLabelValue(col).utf8_string() + " " +
+                        std::to_string(grid->GetColSize(col)));
+        v.push_back(std::string("editable ") + (grid->IsEditable() ? "yes" : "no"));
+    }
+    for (wxSizer* group : {static_cast<wxSizer*>(w->sizerTitleGroup), static_cast<wxSizer*>(w->sizerEncodeGroup),
+                           static_cast<wxSizer*>(w->sizerStatusRow), static_cast<wxSizer*>(w->sizerChapterGroup)})
+        v.push_back(std::string("group ") + (w->sizerTop->IsShown(group) ? "shown" : "hidden"));
+    v.push_back(std::string("stop ") + (w->bitmapbuttonStop->IsEnabled() ? "usable" : "not usable"));
+    return v;
+}
+
+// The main window makes the window without its controls; shown for the
+// first time, it is built, filled and fitted as a window whose controls
+// were built at once.
+TEST_F(FrmDvdTest, TheFirstShowBuildsFillsAndFitsAsAWindowBuiltAtOnce)
+{
+    param.rootFolder = "/media/cdrom/VIDEO_TS";
+    param.transformProfile = 2;
+    Build();  // built at once
+    frmDVD* shownFirst = new frmDVD(mainWindow, &param, frmDVD::ID_FRMDVD, _("frmDVD"), wxDefaultPosition,
+                                    wxSize(610, 630), wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+    EXPECT_FALSE(shownFirst->ControlsBuilt());
+    EXPECT_EQ(shownFirst->textDvdFolder, nullptr);
+    EXPECT_EQ(shownFirst->GetBackgroundColour(), window->GetBackgroundColour());
+    // The values handed over at the start are the ones shown.
+    param.rootFolder = "/elsewhere";
+    param.transformProfile = 0;
+
+    shownFirst->Show(true);
+    window->Show(true);
+    ASSERT_TRUE(shownFirst->ControlsBuilt());
+    EXPECT_TRUE(WaitUntil([&] {
+        return shownFirst->IsShownOnScreen() && window->IsShownOnScreen() && Layout(shownFirst) == Layout(window);
+    }));
+    EXPECT_EQ(Layout(shownFirst), Layout(window));
+    EXPECT_EQ(shownFirst->textDvdFolder->GetValue(), "/media/cdrom/VIDEO_TS");
+    EXPECT_EQ(shownFirst->comboboxFormat->GetSelection(), 2);
+    shownFirst->Destroy();
+}
+
+// Closed without ever having been shown, the window hands back what it was
+// given, as a window whose controls were built at once does.
+TEST_F(FrmDvdTest, ClosingAWindowNeverShownHandsBackWhatItWasGiven)
+{
+    const struct {
+        const char* folder;
+        long format;
+        wxString folderBack;
+        long formatBack;
+    } cases[] = {
+        {"", 1, _("default value"), 1},
+        {"/media/dvd/VIDEO_TS", 7, "/media/dvd/VIDEO_TS", -1},
+    };
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/Transcoding_dvd.ini", kFormats));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        param.rootFolder = c.folder;
+        param.transformProfile = c.format;
+        window = new frmDVD(mainWindow, &param, frmDVD::ID_FRMDVD, _("frmDVD"), wxDefaultPosition,
+                            wxSize(610, 630), wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+        EXPECT_TRUE(window->Close());
+        EXPECT_EQ(param.rootFolder, c.folderBack);
+        EXPECT_EQ(param.transformProfile, c.formatBack);
+        EXPECT_FALSE(window->IsShown());
+        delete window;
+        window = nullptr;
+    }
 }
 
 TEST_F(FrmDvdTest, FileMenuCloseRunsTheCloseSteps)

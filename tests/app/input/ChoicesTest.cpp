@@ -2,6 +2,7 @@
 // derive, the enabling rules and the two states of the main window.
 #include "AppHarness.h"
 
+#include "frmconfig.h"
 #include "frmmain.h"
 
 #include "ProfileItem.h"
@@ -12,7 +13,9 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/mediactrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -360,6 +363,32 @@ TEST_F(ChoicesTest, ChoosingAProfileResetsTheQualityAndDiscardsEdits)
     EXPECT_EQ(Quality().GetAudioBitrate(), chosen->ab);
     EXPECT_EQ(frame->workingProfile->s, Quality().GetVideoSize());
     EXPECT_EQ(frame->workingProfile->ab, Quality().GetAudioBitrate());
+}
+
+// The settings window is built when it is first opened: opened after a
+// profile choice, it shows the chosen profile with the quality just derived,
+// not what the main window changed in the working profile afterwards.
+TEST_F(ChoicesTest, SettingsFirstOpenedAfterAProfileChoiceShowTheChosenProfile)
+{
+    frmConfig* settings = frame->settingsWindow;
+    ASSERT_FALSE(settings->ControlsBuilt());
+    ASSERT_GE(frame->transcodingProfile->GetCount(), 5u);
+    const ProfileItem* chosen = frame->transcodingProfile->GetProfileItem(4);
+    frame->profileChoice->SetSelection(4);
+    Choose(frame->profileChoice, 4);
+    EXPECT_FALSE(settings->ControlsBuilt());
+    const wxString quality = frame->workingProfile->s;
+    frame->workingProfile->vcodec = "changed after the choice";
+
+    wxCommandEvent open(wxEVT_MENU, frmMain::ID_MENUITEM_PARAMS_ZR);
+    frame->ProcessWindowEvent(open);
+    ASSERT_TRUE(settings->IsShown());
+    ASSERT_TRUE(settings->ControlsBuilt());
+    EXPECT_EQ(settings->settingsNotebook->GetSelection(), 1);
+    EXPECT_EQ(settings->profileGrid->GetCellValue(16, 0), chosen->vcodec);
+    EXPECT_EQ(settings->profileGrid->GetCellValue(4, 0), quality);
+    EXPECT_EQ(settings->profileGrid->GetCellValue(19, 0), Quality().GetAudioBitrate());
+    settings->Close();
 }
 
 }  // namespace
