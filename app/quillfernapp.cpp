@@ -3,9 +3,11 @@
 #include "frmmain.h"
 
 #include "FileNames.h"
+#include "WorkingFolderCatalogs.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include <cstdio>
 
@@ -39,7 +41,8 @@ bool QuillfernApp::OnInit()
         wxLogNull quiet;
         if (!m_locale.Init(wxLANGUAGE_DEFAULT, wxLOCALE_DONT_LOAD_DEFAULT))
             std::fprintf(stderr, "Quillfern: the system's language could not be set up; texts stay untranslated.\n");
-        wxLocale::AddCatalogLookupPathPrefix(".");
+        if (wxTranslations* translations = wxTranslations::Get())
+            translations->SetLoader(new WorkingFolderCatalogs);
         if (!m_locale.AddCatalog("Quillfern") && m_locale.GetLanguage() != wxLANGUAGE_ENGLISH &&
             m_locale.GetLanguage() != wxLANGUAGE_ENGLISH_US)
             std::fprintf(stderr, "Quillfern: no message catalog \"Quillfern\" for %s; texts stay untranslated.\n",
