@@ -376,24 +376,25 @@ def render(ps_body, w, h, path, workdir):
          "-r72", f"-g{w}x{h}", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
          "-sOutputFile=" + path, src],
         check=True)
-    keep_pixels_only(path)
+    rewrite_plainly(path)
 
 
-def keep_pixels_only(path):
-    """Drops the chunks besides the picture itself that Ghostscript adds (a
-    colour profile, a background colour, the resolution and a comment): the
-    program reads none of them, and decoding the profile costs more than the
-    picture each time a window loads it."""
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
-    pos, out = 8, bytearray(data[:8])
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        if kind in (b"IHDR", b"PLTE", b"tRNS", b"IDAT", b"IEND"):
-            out += data[pos:pos + 12 + n]
-        pos += 12 + n
+def rewrite_plainly(path):
+    """Writes the picture again with its pixels alone: without the chunks
+    that Ghostscript adds (a colour profile, a background colour, the
+    resolution and a comment), which the program reads none of, and with
+    unfiltered rows. Decoding the profile and undoing the row filters cost
+    more than the picture itself each time a window loads it."""
+    w, h, rows = read_png_rgba(path)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\0" + row for row in rows)
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
     with open(path, "wb") as f:
-        f.write(out)
+        f.write(data)
 
 
 def read_png_rgba(path):
