@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 #include "TestWait.h"
 #include "Utils.h"
+#include "WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-// The part of the display that windows may take.
-inline wxRect DisplayAreaOf(const wxWindow* window)
-{
-    const int display = wxDisplay::GetFromWindow(window);
-    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-}
-
 // All of the window lies on the display.
 inline void ExpectOnDisplay(const wxTopLevelWindow* window)
 {
@@ -43,9 +37,9 @@ inline void ExpectOnDisplay(const wxTopLevelWindow* window)
 
 // Every shown control of the window is as large as it wants to be, and
 // lies inside the window: no text is cut, nothing is squeezed. A grid is
-// left to the caller, as are the windows in skip; an empty text has nothing to show; GTK gives a text
-// entry a preferred height that follows the height it was given, so only
-// its width is compared.
+// left to the caller, as are the windows in skip; an empty text has nothing
+// to show; GTK gives a text entry a preferred height that follows the
+// height it was given, so only its width is compared.
 inline void ExpectControlsWhole(wxTopLevelWindow* window, std::initializer_list<const wxWindow*> skip = {})
 {
     const wxSize client = window->GetClientSize();
@@ -53,8 +47,8 @@ inline void ExpectControlsWhole(wxTopLevelWindow* window, std::initializer_list<
     EXPECT_GE(client.x, least.x);
     EXPECT_GE(client.y, least.y);
     for (wxWindow* child : window->GetChildren()) {
-        if (!child->IsShown() || std::find(skip.begin(), skip.end(), child) != skip.end() || wxDynamicCast(child, wxGrid) || wxDynamicCast(child, wxMenuBar) ||
-            wxDynamicCast(child, wxStatusBar))
+        if (!child->IsShown() || std::find(skip.begin(), skip.end(), child) != skip.end() ||
+            wxDynamicCast(child, wxGrid) || wxDynamicCast(child, wxMenuBar) || wxDynamicCast(child, wxStatusBar))
             continue;
         auto* text = wxDynamicCast(child, wxStaticText);
         if (text && text->GetLabel().empty())
