@@ -672,20 +672,9 @@ TEST_F(MainWindowTest, FirstShowingShowsEveryControlAndColumnWholeOnTheDisplay)
 
 TEST_F(MainWindowTest, SmallAndLargeDisplaysTakeTheWindowWhole)
 {
-    if (OnADisplayOfItsOwn())
-        GTEST_SKIP() << "already on a display of its own";
-    const struct {
-        const char* size;
-        const char* manager;
-    } displays[] = {
-        {"1024x768", ""}, {"1920x1200", ""}, {"1024x768", "openbox"}, {"1280x1024", "openbox"}, {"1920x1080", "openbox"},
-    };
-    for (const auto& d : displays) {
-        SCOPED_TRACE(std::string(d.size) + " " + d.manager);
-        wxString output;
-        EXPECT_EQ(RunOnDisplay(d.size, "MainWindowTest.FirstShowing*", &output, d.manager), 0) << output.utf8_string();
-        EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
-    }
+    ExpectPassingOnDisplays("MainWindowTest.FirstShowing*", 1,
+                            {{"1024x768", ""}, {"1920x1200", ""}, {"1024x768", "openbox"}, {"1280x1024", "openbox"},
+                             {"1920x1080", "openbox"}});
 }
 
 TEST(FitColumns, ColumnsShareTheRoomDownToTheirFloors)

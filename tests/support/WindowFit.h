@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 // All of the window lies on the display.
 inline void ExpectOnDisplay(const wxTopLevelWindow* window)
@@ -116,4 +117,27 @@ inline int RunOnDisplay(const wxString& size, const wxString& filter, wxString* 
     const int rc = SyncExecute(command, output, &err, true);
     *output += err;
     return rc;
+}
+
+// A display that RunOnDisplay makes: its size ("1024x768") and the window
+// manager beside it ("" for none).
+struct TestDisplay {
+    const char* size;
+    const char* manager;
+};
+
+// Runs the test cases that filter names again on each of the displays;
+// every run passes the given number of tests. Skipped in a run that is on
+// a display of its own already.
+inline void ExpectPassingOnDisplays(const wxString& filter, int tests, std::initializer_list<TestDisplay> displays)
+{
+    if (OnADisplayOfItsOwn())
+        GTEST_SKIP() << "already on a display of its own";
+    const wxString passed = wxString::Format("[  PASSED  ] %d test%s", tests, tests == 1 ? "" : "s");
+    for (const TestDisplay& d : displays) {
+        SCOPED_TRACE(std::string(d.size) + " " + d.manager);
+        wxString output;
+        EXPECT_EQ(RunOnDisplay(d.size, filter, &output, d.manager), 0) << output.utf8_string();
+        EXPECT_TRUE(output.Contains(passed)) << output.utf8_string();
+    }
 }
