@@ -168,8 +168,7 @@ TEST_F(TempFolderTest, ASecondCopyEndingLeavesTheFirstCopysBatchItsFiles)
     // Alone at its end, A empties the folder as it always did.
     ASSERT_TRUE(WriteFileBytes(TempFolder() + "/left-by-a-crash.txt", "x"));
     Destroy();
-    wxArrayString left;
-    wxDir::GetAllFiles(TempFolder(), &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    const std::vector<wxString> left = FilesBelow(TempFolder());
     EXPECT_TRUE(left.empty()) << left[0];
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
