@@ -607,7 +607,7 @@ TEST_F(MainWindowTest, FirstShowingShowsEveryControlAndColumnWholeOnTheDisplay)
 {
     ExpectTheDisplayAskedFor();
     UseTheRunFolder(env);
-    const int specWidths[] = {50, 300, 40, 80, 80, 100, 80, 300, 300};
+    const int givenWidths[] = {50, 300, 40, 80, 80, 100, 80, 300, 300};
     for (const bool compact : {false, true}) {
         SCOPED_TRACE(compact ? "compact" : "normal");
         frmMain::SetScreenHeightForTesting(compact ? 600 : 0);
@@ -661,7 +661,7 @@ TEST_F(MainWindowTest, FirstShowingShowsEveryControlAndColumnWholeOnTheDisplay)
         // has at least its given width.
         if (frame->GetSize().x < DisplayAreaOf(frame).width) {
             for (int c = 0; c < grid->GetNumberCols(); ++c)
-                EXPECT_GE(grid->GetColSize(c), specWidths[c]) << c;
+                EXPECT_GE(grid->GetColSize(c), givenWidths[c]) << c;
         }
     }
 }
