@@ -155,14 +155,7 @@ bool FileExistsOnDisk(const wxString& path)
 // points nowhere).
 bool NameTaken(const wxString& path)
 {
-    struct stat st;
-    return lstat(path.fn_str(), &st) == 0;
-}
-
-bool IsLink(const wxString& path)
-{
-    struct stat st;
-    return !path.empty() && lstat(path.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return FileStamp::Of(path).present;
 }
 
 // The name of the PSP thumbnail beside a row's output.
@@ -467,22 +460,16 @@ bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& exte
     return true;
 }
 
-// What the link at the name points to, as bytes.
+// What the link at the name points to, as bytes (no link holds more than
+// PATH_MAX - 1 of them).
 bool ReadLink(const wxString& path, std::string* target)
 {
-    const wxCharBuffer name = path.fn_str();
-    for (size_t size = 256; size <= (1u << 20); size *= 2) {
-        std::string buffer(size, '\0');
-        const ssize_t n = readlink(name, &buffer[0], size);
-        if (n < 0)
-            return false;
-        if (static_cast<size_t>(n) < size) {
-            buffer.resize(static_cast<size_t>(n));
-            *target = buffer;
-            return true;
-        }
-    }
-    return false;
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink(path.fn_str(), buffer, sizeof buffer);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof buffer)
+        return false;
+    target->assign(buffer, static_cast<size_t>(n));
+    return true;
 }
 
 // Takes away the link at the name, so that the step's tool makes its file
@@ -526,7 +513,7 @@ bool BeginStep(frmMain& w)
     if (w.stepNames[step] == "Glim")
         w.stepProducts[step] = DigestSheetPath(w, step);
     const wxString product = w.stepProducts[step];
-    const bool mayRun = !IsLink(product) || (w.stepReplacesLink[step] && TakeAwayLink(w, product));
+    const bool mayRun = !FileStamp::Of(product).link || (w.stepReplacesLink[step] && TakeAwayLink(w, product));
     const int row = RowOfStep(w, step);
     bool own = mayRun && !product.empty() && !NameTaken(product);
     for (int k = step - 1; k >= 0 && !own && row >= 0 && !product.empty(); --k) {

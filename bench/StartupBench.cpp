@@ -22,8 +22,7 @@
 // every counted start is a second start. Should its version differ from the
 // one the bench writes, only that uncounted start opens the page, and the
 // bench says so.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "DisplayConnection.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,42 +54,18 @@ struct Sample {
     double megabytes = 0;
 };
 
-// A window may be gone by the time its properties are asked for; the
-// default handler would end the bench on that error.
-int IgnoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-long WindowPid(Display* display, Window window)
-{
-    static const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-        if (type == XA_CARDINAL && format == 32 && count == 1)
-            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-        XFree(data);
-    }
-    return pid;
-}
-
 // Waits for the map of a top-level window of pid and gives that window;
 // None after the deadline.
-Window WaitForMap(Display* display, pid_t pid, Clock::time_point deadline)
+Window WaitForMap(DisplayConnection& x, pid_t pid, Clock::time_point deadline)
 {
+    Display* display = x.display;
     const int fd = ConnectionNumber(display);
     while (Clock::now() < deadline) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MapNotify && !event.xmap.override_redirect &&
-                WindowPid(display, event.xmap.window) == pid)
+                x.PidOf(event.xmap.window) == pid)
                 return event.xmap.window;
         }
         fd_set read;
@@ -209,17 +184,9 @@ void End(pid_t pid)
 
 // Asks the window to close, as the close box does; true once the program
 // has ended by itself.
-bool Close(Display* display, Window window, pid_t pid)
+bool Close(DisplayConnection& x, Window window, pid_t pid)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    x.RequestClose(window);
     return WaitForExit(pid, std::chrono::seconds(20));
 }
 
@@ -227,9 +194,10 @@ bool Close(Display* display, Window window, pid_t pid)
 // only the first GTK program on a display probes OpenGL (which loads the
 // OpenGL driver, tens of megabytes). cold removes it before the start.
 // closeNormally ends the program through its window instead of a signal.
-bool Measure(Display* display, const std::string& program, const std::string& folder, bool cold,
+bool Measure(DisplayConnection& x, const std::string& program, const std::string& folder, bool cold,
              bool closeNormally, Sample* sample)
 {
+    Display* display = x.display;
     if (cold)
         XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, "GDK_VISUALS", False));
     XSync(display, False);
@@ -237,7 +205,7 @@ bool Measure(Display* display, const std::string& program, const std::string& fo
     const pid_t pid = Start(program, folder);
     if (pid < 0)
         return false;
-    const Window window = WaitForMap(display, pid, start + std::chrono::seconds(60));
+    const Window window = WaitForMap(x, pid, start + std::chrono::seconds(60));
     const bool mapped = window != None;
     sample->seconds = std::chrono::duration<double>(Clock::now() - start).count();
     sample->processorSeconds = ProcessorSeconds(pid);
@@ -245,7 +213,7 @@ bool Measure(Display* display, const std::string& program, const std::string& fo
         WaitForIdle(pid, Clock::now() + std::chrono::seconds(30));
         sample->megabytes = ResidentMegabytes(pid);
     }
-    if (!mapped || !closeNormally || !Close(display, window, pid)) {
+    if (!mapped || !closeNormally || !Close(x, window, pid)) {
         if (mapped && closeNormally)
             std::fprintf(stderr, "%s did not end when its window was closed\n", program.c_str());
         End(pid);
@@ -316,13 +284,14 @@ int main(int argc, char** argv)
         }
     }
 
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
+    // A window may be gone by the time its properties are asked for: the
+    // connection ignores that error, which would end the bench.
+    DisplayConnection x;
+    if (!x.display) {
         std::fprintf(stderr, "no display (run bench/startup.sh)\n");
         return 1;
     }
-    XSetErrorHandler(IgnoreXError);
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSelectInput(x.display, DefaultRootWindow(x.display), SubstructureNotifyMask);
 
     std::string home = "/tmp/qf-startup-bench-XXXXXX";
     if (!mkdtemp(&home[0]))
@@ -352,11 +321,11 @@ int main(int argc, char** argv)
             const bool warmUp = round == 0;
             // Turns alternate which program starts first.
             if (round % 2) {
-                ok = Measure(display, bare, runDir, c.cold, false, &theirs) &&
-                     Measure(display, program, runDir, c.cold, warmUp, &ours);
+                ok = Measure(x, bare, runDir, c.cold, false, &theirs) &&
+                     Measure(x, program, runDir, c.cold, warmUp, &ours);
             } else {
-                ok = Measure(display, program, runDir, c.cold, warmUp, &ours) &&
-                     Measure(display, bare, runDir, c.cold, false, &theirs);
+                ok = Measure(x, program, runDir, c.cold, warmUp, &ours) &&
+                     Measure(x, bare, runDir, c.cold, false, &theirs);
             }
             if (warmUp) {
                 const std::string stored = ReadSetting(settings, "Version");
@@ -375,7 +344,6 @@ int main(int argc, char** argv)
             c.bareMemory.push_back(theirs.megabytes);
         }
     }
-    XCloseDisplay(display);
     nftw(home.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     if (!ok)
         return 1;

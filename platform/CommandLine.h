@@ -57,8 +57,8 @@ wxArrayString PrepareArgs(const wxString& command);
 
 // The arguments as a program receives them: each one's bytes
 // (FileNames::ToBytes, so a name read from the disk arrives as it is
-// there), in an array ended by a null pointer. Every launch takes its
-// argument array from here.
+// there), in an array ended by a null pointer. Every launch of a command
+// text takes its argument array from here.
 class ArgumentBytes
 {
 public:

@@ -108,6 +108,8 @@ LongChoice::LongChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 
 LongChoice::~LongChoice()
 {
+    if (m_keysFrom)
+        m_keysFrom->Unbind(wxEVT_CHAR_HOOK, &LongChoice::OnListKey, this);
     if (m_popup)
         m_popup->Destroy();
 #ifdef __WXGTK__
@@ -146,6 +148,9 @@ void LongChoice::TakeOverPopUp()
         gtk.connect(m_gesture, "pressed", reinterpret_cast<void*>(&OnPressed), this, nullptr, 0);
     }
     m_popupHandler = gtk.connect(m_widget, "popup", reinterpret_cast<void*>(&OnPopupRequest), this, nullptr, 0);
+    m_keysFrom = wxGetTopLevelParent(this);
+    if (m_keysFrom)
+        m_keysFrom->Bind(wxEVT_CHAR_HOOK, &LongChoice::OnListKey, this);
     m_asList = true;
 #endif
 }
@@ -172,30 +177,10 @@ void LongChoice::PopUpList()
     popup->SetClientSize(m_list->GetSize());
     popup->Position(GetScreenPosition(), wxSize(0, GetSize().y));
 
-    // A click chooses; keys move the selection, Enter chooses it, Escape
-    // closes the list. The toolkit's list takes the press of Enter for
-    // itself, so Enter counts when it is let go (not the Enter that opened
-    // the list, if one did).
-    auto keyed = std::make_shared<bool>(false);
-    auto enterHeld = std::make_shared<bool>(wxGetKeyState(WXK_RETURN) || wxGetKeyState(WXK_NUMPAD_ENTER));
-    m_list->Bind(wxEVT_KEY_DOWN, [this, keyed](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_ESCAPE) {
-            if (m_popup)
-                m_popup->Dismiss();
-            return;
-        }
-        *keyed = true;
-        event.Skip();
-    });
-    m_list->Bind(wxEVT_KEY_UP, [this, enterHeld](wxKeyEvent& event) {
-        event.Skip();
-        if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER)
-            return;
-        if (*enterHeld)
-            *enterHeld = false;
-        else
-            CallAfter([this] { Choose(m_list->GetSelection()); });
-    });
+    // A click chooses. The keys go to the window that has the keyboard: the
+    // list where the pop-up has it, else (under a window manager, which
+    // gives no pop-up the keyboard) the window of the control.
+    popup->Bind(wxEVT_CHAR_HOOK, &LongChoice::OnListKey, this);
     // A click on the entry that is chosen already only closes the list.
     m_list->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         event.Skip();
@@ -204,13 +189,52 @@ void LongChoice::PopUpList()
                 m_popup->Dismiss();
         });
     });
-    m_list->Bind(wxEVT_LISTBOX, [this, keyed](wxCommandEvent& event) {
-        if (*keyed)
-            *keyed = false;
-        else
-            Choose(event.GetInt());
-    });
+    // Enter in the list itself activates the entry.
+    const auto choose = [this](wxCommandEvent& event) { Choose(event.GetInt()); };
+    m_list->Bind(wxEVT_LISTBOX, choose);
+    m_list->Bind(wxEVT_LISTBOX_DCLICK, choose);
     popup->Popup(m_list);
+}
+
+void LongChoice::OnListKey(wxKeyEvent& event)
+{
+    wxListBox* list = OpenList();
+    if (!list) {
+        event.Skip();
+        return;
+    }
+    const int count = static_cast<int>(list->GetCount());
+    const int page = std::max(1, list->GetClientSize().y / std::max(1, list->GetCharHeight() + 6) - 1);
+    int at = list->GetSelection();
+    switch (event.GetKeyCode()) {
+    case WXK_ESCAPE:
+        m_popup->Dismiss();
+        return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        Choose(at);
+        return;
+    case WXK_UP:
+    case WXK_NUMPAD_UP: at = at == wxNOT_FOUND ? 0 : at - 1; break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: at = at == wxNOT_FOUND ? 0 : at + 1; break;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP: at -= page; break;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN: at = at == wxNOT_FOUND ? page : at + page; break;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME: at = 0; break;
+    case WXK_END:
+    case WXK_NUMPAD_END: at = count - 1; break;
+    default:
+        event.Skip();
+        return;
+    }
+    if (count == 0)
+        return;
+    at = std::clamp(at, 0, count - 1);
+    list->SetSelection(at);
+    list->EnsureVisible(at);
 }
 
 wxListBox* LongChoice::OpenList() const

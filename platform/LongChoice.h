@@ -40,10 +40,15 @@ protected:
 private:
     void TakeOverPopUp();
     void Choose(int n);
+    // The keys of an open list: arrows, pages, Home and End move, Enter
+    // chooses, Escape closes.
+    void OnListKey(wxKeyEvent& event);
 
     bool m_asList = false;
     void* m_gesture = nullptr;
     unsigned long m_popupHandler = 0;
     wxWeakRef<wxPopupTransientWindow> m_popup;
     wxListBox* m_list = nullptr;
+    // The window whose keys an open list takes.
+    wxWeakRef<wxWindow> m_keysFrom;
 };

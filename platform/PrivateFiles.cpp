@@ -142,6 +142,23 @@ bool MakeFolder(const wxString& path)
     return MakeOpenedFolderPrivate(name.data(), 0, path);
 }
 
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 WriteResult Replace(const wxString& path, const std::string& bytes)
 {
     const wxCharBuffer name = path.fn_str();
@@ -171,18 +188,8 @@ WriteResult Replace(const wxString& path, const std::string& bytes)
         error = errno;
     if (error == 0 && ftruncate(fd, 0) != 0)
         error = errno;
-    size_t done = 0;
-    while (error == 0 && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            error = errno;
-        else if (n == 0)
-            error = EIO;
-        else
-            done += static_cast<size_t>(n);
-    }
+    if (error == 0 && !WriteAll(fd, bytes))
+        error = errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
     errno = error;

@@ -38,6 +38,10 @@ bool CheckToolFolder(const wxString& path, wxWindow* parent = nullptr);
 
 enum class WriteResult { Written, NotPlainFile, Failed };
 
+// Writes every byte to the open file, again after an interrupted or short
+// write; false, with errno telling why, when a write fails.
+bool WriteAll(int fd, const std::string& bytes);
+
 // Replaces the file's contents with the bytes. A symbolic link (or a
 // FIFO, device, folder) standing at the path is never opened through:
 // it is left as it is and NotPlainFile comes back. A new file gets mode

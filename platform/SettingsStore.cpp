@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "PrivateFiles.h"
+
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -202,23 +204,6 @@ bool CannotKeep(const wxString& path)
     return !S_ISDIR(st.st_mode) || access(folder.c_str(), W_OK | X_OK) != 0;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Replaces the file at path with the bytes: they are written into a new
 // file beside it, which then takes the name. A plain file standing there
 // keeps its mode; a new one gets the usual mode of new files. Whatever
@@ -243,7 +228,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     }
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, bytes) && (!keepMode || fchmod(fd, old.st_mode & 07777) == 0) && fsync(fd) == 0;
+    bool ok = PrivateFiles::WriteAll(fd, bytes) && (!keepMode || fchmod(fd, old.st_mode & 07777) == 0) && fsync(fd) == 0;
     int error = ok ? 0 : errno;
     if (close(fd) != 0 && ok) {
         ok = false;

@@ -134,6 +134,10 @@ int main(int argc, char** argv)
     const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
     const std::string partial = dir + ".mp4box-" + std::to_string(getpid()) + "-" + name;
 
+    // Stopped, the joiner leaves neither its list nor a partial file, even
+    // when it is killed before its ffmpeg has ended.
+    tools::RemoveOnSignal(listPath);
+    tools::RemoveOnSignal(partial);
     tools::ForwardSignals();
     const std::vector<std::string> command{
         tools::FfmpegPath(), "-nostdin", "-hide_banner", "-y", "-f", "concat", "-safe", "0",

@@ -20,9 +20,16 @@ volatile sig_atomic_t g_caught = 0;
 
 const int kForwarded[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
+// The files a signal removes (set before the handlers are).
+char g_removeOnSignal[2][PATH_MAX + 1] = {"", ""};
+
 void OnSignal(int sig)
 {
     g_caught = sig;
+    for (const char* path : g_removeOnSignal) {
+        if (path[0])
+            unlink(path);
+    }
     if (g_child > 0)
         kill(static_cast<pid_t>(g_child), sig);
 }
@@ -54,6 +61,19 @@ void ForwardSignals()
     for (int sig : kForwarded)
         sigaction(sig, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+}
+
+bool RemoveOnSignal(const std::string& path)
+{
+    if (path.size() > PATH_MAX)
+        return false;
+    for (char* slot : g_removeOnSignal) {
+        if (!slot[0]) {
+            std::memcpy(slot, path.c_str(), path.size() + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 int CaughtSignal()

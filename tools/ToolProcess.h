@@ -20,6 +20,12 @@ std::string FfprobePath();
 // reader that went away never kills us while the child still runs.
 void ForwardSignals();
 
+// From now on, a signal that ForwardSignals() catches removes this file at
+// once, before the child has ended: an end that comes too soon after the
+// signal (a SIGKILL) leaves nothing behind. Called before ForwardSignals(),
+// for two files at most; false when the file cannot be taken.
+bool RemoveOnSignal(const std::string& path);
+
 // Starts argv[0] (a path, never looked up through a shell). The child's
 // standard output / error go to a pipe whose read end is returned when the
 // pointer is given, else they stay ours. The child is killed when we die.

@@ -51,15 +51,11 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <functional>
 #include <vector>
 #include <csignal>
 #include <thread>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -634,7 +630,7 @@ TEST_F(MainWindowTest, FirstShowingShowsEveryControlAndColumnWholeOnTheDisplay)
 {
     ExpectTheDisplayAskedFor();
     UseTheRunFolder(env);
-    const int specWidths[] = {50, 300, 40, 80, 80, 100, 80, 300, 300};
+    const int givenWidths[] = {50, 300, 40, 80, 80, 100, 80, 300, 300};
     for (const bool compact : {false, true}) {
         SCOPED_TRACE(compact ? "compact" : "normal");
         frmMain::SetScreenHeightForTesting(compact ? 600 : 0);
@@ -688,27 +684,16 @@ TEST_F(MainWindowTest, FirstShowingShowsEveryControlAndColumnWholeOnTheDisplay)
         // has at least its given width.
         if (frame->GetSize().x < DisplayAreaOf(frame).width) {
             for (int c = 0; c < grid->GetNumberCols(); ++c)
-                EXPECT_GE(grid->GetColSize(c), specWidths[c]) << c;
+                EXPECT_GE(grid->GetColSize(c), givenWidths[c]) << c;
         }
     }
 }
 
 TEST_F(MainWindowTest, SmallAndLargeDisplaysTakeTheWindowWhole)
 {
-    if (OnADisplayOfItsOwn())
-        GTEST_SKIP() << "already on a display of its own";
-    const struct {
-        const char* size;
-        const char* manager;
-    } displays[] = {
-        {"1024x768", ""}, {"1920x1200", ""}, {"1024x768", "openbox"}, {"1280x1024", "openbox"}, {"1920x1080", "openbox"},
-    };
-    for (const auto& d : displays) {
-        SCOPED_TRACE(std::string(d.size) + " " + d.manager);
-        wxString output;
-        EXPECT_EQ(RunOnDisplay(d.size, "MainWindowTest.FirstShowing*", &output, d.manager), 0) << output.utf8_string();
-        EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
-    }
+    ExpectPassingOnDisplays("MainWindowTest.FirstShowing*", 1,
+                            {{"1024x768", ""}, {"1920x1200", ""}, {"1024x768", "openbox"}, {"1280x1024", "openbox"},
+                             {"1920x1080", "openbox"}});
 }
 
 TEST(FitColumns, ColumnsShareTheRoomDownToTheirFloors)
@@ -1195,43 +1180,25 @@ TEST_F(MainWindowTest, ProgramStartsAndIgnoresItsArguments)
     // A stored version of this program: no browser is opened.
     Store({{"Version", "1_5_1"}});
     const wxString log = env.Root() + "/stderr.txt";
-    const std::string command = "exec '" + std::string(program.utf8_str()) + "' ignored-argument 2>'" +
-                                std::string(log.utf8_str()) + "'";
-    DisplayConnection x;
-    ASSERT_NE(x.display, nullptr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    wxArrayString arguments;
+    arguments.Add("ignored-argument");
+    ProgramProcess run(program, arguments, log);
+    ASSERT_TRUE(run.Started());
     // However slow the start: its main window comes on the screen, or the
     // program ends.
-    int status = 0;
-    bool ended = false;
-    Window window = None;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitBoundMs);
-    while (!(ended = Ended(pid, &status)) && (window = x.ViewableWindowOf(pid)) == None &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(ended) << "the program ended at its start: " << ReadFileBytes(log);
+    const Window window = run.WaitForWindow();
+    EXPECT_FALSE(run.Ended()) << "the program ended at its start: " << ReadFileBytes(log);
     EXPECT_NE(window, None) << ReadFileBytes(log);
     EXPECT_TRUE(wxDirExists(env.Home() + "/.Quillfern.dir/temp"));
 
     // Closed, it ends by itself, with success.
-    if (!ended && window != None) {
-        x.RequestClose(window);
-        while (!(ended = Ended(pid, &status)) && std::chrono::steady_clock::now() < deadline + std::chrono::milliseconds(kWaitBoundMs))
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(ended) << "the program did not end when its window was closed";
-        if (ended) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (window != None) {
+        EXPECT_TRUE(run.CloseAndWaitForEnd(window)) << "the program did not end when its window was closed";
+        if (run.Ended()) {
+            EXPECT_TRUE(run.EndedWithSuccess()) << run.WaitStatus();
         }
     }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
+    run.Kill();
     EXPECT_EQ(ReadFileBytes(log).find("ssert"), std::string::npos) << ReadFileBytes(log);
 }
 

@@ -33,6 +33,17 @@
 
 namespace {
 
+// The length that ffprobe reads of a file; -1 when it cannot.
+double Seconds(const wxString& file)
+{
+    wxString out, err;
+    if (SyncExecute("ffprobe -v error -show_entries format=duration -of csv=p=0 " + CommandLine::Quote(file), &out,
+                    &err, true) != 0 ||
+        out.empty())
+        return -1;
+    return ParseDoubleC(out);
+}
+
 // The end of an encoder script that writes its last argument, the output.
 const char kWritesOutput[] = "for last; do :; done\necho data > \"$last\"\n";
 
@@ -88,6 +99,41 @@ protected:
     }
 
     wxString Out(const wxString& name) { return env.Work() + "/out/" + name; }
+
+    // A window with an opened disc, and Convert pressed with out as the
+    // name chosen and answer (when not 0) to the question before replacing.
+    void StartRun(const wxString& out, int answer = 0)
+    {
+        BuildOpened();
+        prompts.Clear();
+        prompts.AnswerPath(out);
+        if (answer)
+            prompts.AnswerButton(answer);
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    }
+
+    // The same with a file from before ("old\n") at the name when
+    // fileBefore, which the user agrees to replace; else nothing stands
+    // there.
+    void StartRunOver(const wxString& out, bool fileBefore)
+    {
+        wxRemoveFile(out);
+        if (fileBefore) {
+            ASSERT_TRUE(WriteFileBytes(out, "old\n"));
+        }
+        StartRun(out, fileBefore ? wxYES : 0);
+    }
+
+    // What a run that did not succeed left under the name: those bytes, or
+    // nothing for nullptr; and nothing was post-processed.
+    void ExpectLeft(const wxString& out, const char* left)
+    {
+        EXPECT_EQ(wxFileExists(out), left != nullptr);
+        if (left) {
+            EXPECT_EQ(ReadFileBytes(out), left);
+        }
+        EXPECT_TRUE(RecordedArgs("post").empty());
+    }
 };
 
 TEST_F(DvdConvertTest, AChapterRangeOfARealDiscBecomesAFile)
@@ -125,13 +171,7 @@ TEST_F(DvdConvertTest, AChapterRangeOfARealDiscBecomesAFile)
 
     // mencoder really wrote about three seconds.
     ASSERT_TRUE(wxFileExists(Out("chapter two.avi")));
-    wxArrayString out, err;
-    // (the path holds no quote or backslash, so the library's splitting keeps it whole)
-    ASSERT_EQ(wxExecute("ffprobe -v error -show_entries format=duration -of csv=p=0 \"" + Out("chapter two.avi") + "\"",
-                        out, err, wxEXEC_SYNC | wxEXEC_NODISABLE),
-              0);
-    ASSERT_FALSE(out.empty());
-    const double seconds = ParseDoubleC(out[0]);
+    const double seconds = Seconds(Out("chapter two.avi"));
     EXPECT_GT(seconds, 2.5);
     EXPECT_LT(seconds, 3.8);
 
@@ -316,20 +356,11 @@ TEST_F(DvdConvertTest, AnEndedRunTakesBackWhatItWroteAndNothingElse)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         wxRemoveFile(env.Work() + "/started");
-        const wxString out = Out("ended.avi");
-        wxRemoveFile(out);
-        if (c.fileBefore) {
-            ASSERT_TRUE(WriteFileBytes(out, "old\n"));
-        }
         WriteRecordingTool("enc", std::string(c.writes ? "for last; do :; done\necho partial > \"$last\"\n" : "") +
                                       ": > '" + started + "'\n" + ShellWaitWhile("true"));
         WriteRecordingTool("post");
-        BuildOpened();
-        prompts.Clear();
-        prompts.AnswerPath(out);
-        if (c.fileBefore)
-            prompts.AnswerButton(wxYES);
-        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        const wxString out = Out("ended.avi");
+        ASSERT_NO_FATAL_FAILURE(StartRunOver(out, c.fileBefore));
         ASSERT_TRUE(WaitFor([this] { return wxFileExists(env.Work() + "/started"); }));
         const std::string end = c.end;
         if (end == "stop")
@@ -344,11 +375,7 @@ TEST_F(DvdConvertTest, AnEndedRunTakesBackWhatItWroteAndNothingElse)
             ASSERT_TRUE(WaitFor([this] { return Ended(); }));
             EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process canceled.");
         }
-        EXPECT_EQ(wxFileExists(out), c.left != nullptr);
-        if (c.left) {
-            EXPECT_EQ(ReadFileBytes(out), c.left);
-        }
-        EXPECT_TRUE(RecordedArgs("post").empty());
+        ExpectLeft(out, c.left);
         delete window;
         window = nullptr;
     }
@@ -380,26 +407,13 @@ TEST_F(DvdConvertTest, AFailedRunTakesBackWhatItWroteAndSaysAFullDisk)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const wxString out = Out("failed.avi");
-        wxRemoveFile(out);
-        if (c.fileBefore) {
-            ASSERT_TRUE(WriteFileBytes(out, "old\n"));
-        }
         WriteRecordingTool("enc", std::string("for last; do :; done\n") + c.encoder);
         WriteRecordingTool("post");
-        BuildOpened();
-        prompts.Clear();
-        prompts.AnswerPath(out);
-        if (c.fileBefore)
-            prompts.AnswerButton(wxYES);
-        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        const wxString out = Out("failed.avi");
+        ASSERT_NO_FATAL_FAILURE(StartRunOver(out, c.fileBefore));
         ASSERT_TRUE(WaitFor([this] { return Ended(); })) << window->labelStatus->GetLabel();
         EXPECT_EQ(window->labelStatus->GetLabel(), c.status);
-        EXPECT_EQ(wxFileExists(out), c.left != nullptr);
-        if (c.left) {
-            EXPECT_EQ(ReadFileBytes(out), c.left);
-        }
-        EXPECT_TRUE(RecordedArgs("post").empty());
+        ExpectLeft(out, c.left);
         delete window;
         window = nullptr;
     }
@@ -428,11 +442,7 @@ TEST_F(DvdConvertTest, ALinkAtTheOutputNameIsReplacedNeverWrittenThrough)
         ASSERT_TRUE(WriteFileBytes(theirs, "theirs\n"));
         const wxString target = c.live ? theirs : nowhere;
         ASSERT_EQ(symlink(target.utf8_str(), out.utf8_str()), 0);
-        BuildOpened();
-        prompts.Clear();
-        prompts.AnswerPath(out);
-        prompts.AnswerButton(c.answer);
-        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        StartRun(out, c.answer);
         // The name is taken, dangling link or not: the user is asked.
         ASSERT_EQ(prompts.Calls().size(), 2u);
         EXPECT_EQ(prompts.Calls()[1].message, "The file " + out + " already exists. Replace it?");
@@ -811,26 +821,14 @@ protected:
         window->gridChapter->GetEventHandler()->ProcessEvent(click);
     }
 
-    // The length that ffprobe reads of a file; -1 when it cannot (the
-    // paths of these tests hold no quote or backslash, so the library's
-    // splitting keeps them whole).
-    static double Seconds(const wxString& file)
-    {
-        wxArrayString out, err;
-        if (wxExecute("ffprobe -v error -show_entries format=duration -of csv=p=0 \"" + file + "\"", out, err,
-                      wxEXEC_SYNC | wxEXEC_NODISABLE) != 0 || out.empty())
-            return -1;
-        return ParseDoubleC(out[0]);
-    }
-
     // The mean brightness (0 to 255) of a file's picture at a time.
     static double MeanLuma(const wxString& file, const char* at)
     {
-        wxArrayString out, err;
-        wxExecute(wxString("ffmpeg -nostdin -ss ") + at + " -i \"" + file +
-                      "\" -frames:v 1 -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=- -f null -",
-                  out, err, wxEXEC_SYNC | wxEXEC_NODISABLE);
-        for (const wxString& line : out) {
+        wxString out, err;
+        SyncExecute(wxString("ffmpeg -nostdin -ss ") + at + " -i " + CommandLine::Quote(file) +
+                        " -frames:v 1 -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=- -f null -",
+                    &out, &err, true);
+        for (const wxString& line : wxSplit(out, '\n')) {
             if (line.StartsWith("lavfi.signalstats.YAVG="))
                 return ParseDoubleC(line.AfterFirst('='));
         }
@@ -840,12 +838,12 @@ protected:
     // The mean volume of a file's audio in dB.
     static double MeanVolume(const wxString& file)
     {
-        wxArrayString out, err;
-        wxExecute("ffmpeg -nostdin -i \"" + file + "\" -af volumedetect -f null -", out, err,
-                  wxEXEC_SYNC | wxEXEC_NODISABLE);
-        for (const wxString& line : err) {
+        wxString out, err;
+        SyncExecute("ffmpeg -nostdin -i " + CommandLine::Quote(file) + " -af volumedetect -f null -", &out, &err,
+                    true);
+        for (const wxString& line : wxSplit(err, '\n')) {
             if (line.Contains("mean_volume:"))
-                return ParseDoubleC(line.AfterFirst(':').Trim(false));
+                return ParseDoubleC(wxString(line.AfterFirst(':')).Trim(false));
         }
         return 1000;
     }
@@ -998,11 +996,7 @@ TEST_F(DvdRealRunTest, AnotherDiscStartsFromItsOwnWholeTitle)
         // test pattern.
         ASSERT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
         const wxImage picture = window->bitmapPreview->GetBitmap().ConvertToImage();
-        const wxImage top = picture.GetSubImage(wxRect(0, 0, picture.GetWidth(), picture.GetHeight() / 2));
-        double sum = 0;
-        for (int i = 0; i < top.GetWidth() * top.GetHeight() * 3; ++i)
-            sum += top.GetData()[i];
-        EXPECT_LT(sum / (top.GetWidth() * top.GetHeight() * 3), 30);
+        EXPECT_LT(MeanLevel(picture.GetSubImage(wxRect(0, 0, picture.GetWidth(), picture.GetHeight() / 2))), 30);
 
         // The conversion takes the new disc's whole title.
         const wxString out = Out(wxString(c.name) + ".avi");

@@ -45,17 +45,6 @@ std::vector<wxString> Items(wxListBox* list)
     return items;
 }
 
-// The mean of the red, green and blue values of a picture.
-double MeanLevel(const wxBitmap& bitmap)
-{
-    const wxImage image = bitmap.ConvertToImage();
-    const size_t bytes = static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3;
-    double sum = 0;
-    for (size_t i = 0; i < bytes; ++i)
-        sum += image.GetData()[i];
-    return bytes ? sum / bytes : 0;
-}
-
 // A key pressed and released on a control, as the toolkit sends it.
 void PressAndRelease(wxWindow* control, int code)
 {
@@ -791,7 +780,7 @@ TEST_F(DvdDiscTest, ASliderReleaseDuringASnapshotIsTakenAfterIt)
     EXPECT_EQ(ReadFileBytes(positions), "00:00:02\n00:00:05\n");
     EXPECT_EQ(window->labelPosition->GetLabel(), "00:00:05");
     ASSERT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
-    EXPECT_GT(MeanLevel(window->bitmapPreview->GetBitmap()), 200);
+    EXPECT_GT(MeanLevel(window->bitmapPreview->GetBitmap().ConvertToImage()), 200);
     EXPECT_TRUE(prompts.Calls().empty());
 }
 

@@ -133,6 +133,15 @@ struct DvdFolderHolder {
 
 }  // namespace
 
+double MeanLevel(const wxImage& image)
+{
+    const size_t bytes = static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3;
+    double sum = 0;
+    for (size_t i = 0; i < bytes; ++i)
+        sum += image.GetData()[i];
+    return bytes ? sum / bytes : 0;
+}
+
 wxString DvdWindowTest::DvdFolder()
 {
     static DvdFolderHolder holder(MakeDvdFolder);

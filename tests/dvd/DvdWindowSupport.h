@@ -18,6 +18,7 @@
 #include <vector>
 
 class wxFrame;
+class wxImage;
 class wxTextCtrl;
 
 // Drives of a test, with a label for every drive and a record of the tray.
@@ -107,6 +108,9 @@ public:
     }
     std::vector<wxWindow*> parents;
 };
+
+// The mean of the red, green and blue values of a picture (0 to 255).
+double MeanLevel(const wxImage& image);
 
 class DvdWindowTest : public TempEnvTest
 {

@@ -2,6 +2,7 @@
 // long list popping up as a scrolled list, and the control what a choice is
 // afterwards (selection, entries, data, events).
 #include "LongChoice.h"
+#include "OnScreen.h"
 #include "TestWait.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,8 @@ TEST_F(LongChoiceTest, ALongListOpensAsAListToChooseFrom)
     choice->Append(Entries("Profile", count));
     choice->SetSelection(5000);
     frame->SetSize(400, 200);
-    ASSERT_TRUE(WaitUntil([&] { return choice->IsShownOnScreen() && choice->GetScreenRect().width > 0; }));
+    // Clicked where the display shows it (a window manager places it).
+    ASSERT_TRUE(WaitUntilOnScreen(frame)) << ScreenState(frame);
 
     ClickChoice();
     ASSERT_TRUE(WaitUntil([&] { return choice->OpenList() != nullptr; }));
@@ -176,4 +178,21 @@ TEST_F(LongChoiceTest, ALongListOpensAsAListToChooseFrom)
         EXPECT_EQ(events, 2);
         EXPECT_EQ(chosen, choice->GetSelection());
     }
+
+    // End, Page Up and Home move through the list; nothing is chosen
+    // before Enter.
+    const int before = events;
+    ClickChoice();
+    ASSERT_TRUE(WaitUntil([&] { return choice->OpenList() != nullptr; }));
+    list = choice->OpenList();
+    user.Char(WXK_END);
+    ASSERT_TRUE(WaitUntil([&] { return list->GetSelection() == 9999; }));
+    user.Char(WXK_PAGEUP);
+    ASSERT_TRUE(WaitUntil([&] { return list->GetSelection() < 9999; }));
+    EXPECT_GT(list->GetSelection(), 9000);
+    user.Char(WXK_HOME);
+    ASSERT_TRUE(WaitUntil([&] { return list->GetSelection() == 0; }));
+    user.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return choice->OpenList() == nullptr; }));
+    EXPECT_EQ(events, before);
 }

@@ -2,13 +2,11 @@
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
@@ -419,16 +417,7 @@ TEST_F(SettingsStoreTest, AFailedSaveLeavesNothingBehind)
             ASSERT_EQ(chmod(Local().fn_str(), 0640), 0);
             break;
         }
-        const auto filesBelow = [&listed] {
-            wxArrayString found;
-            wxDir::GetAllFiles(listed, &found, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-            std::vector<std::string> names;
-            for (const wxString& name : found)
-                names.push_back(name.utf8_string());
-            std::sort(names.begin(), names.end());
-            return names;
-        };
-        const std::vector<std::string> before = filesBelow();
+        const std::vector<wxString> before = FilesBelow(listed);
         {
             SettingsStore store;
             EXPECT_EQ(store.CannotKeepSettings(), !c.kept);
@@ -438,7 +427,7 @@ TEST_F(SettingsStoreTest, AFailedSaveLeavesNothingBehind)
             store.Write("Other", "x");
             EXPECT_EQ(store.Flush(), c.kept);
         }
-        EXPECT_EQ(filesBelow(), before);
+        EXPECT_EQ(FilesBelow(listed), before);
         if (c.kept) {
             EXPECT_EQ(ModeOf(Local()), 0640);
             EXPECT_EQ(ReadFileBytes(Local()), "Version=1_5_1\nOther=x\n");

@@ -205,14 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowFitTest, ::testing::Values("", "de"),
 // around the window.
 TEST(WindowFitOnDisplays, SmallDisplayWithAndWithoutAWindowManager)
 {
-    if (OnADisplayOfItsOwn())
-        GTEST_SKIP() << "already on a display of its own";
-    for (const char* manager : {"", "openbox"}) {
-        SCOPED_TRACE(manager);
-        wxString output;
-        EXPECT_EQ(RunOnDisplay("1024x768", "Languages/WindowFitTest.*", &output, manager), 0) << output.utf8_string();
-        EXPECT_TRUE(output.Contains("[  PASSED  ] 4 tests")) << output.utf8_string();
-    }
+    ExpectPassingOnDisplays("Languages/WindowFitTest.*", 4, {{"1024x768", ""}, {"1024x768", "openbox"}});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -117,4 +118,14 @@ int ModeOf(const wxString& path)
     if (lstat(path.fn_str(), &st) != 0)
         return -1;
     return static_cast<int>(st.st_mode & 07777);
+}
+
+std::vector<wxString> FilesBelow(const wxString& folder)
+{
+    wxArrayString found;
+    if (wxDirExists(folder))
+        wxDir::GetAllFiles(folder, &found, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    std::vector<wxString> files(found.begin(), found.end());
+    std::sort(files.begin(), files.end());
+    return files;
 }

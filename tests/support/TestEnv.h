@@ -53,6 +53,10 @@ std::string ReadProcFile(const std::string& path);
 // there is nothing.
 int ModeOf(const wxString& path);
 
+// The files below the folder, hidden ones and those in folders below it
+// too, sorted; nothing when there is no folder.
+std::vector<wxString> FilesBelow(const wxString& folder);
+
 // Takes the library's log messages for as long as it lives: a message the
 // library logs in a window is a box that the user must dismiss. Debug and
 // trace messages, which never reach a box, are not kept.

@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 #include "TestWait.h"
 #include "Utils.h"
+#include "WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,7 @@
 
 #include <algorithm>
 #include <initializer_list>
-
-// The part of the display that windows may take.
-inline wxRect DisplayAreaOf(const wxWindow* window)
-{
-    const int display = wxDisplay::GetFromWindow(window);
-    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-}
+#include <string>
 
 // All of the window lies on the display.
 inline void ExpectOnDisplay(const wxTopLevelWindow* window)
@@ -43,9 +38,9 @@ inline void ExpectOnDisplay(const wxTopLevelWindow* window)
 
 // Every shown control of the window is as large as it wants to be, and
 // lies inside the window: no text is cut, nothing is squeezed. A grid is
-// left to the caller, as are the windows in skip; an empty text has nothing to show; GTK gives a text
-// entry a preferred height that follows the height it was given, so only
-// its width is compared.
+// left to the caller, as are the windows in skip; an empty text has nothing
+// to show; GTK gives a text entry a preferred height that follows the
+// height it was given, so only its width is compared.
 inline void ExpectControlsWhole(wxTopLevelWindow* window, std::initializer_list<const wxWindow*> skip = {})
 {
     const wxSize client = window->GetClientSize();
@@ -53,8 +48,8 @@ inline void ExpectControlsWhole(wxTopLevelWindow* window, std::initializer_list<
     EXPECT_GE(client.x, least.x);
     EXPECT_GE(client.y, least.y);
     for (wxWindow* child : window->GetChildren()) {
-        if (!child->IsShown() || std::find(skip.begin(), skip.end(), child) != skip.end() || wxDynamicCast(child, wxGrid) || wxDynamicCast(child, wxMenuBar) ||
-            wxDynamicCast(child, wxStatusBar))
+        if (!child->IsShown() || std::find(skip.begin(), skip.end(), child) != skip.end() ||
+            wxDynamicCast(child, wxGrid) || wxDynamicCast(child, wxMenuBar) || wxDynamicCast(child, wxStatusBar))
             continue;
         auto* text = wxDynamicCast(child, wxStaticText);
         if (text && text->GetLabel().empty())
@@ -122,4 +117,27 @@ inline int RunOnDisplay(const wxString& size, const wxString& filter, wxString* 
     const int rc = SyncExecute(command, output, &err, true);
     *output += err;
     return rc;
+}
+
+// A display that RunOnDisplay makes: its size ("1024x768") and the window
+// manager beside it ("" for none).
+struct TestDisplay {
+    const char* size;
+    const char* manager;
+};
+
+// Runs the test cases that filter names again on each of the displays;
+// every run passes the given number of tests. Skipped in a run that is on
+// a display of its own already.
+inline void ExpectPassingOnDisplays(const wxString& filter, int tests, std::initializer_list<TestDisplay> displays)
+{
+    if (OnADisplayOfItsOwn())
+        GTEST_SKIP() << "already on a display of its own";
+    const wxString passed = wxString::Format("[  PASSED  ] %d test%s", tests, tests == 1 ? "" : "s");
+    for (const TestDisplay& d : displays) {
+        SCOPED_TRACE(std::string(d.size) + " " + d.manager);
+        wxString output;
+        EXPECT_EQ(RunOnDisplay(d.size, filter, &output, d.manager), 0) << output.utf8_string();
+        EXPECT_TRUE(output.Contains(passed)) << output.utf8_string();
+    }
 }

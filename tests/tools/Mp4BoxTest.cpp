@@ -1,9 +1,12 @@
 // cores/mp4box: joining converted files one after the other.
 #include "TestEnv.h"
+#include "TestWait.h"
+#include "ToolProcess.h"
 #include "ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <dirent.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -161,3 +164,41 @@ TEST_F(Mp4BoxTest, HostileNamesJoin)
 }
 
 }  // namespace
+
+// Stopped while its ffmpeg writes, the joiner leaves no partial file in the
+// output's folder, even when it is killed before that ffmpeg has ended (a
+// stop ends the whole group with SIGKILL shortly after SIGTERM).
+TEST_F(Mp4BoxTest, AStoppedJoinLeavesNoPartialFileEvenWhenKilled)
+{
+    const std::string a = Work("a.mp4"), out = Work("joined.mp4");
+    ASSERT_TRUE(CopyFile(Part(1), a));
+    // An ffmpeg that writes a partial file and is slow to end on SIGTERM.
+    const std::string hold = Work("hold");
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/hold", ""));
+    const std::string ffmpeg = Work("slow-ffmpeg");
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/slow-ffmpeg",
+                               "#!/bin/sh\ntrap '' TERM\nfor last; do :; done\necho partial > \"${last#file:}\"\n" +
+                                   ShellWaitWhile("[ -e '" + hold + "' ]")));
+    ASSERT_EQ(chmod(ffmpeg.c_str(), 0755), 0);
+    // Probing the inputs still takes the real ffprobe.
+    env.SetEnv("QF_FFMPEG", ffmpeg);
+    const std::string folder = std::string(env.Work().utf8_str());
+    auto partials = [&] {
+        int n = 0;
+        for (const std::string& name : Listing(folder))
+            n += name.rfind(".mp4box-", 0) == 0;
+        return n;
+    };
+    const pid_t joiner = tools::Spawn({Tool("mp4box"), "-tmp", Home(), "-add", a, "-cat", a, "-new", out}, nullptr,
+                                      nullptr);
+    ASSERT_GT(joiner, 0);
+    ASSERT_TRUE(WaitUntil([&] { return partials() == 1; })) << "no partial file was written";
+    kill(joiner, SIGTERM);
+    EXPECT_TRUE(WaitUntil([&] { return partials() == 0; })) << "the partial file stays while ffmpeg runs";
+    kill(joiner, SIGKILL);
+    tools::Wait(joiner);
+    unlink(hold.c_str());
+    EXPECT_EQ(partials(), 0);
+    EXPECT_FALSE(Exists(out));
+    EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
+}

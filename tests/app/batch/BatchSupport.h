@@ -192,6 +192,23 @@ protected:
         names->SetOverlapRule(2);
     }
 
+    // The window with the shipped profiles and their PSP profile, no sheet,
+    // and a clip of 5 s as the one row: the thumbnail is taken 4 s into the
+    // converted file.
+    void OpenShippedPspWithAClip()
+    {
+        Open(0, true);
+        int psp = wxNOT_FOUND;
+        for (unsigned k = 0; k < frame->profileChoice->GetCount(); ++k) {
+            if (frame->profileChoice->GetString(k).StartsWith("PSP"))
+                psp = static_cast<int>(k);
+        }
+        ASSERT_NE(wxNOT_FOUND, psp);
+        SelectProfile(psp);
+        frame->digestPhotoCheck->SetValue(false);
+        AddRow(Clip("long.avi", 5));
+    }
+
     void SelectProfile(int index)
     {
         frame->profileChoice->SetSelection(index);

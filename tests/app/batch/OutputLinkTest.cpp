@@ -240,17 +240,7 @@ TEST_F(OutputLinkTest, ALinkThatAppearsAfterPlanningIsNotWrittenThrough)
 // the file's own, and the overwrite rule replaces a link there.
 TEST_F(OutputLinkTest, ALinkAtThePspThumbnailsName)
 {
-    Open(0, true);
-    int psp = wxNOT_FOUND;
-    for (unsigned k = 0; k < frame->profileChoice->GetCount(); ++k) {
-        if (frame->profileChoice->GetString(k).StartsWith("PSP"))
-            psp = static_cast<int>(k);
-    }
-    ASSERT_NE(wxNOT_FOUND, psp);
-    SelectProfile(psp);
-    frame->digestPhotoCheck->SetValue(false);
-    // The thumbnail is taken 4 s into the converted file.
-    AddRow(Clip("long.avi", 5));
+    ASSERT_NO_FATAL_FAILURE(OpenShippedPspWithAClip());
     const wxString link = out + "/long.jpg";
     const struct {
         int rule;

@@ -401,14 +401,7 @@ TEST_F(PreviewTest, WindowFitsThePictureAndStaysOnTheDisplay)
 
 TEST_F(PreviewTest, SmallDisplayTakesTheWindowWhole)
 {
-    if (OnADisplayOfItsOwn())
-        GTEST_SKIP() << "already on a display of its own";
-    for (const char* manager : {"", "openbox"}) {
-        SCOPED_TRACE(manager);
-        wxString output;
-        EXPECT_EQ(RunOnDisplay("1024x768", "PreviewTest.WindowFits*", &output, manager), 0) << output.utf8_string();
-        EXPECT_TRUE(output.Contains("[  PASSED  ] 1 test")) << output.utf8_string();
-    }
+    ExpectPassingOnDisplays("PreviewTest.WindowFits*", 1, {{"1024x768", ""}, {"1024x768", "openbox"}});
 }
 
 // ---------------------------------------------------------------------------

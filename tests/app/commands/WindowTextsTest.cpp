@@ -141,20 +141,9 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsTest, ::testing::Values("en", "de
 
 TEST(WindowTextsOnDisplays, SmallAndLargeDisplaysWithAndWithoutAWindowManager)
 {
-    if (OnADisplayOfItsOwn())
-        GTEST_SKIP() << "already on a display of its own";
-    const struct {
-        const char* size;
-        const char* manager;
-    } displays[] = {
-        {"1024x768", ""}, {"1024x768", "openbox"}, {"1280x1024", "openbox"}, {"1920x1080", "openbox"},
-    };
-    for (const auto& d : displays) {
-        SCOPED_TRACE(std::string(d.size) + " " + d.manager);
-        wxString output;
-        EXPECT_EQ(RunOnDisplay(d.size, "Languages/WindowTextsTest.*", &output, d.manager), 0) << output.utf8_string();
-        EXPECT_TRUE(output.Contains("[  PASSED  ] 4 tests")) << output.utf8_string();
-    }
+    ExpectPassingOnDisplays("Languages/WindowTextsTest.*", 4,
+                            {{"1024x768", ""}, {"1024x768", "openbox"}, {"1280x1024", "openbox"},
+                             {"1920x1080", "openbox"}});
 }
 
 }  // namespace

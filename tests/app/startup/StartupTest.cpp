@@ -21,7 +21,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -212,8 +211,7 @@ TEST_F(StartupTest, SettingsThatCannotBeKeptAreToldOnceAndLeaveNoFileBehind)
         frame->subTreeCheck->SetValue(true);
         Destroy();
         EXPECT_EQ(MessageCalls().size(), 1u);
-        wxArrayString left;
-        wxDir::GetAllFiles(folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        const std::vector<wxString> left = FilesBelow(folder);
         EXPECT_TRUE(left.empty()) << left[0];
         EXPECT_TRUE(wxDirExists(SettingsFile()));
     }
@@ -229,8 +227,7 @@ TEST_F(StartupTest, SettingsThatCannotBeKeptAreToldOnceAndLeaveNoFileBehind)
     const auto messages = MessageCalls();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].message.Find("cannot be kept"), wxNOT_FOUND) << messages[0].message;
-    wxArrayString left;
-    wxDir::GetAllFiles(folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    const std::vector<wxString> left = FilesBelow(folder);
     EXPECT_TRUE(left.empty()) << left[0];
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }

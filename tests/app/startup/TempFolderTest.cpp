@@ -21,11 +21,9 @@
 #include <wx/grid.h>
 #include <wx/utils.h>
 
-#include <csignal>
 #include <string>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ProgramProcess.h"
@@ -148,31 +146,14 @@ TEST_F(TempFolderTest, ASecondCopyEndingLeavesTheFirstCopysBatchItsFiles)
     // Copy B comes and goes.
     const wxString program = RunDir() + "/quillfern";
     const wxString said = env.Root() + "/second-copy.txt";
-    const std::string command = "exec '" + program.utf8_string() + "' 2>'" + said.utf8_string() + "'";
-    DisplayConnection x;
-    ASSERT_NE(x.display, nullptr);
-    fflush(nullptr);
-    const pid_t copy = fork();
-    ASSERT_GE(copy, 0);
-    if (copy == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+    {
+        ProgramProcess copy(program, wxArrayString(), said);
+        ASSERT_TRUE(copy.Started());
+        const Window window = copy.WaitForWindow();
+        EXPECT_FALSE(copy.Ended()) << ReadFileBytes(said);
+        EXPECT_TRUE(copy.CloseAndWaitForEnd(window)) << ReadFileBytes(said);
+        EXPECT_TRUE(copy.EndedWithSuccess()) << copy.WaitStatus() << ReadFileBytes(said);
     }
-    int status = 0;
-    bool ended = false;
-    Window window = None;
-    EXPECT_TRUE(WaitUntil([&] { return (ended = Ended(copy, &status)) || (window = x.ViewableWindowOf(copy)) != None; },
-                          kWaitBoundMs));
-    EXPECT_FALSE(ended) << ReadFileBytes(said);
-    if (!ended && window != None) {
-        x.RequestClose(window);
-        EXPECT_TRUE(WaitUntil([&] { return ended = Ended(copy, &status); }, kWaitBoundMs));
-    }
-    if (!ended) {
-        kill(copy, SIGKILL);
-        waitpid(copy, &status, 0);
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ReadFileBytes(said);
 
     for (const wxString& file : aFiles)
         EXPECT_TRUE(wxFileExists(file)) << file;
@@ -187,8 +168,7 @@ TEST_F(TempFolderTest, ASecondCopyEndingLeavesTheFirstCopysBatchItsFiles)
     // Alone at its end, A empties the folder as it always did.
     ASSERT_TRUE(WriteFileBytes(TempFolder() + "/left-by-a-crash.txt", "x"));
     Destroy();
-    wxArrayString left;
-    wxDir::GetAllFiles(TempFolder(), &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    const std::vector<wxString> left = FilesBelow(TempFolder());
     EXPECT_TRUE(left.empty()) << left[0];
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }

@@ -1,90 +1,46 @@
 // The program itself, run by a test as a process of its own on the test's
-// display: its windows as the display server has them, and its end. Include
+// display: its window as the display server has it, and its end. Include
 // this header after the library's: X11's names (None, Status and the like)
 // are macros.
 #pragma once
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "DisplayConnection.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
 
 #include <sys/types.h>
 
-// The display as the program sees it, through a connection of the test's
-// own whose errors (a window that went away meanwhile) are ignored.
-class DisplayConnection
+class ProgramProcess
 {
 public:
-    DisplayConnection() : display(XOpenDisplay(nullptr)), oldHandler(XSetErrorHandler(Ignore)) {}
-    ~DisplayConnection()
-    {
-        if (display)
-            XCloseDisplay(display);
-        XSetErrorHandler(oldHandler);
-    }
-    DisplayConnection(const DisplayConnection&) = delete;
-    DisplayConnection& operator=(const DisplayConnection&) = delete;
+    // Starts the program (a path) with the arguments, in the test's working
+    // folder, its standard error written into errorFile. No shell is run.
+    ProgramProcess(const wxString& program, const wxArrayString& arguments, const wxString& errorFile);
+    // A program that still runs is killed.
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-    // A viewable window that the process owns (its _NET_WM_PID), searched
-    // below the window manager's frames too; None when there is none.
-    Window ViewableWindowOf(long pid) { return Search(DefaultRootWindow(display), pid); }
-
-    // Asks the window to close, as a window manager's close box does.
-    void RequestClose(Window window)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
-
-    Display* const display;
+    bool Started() const { return m_pid > 0; }
+    // Waits until a window of the program is viewable on the display, or
+    // the program has ended; the window, None when there is none.
+    Window WaitForWindow();
+    // Asks the window to close, as a window manager's close box does, and
+    // waits for the program's end; whether it ended.
+    bool CloseAndWaitForEnd(Window window);
+    // Whether the program has ended (it is collected then).
+    bool Ended();
+    // Whether it ended by itself with exit status 0.
+    bool EndedWithSuccess();
+    // The wait status of the end, for a message.
+    int WaitStatus() const { return m_status; }
+    // Ends a program that still runs with SIGKILL and collects it.
+    void Kill();
 
 private:
-    static int Ignore(Display*, XErrorEvent*) { return 0; }
-
-    long PidOf(Window window)
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        long pid = -1;
-        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                               &type, &format, &count, &after, &data) == Success &&
-            data) {
-            if (type == XA_CARDINAL && format == 32 && count == 1)
-                pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-            XFree(data);
-        }
-        return pid;
-    }
-
-    Window Search(Window window, long pid)
-    {
-        XWindowAttributes attributes;
-        if (PidOf(window) == pid && XGetWindowAttributes(display, window, &attributes) &&
-            attributes.map_state == IsViewable)
-            return window;
-        Window root = None, parent = None;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            return None;
-        Window found = None;
-        for (unsigned k = 0; k < count && found == None; ++k)
-            found = Search(children[k], pid);
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    const XErrorHandler oldHandler;
+    DisplayConnection m_display;
+    pid_t m_pid = -1;
+    bool m_ended = false;
+    int m_status = 0;
 };
-
-// Whether the child has ended; its exit status then.
-bool Ended(pid_t pid, int* status);
