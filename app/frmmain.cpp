@@ -17,6 +17,7 @@
 #include "FFmpegConverter.h"
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
+#include "FileNames.h"
 #include "LongChoice.h"
 #include "OsServices.h"
 #include "PrivateFiles.h"
@@ -52,6 +53,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 
 const char* const kDefaultWebHost = "https://www.quillfern.example";
 wxString SUPPORT_URL = wxString(kDefaultWebHost) + "/support/product.htm?k=pemo_01&app=windows";
@@ -62,6 +64,9 @@ namespace {
 int g_screenHeightForTesting = 0;
 
 const char* const kProfileFile = "Transcoding_default.xml";
+
+// The input list's columns of file names and folders.
+const int kNameColumns[] = {1, 5};
 
 // A stored selection that is not an entry of the list leaves the choice
 // without a selection.
@@ -297,8 +302,8 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     inputFileGrid->EnableEditing(false);
     // File names and folders are shown as they read; the cells keep them
     // as they are on the disk.
-    FileNameCellRenderer::UseForColumn(inputFileGrid, 1);
-    FileNameCellRenderer::UseForColumn(inputFileGrid, 5);
+    for (int c : kNameColumns)
+        FileNameCellRenderer::UseForColumn(inputFileGrid, c);
 
     // Size and quality lists.
     static const char* const sizes[] = {
@@ -655,6 +660,14 @@ int CellWidth(wxGrid* grid, const wxString& text)
     return text.empty() ? 0 : TextWidth(grid, grid->GetDefaultCellFont(), text) + kColumnMargin;
 }
 
+// The room for a cell's text as the cell shows it: a name column draws its
+// names readably, which can be wider or narrower than the name itself.
+int ShownCellWidth(wxGrid* grid, int col, const wxString& text)
+{
+    const bool isName = std::find(std::begin(kNameColumns), std::end(kNameColumns), col) != std::end(kNameColumns);
+    return CellWidth(grid, isName ? FileNames::Readable(text) : text);
+}
+
 // The texts of the input list. A column grows to show every text it is
 // given whole; where the columns do not fit the grid, it scrolls sideways.
 class InputListTable : public wxGridStringTable
@@ -668,7 +681,7 @@ public:
         wxGrid* grid = GetView();
         if (!grid)
             return;
-        const int need = CellWidth(grid, value);
+        const int need = ShownCellWidth(grid, col, value);
         if (grid->GetColSize(col) < need)
             grid->SetColSize(col, need);
     }
@@ -745,7 +758,7 @@ void frmMain::FitWindowToControls()
                 need = std::max(need, CellWidth(grid, status));
         }
         for (int row = 0; row < grid->GetNumberRows(); ++row)
-            need = std::max(need, CellWidth(grid, grid->GetCellValue(row, c)));
+            need = std::max(need, ShownCellWidth(grid, c, grid->GetCellValue(row, c)));
         floors[c] = need;
         if (grid->GetColSize(c) < need)
             grid->SetColSize(c, need);

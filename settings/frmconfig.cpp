@@ -603,10 +603,10 @@ void frmConfig::FitToControls()
     if (tabs > 0)
         settingsNotebook->SetMinSize(wxSize(tabs, wxDefaultCoord));
     settingsNotebook->InvalidateBestSize();
-    FitInside();
+    FitClientToControls();
 }
 
-void frmConfig::FitInside()
+void frmConfig::FitClientToControls()
 {
     // Room for every grid row when the display has it; on a smaller display
     // the grid shrinks to its own minimum and scrolls.
@@ -663,7 +663,7 @@ bool frmConfig::Show(int page)
         FitToControls();
         Centre(wxBOTH);
         KeepOnDisplay();
-        RefitWhenFramed(this, [this] { FitInside(); });
+        RefitWhenFramed(this, [this] { FitClientToControls(); });
     }
     return wxFrame::Show(true);
 }

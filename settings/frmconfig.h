@@ -217,7 +217,7 @@ private:
     void FitToControls();
     // The size and place for the controls' least sizes as they stand, with
     // the frame around the window as it is known now.
-    void FitInside();
+    void FitClientToControls();
     bool fitted = false;
     // Moves (and if need be shrinks) the window into the display's work area.
     void KeepOnDisplay();

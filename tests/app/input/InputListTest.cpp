@@ -288,7 +288,10 @@ TEST_F(InputListTest, NamesThatAreNoUtf8AreKeptAsTheirBytesAndShownReadably)
         const char* shown;  // UTF-8
     } cases[] = {
         {"caf\xe9.avi", "caf\xc3\xa9.avi"},
-        {"line\nbreak.avi", "line\xef\xbf\xbd" "break.avi"},
+        // Each line is short, the name as it reads is longer than its
+        // column at first.
+        {"a name of two lines, each of them short\nenough, that reads longer than its column.avi",
+         "a name of two lines, each of them short\xef\xbf\xbd" "enough, that reads longer than its column.avi"},
     };
     for (const auto& c : cases) {
         const std::string path = folder + "/" + c.name;
@@ -309,6 +312,14 @@ TEST_F(InputListTest, NamesThatAreNoUtf8AreKeptAsTheirBytesAndShownReadably)
         EXPECT_TRUE(Cell(row, 8).StartsWith(" aac")) << Cell(row, 8);
         EXPECT_EQ(FileNameCellRenderer::Shown(*grid, row, 1), wxString::FromUTF8(c.shown));
         EXPECT_EQ(FileNameCellRenderer::Shown(*grid, row, 5), shownFolder);
+        // The columns hold the names as they are drawn.
+        for (int col : {1, 5}) {
+            int width = 0, height = 0;
+            const wxFont font = grid->GetDefaultCellFont();
+            grid->GetTextExtent(FileNameCellRenderer::Shown(*grid, row, col), &width, &height, nullptr, nullptr,
+                                &font);
+            EXPECT_GE(grid->GetColSize(col), width) << "column " << col;
+        }
     }
     frame->SetInputFilePath();
     EXPECT_EQ(FileNames::ToBytes(frame->inputFilePath), folder + "/" + cases[0].name);
