@@ -7,8 +7,8 @@
 
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/translation.h>
 
+#include <clocale>
 #include <cstdio>
 
 wxIMPLEMENT_CLASS(QuillfernApp, wxApp);
@@ -36,17 +36,13 @@ bool QuillfernApp::OnInit()
 
     // Translation: the system's language, catalogs below the working folder.
     // Neither a locale the system lacks nor a missing catalog stops the
-    // start; the texts then stay as they are.
+    // start.
     {
         wxLogNull quiet;
-        if (!m_locale.Init(wxLANGUAGE_DEFAULT, wxLOCALE_DONT_LOAD_DEFAULT))
-            std::fprintf(stderr, "Quillfern: the system's language could not be set up; texts stay untranslated.\n");
-        if (wxTranslations* translations = wxTranslations::Get())
-            translations->SetLoader(new WorkingFolderCatalogs);
-        if (!m_locale.AddCatalog("Quillfern") && m_locale.GetLanguage() != wxLANGUAGE_ENGLISH &&
-            m_locale.GetLanguage() != wxLANGUAGE_ENGLISH_US)
-            std::fprintf(stderr, "Quillfern: no message catalog \"Quillfern\" for %s; texts stay untranslated.\n",
-                         static_cast<const char*>(m_locale.GetCanonicalName().utf8_str()));
+        if (!std::setlocale(LC_ALL, ""))
+            std::fprintf(stderr, "Quillfern: the system's locale is not installed; dates and numbers follow the C locale.\n");
+        if (!WorkingFolderCatalogs::TranslateInSystemLanguage("Quillfern"))
+            std::fprintf(stderr, "Quillfern: no message catalog \"Quillfern\" for the system's language; texts are shown as their keys.\n");
     }
 
     wxImage::AddHandler(new wxXPMHandler);

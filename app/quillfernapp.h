@@ -2,7 +2,6 @@
 #pragma once
 
 #include <wx/app.h>
-#include <wx/intl.h>
 
 class QuillfernApp : public wxApp
 {
@@ -16,9 +15,9 @@ public:
     void Init();
     bool OnInit() override;
     int OnExit() override;
-
-private:
-    wxLocale m_locale;
+    // The program's texts (its keys and its catalogs) are written left to
+    // right, whatever the system's locale.
+    wxLayoutDirection GetLayoutDirection() const override { return wxLayout_LeftToRight; }
 };
 
 wxDECLARE_APP(QuillfernApp);

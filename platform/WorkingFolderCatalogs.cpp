@@ -32,3 +32,13 @@ wxString WorkingFolderCatalogs::CatalogIn(const wxString& folder, const wxString
     }
     return wxString();
 }
+
+bool WorkingFolderCatalogs::TranslateInSystemLanguage(const wxString& domain)
+{
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->SetLoader(new WorkingFolderCatalogs);
+    // The keys are in no language of their own: whichever catalog suits is
+    // loaded, the English one included.
+    return translations->AddCatalog(domain, wxLANGUAGE_UNKNOWN);
+}

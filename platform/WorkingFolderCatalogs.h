@@ -15,4 +15,12 @@ public:
 
     // The catalog file of the domain in a language folder; empty when none.
     static wxString CatalogIn(const wxString& folder, const wxString& domain);
+
+    // Makes the program's translations those of the domain's catalog below
+    // the working folder that suits the languages the environment asks for
+    // (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG; "C" and no setting ask for
+    // English), as the library's locale would choose it but without
+    // building its table of every language first. False when no catalog
+    // suits: the texts are then shown as their keys.
+    static bool TranslateInSystemLanguage(const wxString& domain);
 };

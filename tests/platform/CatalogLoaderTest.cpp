@@ -9,8 +9,12 @@
 #include <wx/translation.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,6 +100,69 @@ TEST_F(CatalogLoaderTest, TheChosenLanguagesCatalogTranslatesAndAMissingOneLeave
         translations->SetLoader(new WorkingFolderCatalogs);
         translations->SetLanguage(c.language);
         EXPECT_EQ(translations->AddCatalog("Quillfern"), c.loaded);
+        EXPECT_EQ(wxGetTranslation("frmConfig"), c.text);
+    }
+}
+
+// The environment's language settings for one case, the earlier ones put
+// back afterwards.
+class LanguageEnvironment
+{
+public:
+    LanguageEnvironment(std::initializer_list<std::pair<const char*, const char*>> settings)
+    {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            m_before.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        for (const auto& setting : settings)
+            setenv(setting.first, setting.second, 1);
+    }
+    ~LanguageEnvironment()
+    {
+        for (const auto& before : m_before) {
+            if (before.second)
+                setenv(before.first, before.second->c_str(), 1);
+            else
+                unsetenv(before.first);
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_before;
+};
+
+TEST_F(CatalogLoaderTest, TheCatalogFollowsTheLanguagesThatTheEnvironmentAsksFor)
+{
+    ASSERT_TRUE(WriteCatalog(env.Work() + "/en", "Settings"));
+    ASSERT_TRUE(WriteCatalog(env.Work() + "/de", "Einstellungen"));
+    const struct {
+        std::initializer_list<std::pair<const char*, const char*>> environment;
+        bool loaded;
+        const char* text;
+    } cases[] = {
+        {{}, true, "Settings"},
+        {{{"LANG", "C"}}, true, "Settings"},
+        {{{"LANG", "C.UTF-8"}}, true, "Settings"},
+        {{{"LANG", "de_DE.UTF-8"}}, true, "Einstellungen"},
+        {{{"LANG", "de_AT.UTF-8"}}, true, "Einstellungen"},
+        {{{"LC_MESSAGES", "de_DE.UTF-8"}, {"LANG", "C.UTF-8"}}, true, "Einstellungen"},
+        {{{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "en_US.UTF-8"}}, true, "Einstellungen"},
+        {{{"LANGUAGE", "de"}, {"LANG", "C.UTF-8"}}, true, "Einstellungen"},
+        {{{"LANGUAGE", "fr:de"}, {"LANG", "fr_FR.UTF-8"}}, true, "Einstellungen"},
+        {{{"LANG", "en_GB.UTF-8"}}, true, "Settings"},
+        // No catalog for the language: the keys are shown.
+        {{{"LANG", "fr_FR.UTF-8"}}, false, "frmConfig"},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& setting : c.environment)
+            trace += std::string(setting.first) + "=" + setting.second + " ";
+        SCOPED_TRACE(trace);
+        LanguageEnvironment environment(c.environment);
+        EXPECT_EQ(WorkingFolderCatalogs::TranslateInSystemLanguage("Quillfern"), c.loaded);
         EXPECT_EQ(wxGetTranslation("frmConfig"), c.text);
     }
 }
