@@ -67,6 +67,18 @@ protected:
         return messages;
     }
 
+    // Exactly one message box so far: a notice in the program's words that
+    // holds each of the given texts.
+    void ExpectOneNoticeSaying(std::initializer_list<wxString> texts) const
+    {
+        const auto messages = MessageCalls();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, "Message");
+        EXPECT_TRUE(messages[0].style & wxICON_EXCLAMATION);
+        for (const wxString& text : texts)
+            EXPECT_NE(messages[0].message.Find(text), wxNOT_FOUND) << messages[0].message;
+    }
+
     RecordingLog log;
 };
 
@@ -165,12 +177,7 @@ TEST_F(StartupTest, DamagedSettingsAreToldOnceAndEveryReadableOneKept)
     prompts.Clear();
     Start();
     // One message, in the program's own words, naming the kept original.
-    const auto messages = MessageCalls();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].caption, "Message");
-    EXPECT_TRUE(messages[0].style & wxICON_EXCLAMATION);
-    EXPECT_NE(messages[0].message.Find("could not be read"), wxNOT_FOUND) << messages[0].message;
-    EXPECT_NE(messages[0].message.Find(SettingsFile() + ".damaged"), wxNOT_FOUND) << messages[0].message;
+    ExpectOneNoticeSaying({"could not be read", SettingsFile() + ".damaged"});
     EXPECT_EQ(ReadFileBytes(SettingsFile() + ".damaged"), damaged);
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 
@@ -202,12 +209,7 @@ TEST_F(StartupTest, SettingsThatCannotBeKeptAreToldOnceAndLeaveNoFileBehind)
         SCOPED_TRACE(run);
         prompts.Clear();
         Start();
-        const auto messages = MessageCalls();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].caption, "Message");
-        EXPECT_TRUE(messages[0].style & wxICON_EXCLAMATION);
-        EXPECT_NE(messages[0].message.Find("cannot be kept"), wxNOT_FOUND) << messages[0].message;
-        EXPECT_NE(messages[0].message.Find(SettingsFile()), wxNOT_FOUND) << messages[0].message;
+        ExpectOneNoticeSaying({"cannot be kept", SettingsFile()});
         frame->subTreeCheck->SetValue(true);
         Destroy();
         EXPECT_EQ(MessageCalls().size(), 1u);
@@ -224,9 +226,7 @@ TEST_F(StartupTest, SettingsThatCannotBeKeptAreToldOnceAndLeaveNoFileBehind)
     EXPECT_TRUE(MessageCalls().empty());
     ASSERT_TRUE(wxMkdir(SettingsFile()));
     Destroy();
-    const auto messages = MessageCalls();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].message.Find("cannot be kept"), wxNOT_FOUND) << messages[0].message;
+    ExpectOneNoticeSaying({"cannot be kept"});
     const std::vector<wxString> left = FilesBelow(folder);
     EXPECT_TRUE(left.empty()) << left[0];
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
