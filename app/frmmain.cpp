@@ -267,9 +267,6 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     const wxString title = _("frmMain");
     Create(parent, id, title, pos, size, style);
     Bind(wxEVT_CLOSE_WINDOW, &frmMain::OnCloseWhileBusy, this);
-    // The frame takes the default colour of a button ("Open OutDir"). The
-    // button itself would answer with the colour it inherited from the
-    // frame, so the colour comes from the theme's default for buttons.
 
     // Per-user data folder and the temporary folder inside it.
     // Both are the user's alone (a failure is told on stderr only). The
@@ -633,6 +630,10 @@ bool frmMain::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
                      const wxSize& size, long style)
 {
     wxFrame::Create(parent, id, caption, pos, size, style, "frame");
+    // The frame takes the default colour of a button ("Open OutDir"), before
+    // its controls so that each is styled once. The button itself would
+    // answer with the colour it inherited from the frame, so the colour
+    // comes from the theme's default for buttons.
     SetBackgroundColour(ButtonColour());
     CreateControls();
     if (GetSizer())

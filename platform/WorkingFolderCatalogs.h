@@ -18,9 +18,9 @@ public:
 
     // Makes the program's translations those of the domain's catalog below
     // the working folder that suits the languages the environment asks for
-    // (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG; "C" and no setting ask for
-    // English), as the library's locale would choose it but without
-    // building its table of every language first. False when no catalog
-    // suits: the texts are then shown as their keys.
+    // (LC_ALL, LC_MESSAGES, LANG and the list in LANGUAGE; "C" and no
+    // setting ask for English), chosen as the library's locale chooses it
+    // but without building its table of every language first. False when
+    // no catalog suits: the texts are then shown as their keys.
     static bool TranslateInSystemLanguage(const wxString& domain);
 };
