@@ -161,9 +161,6 @@ void frmDVD::BuildControls()
         return;
     controlsBuilt = true;
     CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
 
     for (wxGrid* grid : {gridTitle, gridChapter}) {
         grid->SetColSize(0, 40);
@@ -190,7 +187,7 @@ void frmDVD::BuildControls()
     gridChapter->EnableEditing(false);
 
     // The sizes above are the smallest the controls get: each grows to hold
-    // its texts in the toolkit's font, and the frame is fitted anew.
+    // its texts in the toolkit's font, and the frame is fitted to them.
     FitTextsToControls();
     if (GetSizer())
         GetSizer()->SetSizeHints(this);

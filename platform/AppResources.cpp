@@ -1,5 +1,7 @@
 #include "AppResources.h"
 
+#include "FileStamp.h"
+
 #include <wx/button.h>
 #include <wx/icon.h>
 #include <wx/image.h>
@@ -13,8 +15,6 @@
 #include <cstdio>
 #include <set>
 #include <string>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -31,14 +31,8 @@ void ReportOnce(const wxString& name, const char* what)
 // An icon file as it was read, with what stood under its name then.
 struct IconRead {
     wxString name;
-    struct stat file = {};
+    FileStamp file;
     wxIcon icon;
-
-    bool SameFile(const struct stat& now) const
-    {
-        return now.st_dev == file.st_dev && now.st_ino == file.st_ino && now.st_size == file.st_size &&
-               now.st_mtim.tv_sec == file.st_mtim.tv_sec && now.st_mtim.tv_nsec == file.st_mtim.tv_nsec;
-    }
 };
 
 }  // namespace
@@ -71,9 +65,8 @@ bool SetWindowIconFromFile(wxTopLevelWindow* window, const wxString& name)
     // Every window takes the same icon: the file is read again only when
     // another file stands under the name.
     static IconRead last;
-    struct stat st;
-    const bool stamped = stat(name.fn_str(), &st) == 0;
-    if (stamped && last.icon.IsOk() && last.name == name && last.SameFile(st)) {
+    const FileStamp file = FileStamp::Of(name, true);
+    if (file.present && last.icon.IsOk() && last.name == name && last.file == file) {
         window->SetIcon(last.icon);
         return true;
     }
@@ -94,8 +87,8 @@ bool SetWindowIconFromFile(wxTopLevelWindow* window, const wxString& name)
     icon.CopyFromBitmap(wxBitmap(image));
     if (!icon.IsOk())
         return false;
-    if (stamped)
-        last = IconRead{name, st, icon};
+    if (file.present)
+        last = IconRead{name, file, icon};
     window->SetIcon(icon);
     return true;
 }

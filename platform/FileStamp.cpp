@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-FileStamp FileStamp::Of(const wxString& path)
+FileStamp FileStamp::Of(const wxString& path, bool followLink)
 {
     FileStamp stamp;
     struct stat st;
-    if (path.empty() || lstat(path.fn_str(), &st) != 0)
+    if (path.empty() || (followLink ? stat(path.fn_str(), &st) : lstat(path.fn_str(), &st)) != 0)
         return stamp;
     stamp.present = true;
     stamp.regular = S_ISREG(st.st_mode);

@@ -1,6 +1,6 @@
 // What stands under a file name at one moment, as the name itself has it
-// (a symbolic link is not followed): enough to tell afterwards whether a
-// tool has written there since.
+// (a symbolic link is not followed, unless asked): enough to tell
+// afterwards whether a tool has written there since.
 #pragma once
 
 #include <wx/string.h>
@@ -15,7 +15,8 @@ struct FileStamp {
     long long modifiedSeconds = 0;
     long modifiedNanoseconds = 0;
 
-    static FileStamp Of(const wxString& path);
+    // followLink: the file the name leads to, a link followed.
+    static FileStamp Of(const wxString& path, bool followLink = false);
 
     bool operator==(const FileStamp& other) const;
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
