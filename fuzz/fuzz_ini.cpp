@@ -3,14 +3,12 @@
 // parsing that gives the same sections, and the DVD format file reader over
 // the same bytes agrees and refuses indexes outside its list.
 #include "IniFile.h"
+#include "MemoryFile.h"
 #include "ReadTranscoding.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,37 +42,13 @@ void CheckRules(const IniFile& ini)
     }
 }
 
-// The DVD format file reader takes a path: the bytes go into a memory file
-// that it opens by its /proc name, so nothing is left on disk.
-struct Scratch
-{
-    int fd = -1;
-    wxString path;
-};
-
-const Scratch& ScratchFile()
-{
-    static const Scratch scratch = [] {
-        Scratch s;
-        s.fd = memfd_create("fuzz_ini", MFD_CLOEXEC);
-        Check(s.fd >= 0);
-        s.path = wxString::Format("/proc/self/fd/%d", s.fd);
-        return s;
-    }();
-    return scratch;
-}
-
+// The DVD format file reader takes a path: it reads the bytes from a file
+// in memory.
 const wxString& WriteScratch(const std::string& bytes)
 {
-    const Scratch& scratch = ScratchFile();
-    Check(ftruncate(scratch.fd, 0) == 0);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = pwrite(scratch.fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        Check(n > 0);
-        done += static_cast<size_t>(n);
-    }
-    return scratch.path;
+    static const MemoryFile scratch("fuzz_ini");
+    Check(scratch.Write(bytes.data(), bytes.size()));
+    return scratch.Path();
 }
 
 }  // namespace

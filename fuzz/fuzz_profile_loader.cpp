@@ -3,40 +3,20 @@
 // the list give nothing, and every loaded profile builds commands that keep
 // the builder's rules.
 #include "FuzzProfile.h"
+#include "MemoryFile.h"
 #include "TranscodingProfile.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace {
 
-// The input lives in a file in memory that no folder lists: nothing is left
-// behind, however the run ends. The loader reads it through its /proc name.
-int InputFile()
+// The loader reads its input through the memory file's /proc name.
+const MemoryFile& Input()
 {
-    static const int fd = memfd_create("fuzz_profile", MFD_CLOEXEC);
-    FuzzCheck(fd >= 0);
-    return fd;
-}
-
-wxString InputPath()
-{
-    return wxString::Format("/proc/self/fd/%d", InputFile());
-}
-
-void SetInput(const uint8_t* data, size_t size)
-{
-    const int fd = InputFile();
-    FuzzCheck(ftruncate(fd, 0) == 0);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-        FuzzCheck(n > 0);
-        done += static_cast<size_t>(n);
-    }
+    static const MemoryFile input("fuzz_profile");
+    FuzzCheck(input.IsOk());
+    return input;
 }
 
 }  // namespace
@@ -49,8 +29,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SetInput(data, size);
-    const wxString path = InputPath();
+    const MemoryFile& input = Input();
+    FuzzCheck(input.Write(data, size));
+    const wxString& path = input.Path();
 
     TranscodingProfile list;
     const bool loaded = list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, path);

@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 #include "TestWait.h"
 #include "support/OnScreen.h"
+#include "support/ProfileFile.h"
 #include "WindowFit.h"
 #include "support/ProgramProcess.h"
 
@@ -113,19 +114,6 @@ public:
 };
 
 const char* const kUpdateUrl = "https://www.quillfern.example/quillfern/quillfern-update/?app=windows&ver=1_5_1";
-
-// Five profiles with distinct titles; profile 3 is the default choice.
-std::string ProfileFile(int count)
-{
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillfernProfile>\n";
-    for (int k = 0; k < count; ++k) {
-        xml += "<item type=\"system\"><title>Profile " + std::to_string(k) +
-               "</title><command><exec>cores/ffmpegzr</exec><i>$ARG[1]</i><s>320x240</s><b>" +
-               std::to_string(100 + k) + "k</b><ab>128k</ab><ar>44100</ar><ac>2</ac>"
-               "<output>$ARG[3]</output><ext>mp4</ext></command></item>\n";
-    }
-    return xml + "</QuillfernProfile>\n";
-}
 
 template <class T>
 T* Find(wxWindow* parent, int id)

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "DVDConverter.h"
 #include "FileStamp.h"
+#include "MediaProbe.h"
 #include "ReadTranscoding.h"
 #include "TestWait.h"
 #include "Utils.h"
@@ -32,17 +33,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The length that ffprobe reads of a file; -1 when it cannot.
-double Seconds(const wxString& file)
-{
-    wxString out, err;
-    if (SyncExecute("ffprobe -v error -show_entries format=duration -of csv=p=0 " + CommandLine::Quote(file), &out,
-                    &err, true) != 0 ||
-        out.empty())
-        return -1;
-    return ParseDoubleC(out);
-}
 
 // The end of an encoder script that writes its last argument, the output.
 const char kWritesOutput[] = "for last; do :; done\necho data > \"$last\"\n";
@@ -171,7 +161,7 @@ TEST_F(DvdConvertTest, AChapterRangeOfARealDiscBecomesAFile)
 
     // mencoder really wrote about three seconds.
     ASSERT_TRUE(wxFileExists(Out("chapter two.avi")));
-    const double seconds = Seconds(Out("chapter two.avi"));
+    const double seconds = ProbeDuration(Out("chapter two.avi"));
     EXPECT_GT(seconds, 2.5);
     EXPECT_LT(seconds, 3.8);
 
@@ -454,7 +444,7 @@ TEST_F(DvdConvertTest, ALinkAtTheOutputNameIsReplacedNeverWrittenThrough)
             EXPECT_TRUE(now.regular);
             EXPECT_EQ(ReadFileBytes(out), "data\n");
         } else {
-            Pump();
+            HandlePendingEvents();
             EXPECT_TRUE(RecordedArgs("enc").empty());
             EXPECT_TRUE(FileStamp::Of(out).link);
         }
@@ -891,7 +881,7 @@ TEST_F(DvdRealRunTest, RangesThatReachTheEndOfTheTitleFinishWithTheirLength)
         EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
         EXPECT_EQ(window->runSeconds, static_cast<int>(c.seconds));
         EXPECT_FALSE(Holds(History(), "-endpos"));
-        EXPECT_NEAR(Seconds(out), c.seconds, 0.6);
+        EXPECT_NEAR(ProbeDuration(out), c.seconds, 0.6);
         EXPECT_EQ(RecordedArgs("post"), (std::vector<wxString>{Out(c.name)}));
     }
 }
@@ -1004,7 +994,7 @@ TEST_F(DvdRealRunTest, AnotherDiscStartsFromItsOwnWholeTitle)
         EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
         EXPECT_EQ(window->runSeconds, 6);
         EXPECT_FALSE(Holds(History(), "-endpos"));
-        EXPECT_NEAR(Seconds(out), 6, 0.6);
+        EXPECT_NEAR(ProbeDuration(out), 6, 0.6);
         delete window;
         window = nullptr;
     }

@@ -91,13 +91,7 @@ wxString MakeSubtitleDvdFolder()
         return wxString();
     // spumux reads the movie on its standard input and writes the result
     // on its standard output.
-    wxExecuteEnv env;
-    env.cwd = root;
-    wxGetEnvMap(&env.env);
-    env.env["VIDEO_FORMAT"] = "PAL";
-    const wxString args[] = {"/bin/sh", "-c", "spumux -s 0 subtitles.xml < plain.mpg > titled.mpg 2> spumux.log"};
-    const wchar_t* argv[] = {args[0].wc_str(), args[1].wc_str(), args[2].wc_str(), nullptr};
-    if (wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE, nullptr, &env) != 0)
+    if (!Run("/bin/sh -c 'spumux -s 0 subtitles.xml < plain.mpg > titled.mpg'", root))
         return wxString();
     const std::string xml =
         "<dvdauthor dest=\"dvd\">\n"

@@ -9,12 +9,9 @@
 #include <wx/translation.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -104,36 +101,6 @@ TEST_F(CatalogLoaderTest, TheChosenLanguagesCatalogTranslatesAndAMissingOneLeave
     }
 }
 
-// The environment's language settings for one case, the earlier ones put
-// back afterwards.
-class LanguageEnvironment
-{
-public:
-    LanguageEnvironment(std::initializer_list<std::pair<const char*, const char*>> settings)
-    {
-        for (const char* name : kNames) {
-            const char* value = std::getenv(name);
-            m_before.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-        for (const auto& setting : settings)
-            setenv(setting.first, setting.second, 1);
-    }
-    ~LanguageEnvironment()
-    {
-        for (const auto& before : m_before) {
-            if (before.second)
-                setenv(before.first, before.second->c_str(), 1);
-            else
-                unsetenv(before.first);
-        }
-    }
-
-private:
-    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_before;
-};
-
 TEST_F(CatalogLoaderTest, TheCatalogFollowsTheLanguagesThatTheEnvironmentAsksFor)
 {
     ASSERT_TRUE(WriteCatalog(env.Work() + "/en", "Settings"));
@@ -161,7 +128,10 @@ TEST_F(CatalogLoaderTest, TheCatalogFollowsTheLanguagesThatTheEnvironmentAsksFor
         for (const auto& setting : c.environment)
             trace += std::string(setting.first) + "=" + setting.second + " ";
         SCOPED_TRACE(trace);
-        LanguageEnvironment environment(c.environment);
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            env.UnsetEnv(name);
+        for (const auto& setting : c.environment)
+            env.SetEnv(setting.first, setting.second);
         EXPECT_EQ(WorkingFolderCatalogs::TranslateInSystemLanguage("Quillfern"), c.loaded);
         EXPECT_EQ(wxGetTranslation("frmConfig"), c.text);
     }

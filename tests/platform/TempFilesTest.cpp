@@ -1,6 +1,7 @@
 // The temporary folder that running copies share: a copy that ends while
 // another holds a share removes only what it made, and only while it is as
 // it left it; a copy that ends alone empties the folder.
+#include "FileStamp.h"
 #include "PrivateFiles.h"
 #include "TempFiles.h"
 #include "TestEnv.h"
@@ -73,8 +74,7 @@ private:
 
 bool Exists(const wxString& path)
 {
-    struct stat st;
-    return lstat(path.fn_str(), &st) == 0;
+    return FileStamp::Of(path).present;
 }
 
 }  // namespace

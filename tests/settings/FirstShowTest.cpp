@@ -220,7 +220,7 @@ TEST_F(FirstShowTest, TheFirstShowLaysOutAndFitsAsAWindowBuiltAtOnce)
         SCOPED_TRACE(page);
         window->Show(page);
         other->Show(page);
-        ASSERT_TRUE(WaitUntil([&] {
+        EXPECT_TRUE(WaitUntil([&] {
             return window->IsShownOnScreen() && other->IsShownOnScreen() && Layout(window) == Layout(other);
         })) << "the two windows differ";
         ExpectSame(Layout(window), Layout(other));

@@ -1,4 +1,5 @@
 // cores/mp4box: joining converted files one after the other.
+#include "FileStamp.h"
 #include "TestEnv.h"
 #include "TestWait.h"
 #include "ToolProcess.h"
@@ -134,9 +135,8 @@ TEST_F(Mp4BoxTest, ReplacesALinkAtTheOutputNotWhatItPointsAt)
         ASSERT_EQ(symlink(target.c_str(), out.c_str()), 0);
         const RunResult r = RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", a, "-cat", a, "-new", out});
         ASSERT_EQ(r.status, 0) << r.err;
-        struct stat st;
-        ASSERT_EQ(lstat(out.c_str(), &st), 0);
-        EXPECT_TRUE(S_ISREG(st.st_mode));
+        ASSERT_TRUE(FileStamp::Of(out).present);
+        EXPECT_TRUE(FileStamp::Of(out).regular);
         EXPECT_NEAR(Probe(out).videoDuration, 2.0, 0.04 + 1e-6);
         EXPECT_EQ(ReadAll(victim), "precious");
         EXPECT_FALSE(Exists(nowhere));

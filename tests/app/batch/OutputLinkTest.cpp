@@ -4,6 +4,7 @@
 // the overwrite rule replaces the link itself, never what it points at. A
 // step that fails or is stopped puts the replaced link back.
 #include "BatchSupport.h"
+#include "FileStamp.h"
 
 #include <dirent.h>
 
@@ -48,12 +49,6 @@ wxString LinkTarget(const wxString& path)
     char buffer[4096];
     const ssize_t n = readlink(path.fn_str(), buffer, sizeof buffer);
     return n < 0 ? wxString() : wxString(buffer, *wxConvFileName, static_cast<size_t>(n));
-}
-
-bool RegularFile(const wxString& path)
-{
-    struct stat st;
-    return lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 class OutputLinkTest : public BatchTest
@@ -146,7 +141,7 @@ TEST_F(OutputLinkTest, EachRuleKeepsClearOfOrReplacesALinkAtTheOutputName)
             default:
                 // The link itself gave way to the converted file.
                 EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
-                EXPECT_TRUE(RegularFile(link));
+                EXPECT_TRUE(FileStamp::Of(link).regular);
                 ExpectDuration(link, 1.0);
                 ExpectTargetUntouched(to, target);
                 break;
@@ -202,7 +197,7 @@ TEST_F(OutputLinkTest, AFailedOrStoppedStepPutsTheLinkItReplacedBack)
         } else {
             EXPECT_EQ(wxString("Complete"), Cell(0));
             EXPECT_EQ(c.profile == SCRIPT ? "video" : "video2", ReadFileBytes(link));
-            EXPECT_TRUE(RegularFile(link));
+            EXPECT_TRUE(FileStamp::Of(link).regular);
             ExpectTargetUntouched(to, c.target);
         }
         ExpectInputsUntouched({input});
@@ -271,7 +266,7 @@ TEST_F(OutputLinkTest, ALinkAtThePspThumbnailsName)
         default:
             EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
             ExpectDuration(out + "/long.mp4", 5.0, 0.2);
-            EXPECT_TRUE(RegularFile(link));
+            EXPECT_TRUE(FileStamp::Of(link).regular);
             EXPECT_TRUE(thumb.LoadFile(link, wxBITMAP_TYPE_JPEG));
             EXPECT_EQ(160, thumb.GetWidth());
             ExpectTargetUntouched(to, c.target);
@@ -327,7 +322,7 @@ TEST_F(OutputLinkTest, ALinkAtTheJoinedFilesName)
             EXPECT_NEAR(parts, ProbeDuration(out + "/both[0]." + c.ext), 0.1);
             ExpectLinkAsItWas(link, to, c.target);
         } else {
-            EXPECT_TRUE(RegularFile(link));
+            EXPECT_TRUE(FileStamp::Of(link).regular);
             EXPECT_NEAR(parts, ProbeDuration(link), 0.1);
             ExpectTargetUntouched(to, c.target);
         }

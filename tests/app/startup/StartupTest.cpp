@@ -2,6 +2,7 @@
 // that cannot be made, odd stored flags, a damaged settings file and a
 // profile file that cannot be read. None of them may open a library box.
 #include "AppHarness.h"
+#include "ProfileFile.h"
 #include "StartupSupport.h"
 #include "TestWait.h"
 
@@ -232,20 +233,6 @@ TEST_F(StartupTest, SettingsThatCannotBeKeptAreToldOnceAndLeaveNoFileBehind)
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 
-// A profile file of the given number of profiles, "Profile 0" onwards,
-// with padding bytes in a comment before its end.
-std::string ProfileFile(int profiles, size_t padding = 0)
-{
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillfernProfile>\n";
-    for (int k = 0; k < profiles; ++k)
-        xml += "  <item type=\"system\"><title>Profile " + std::to_string(k) +
-               "</title><command><exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>mp4</f><vcodec>mpeg4</vcodec>"
-               "<b>200k</b><acodec>aac</acodec><output>$ARG[3]</output><ext>mp4</ext></command></item>\n";
-    if (padding > 0)
-        xml += "<!-- " + std::string(padding, 'x') + " -->\n";
-    return xml + "</QuillfernProfile>\n";
-}
-
 // Ten thousand profiles: the window opens with every one of them in
 // "Style", which then pops up as a scrolled list. A file too large to be a
 // profile list is not read at all and is told as a file that cannot be
@@ -281,8 +268,7 @@ TEST_F(StartupTest, ALongProfileListOpensWithEveryProfileAndAnOversizedFileIsRef
     Destroy();
 
     // Just over the limit.
-    const std::string small = ProfileFile(4);
-    ASSERT_TRUE(WriteFileBytes(profiles, ProfileFile(4, TranscodingProfile::MAX_FILE_SIZE + 1 - small.size() + 10)));
+    ASSERT_TRUE(WriteFileBytes(profiles, ProfileFile(4, TranscodingProfile::MAX_FILE_SIZE)));
     ASSERT_GT(wxFileName::GetSize(profiles), TranscodingProfile::MAX_FILE_SIZE);
     prompts.Clear();
     Start();

@@ -73,15 +73,6 @@ bool MakeClip(const wxString& path, double seconds, const wxString& size, bool a
     return SyncExecute(command, &out, &err, true) == 0 && wxFileName::FileExists(path);
 }
 
-double ProbeDuration(const wxString& path)
-{
-    wxString out, err;
-    const wxString command = "/usr/bin/ffprobe -v error -show_entries format=duration -of csv=p=0 " + CommandLine::Quote(path);
-    if (SyncExecute(command, &out, &err, true) != 0 || out.empty())
-        return -1;
-    return ParseDoubleC(out);
-}
-
 void AppHarness::SetUp()
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {

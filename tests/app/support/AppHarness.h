@@ -3,6 +3,7 @@
 // the build's and creates the main window in it.
 #pragma once
 
+#include "MediaProbe.h"
 #include "OnScreen.h"
 #include "TestEnv.h"
 
@@ -52,8 +53,6 @@ T* FindControl(wxWindow* parent, int id)
 bool MakeClip(const wxString& path, double seconds, const wxString& size = "160x120", bool audio = true,
               int rate = 25);
 
-// The length of a media file in seconds (ffprobe), -1 when unreadable.
-double ProbeDuration(const wxString& path);
 
 class AppHarness : public TempEnvTest
 {
