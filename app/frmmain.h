@@ -231,6 +231,9 @@ public:
     // What the exit handler shows for the step that just ended instead of
     // the usual text (a failure); empty for the usual text.
     wxString stepEndText;
+    // Why the running step was not started (a name its folder cannot take,
+    // a link at its name, parts a join cannot unite); empty when it ran.
+    wxString stepRefusal;
     // ---- end of batch ----
 
     // ---- Preview, players and commands (frmmain_commands.cpp) ----

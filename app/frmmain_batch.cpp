@@ -35,6 +35,7 @@
 #include <wx/utils.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -567,13 +568,103 @@ void DiscardStepOutput(frmMain& w, int step)
         RemovePassLogs();
 }
 
+// The bytes the name of the file in a path takes beyond what its folder
+// can hold in one name; 0 when it fits.
+size_t NameExcess(const wxString& path, long* limit)
+{
+    const wxFileName fn(path);
+    const wxString folder = fn.GetPath().empty() ? wxString(".") : fn.GetPath();
+    *limit = pathconf(FileNames::ToBytes(folder).c_str(), _PC_NAME_MAX);
+    if (*limit <= 0)
+        *limit = NAME_MAX;
+    const size_t bytes = FileNames::ToBytes(fn.GetFullName()).size();
+    return bytes > static_cast<size_t>(*limit) ? bytes - static_cast<size_t>(*limit) : 0;
+}
+
+// The frame rate that a media probe's video description gives ("25 fps",
+// else "25 tbr"); 0 when it gives none.
+double FrameRateOf(const wxString& description)
+{
+    double tbr = 0;
+    for (wxString token : wxSplit(description, ',', '\0')) {
+        token.Trim(true).Trim(false);
+        const double value = ParseDoubleC(token.BeforeLast(' '));
+        if (token.EndsWith(" fps") && value > 0)
+            return value;
+        if (token.EndsWith(" tbr") && value > 0)
+            tbr = value;
+    }
+    return tbr;
+}
+
+// mencoder unites the parts by copying their streams into one AVI file,
+// which holds one frame rate for its picture: parts at other rates lose
+// frames (damaging the copied picture) or drift from their sound. Why the
+// join step cannot be made, from a probe of each part; empty when the
+// parts share one rate (or a rate cannot be read).
+wxString MixedFrameRates(frmMain& w)
+{
+    wxString firstPart;
+    double firstRate = 0;
+    wxArrayString seen;
+    for (int k = 0; k < w.currentStep; ++k) {
+        const wxString part = w.outputFiles[k];
+        if (part.empty() || !HasContent(part) || SameAsAny(part, seen))
+            continue;
+        seen.Add(part);
+        wxString duration, video, audio;
+        w.GetFFMpegInfo(part, &duration, &video, &audio);
+        const double rate = FrameRateOf(video);
+        if (rate <= 0)
+            continue;
+        if (firstRate <= 0) {
+            firstPart = part;
+            firstRate = rate;
+        } else if (std::fabs(rate - firstRate) > 0.001 * firstRate) {
+            return wxString::Format(_("%s runs at %s fps and %s at %s fps; an AVI file holds one frame rate, so "
+                                      "they cannot be joined without converting them again"),
+                                    FileNames::Readable(NameOfPath(firstPart)), FormatDoubleC(firstRate),
+                                    FileNames::Readable(NameOfPath(part)), FormatDoubleC(rate));
+        }
+    }
+    return wxString();
+}
+
+// Why the step at currentStep cannot be made right, found before its tool
+// runs; empty when nothing stands in its way.
+wxString StepRefusal(frmMain& w)
+{
+    const int step = w.currentStep;
+    const wxString name = w.stepNames[step];
+    wxString product = static_cast<size_t>(step) < w.stepProducts.size() ? w.stepProducts[step] : wxString();
+    if (name == "Glim")
+        product = DigestSheetPath(w, step);
+    long limit = 0;
+    const size_t excess = product.empty() ? 0 : NameExcess(product, &limit);
+    if (excess > 0) {
+        return wxString::Format(_("the name of %s is %lu bytes long, %lu more than the %ld its folder can take"),
+                                FileNames::Readable(NameOfPath(product)),
+                                static_cast<unsigned long>(limit + excess), static_cast<unsigned long>(excess), limit);
+    }
+    if (name == "mencoder")
+        return MixedFrameRates(w);
+    return wxString();
+}
+
 // Starts the step at currentStep with the command as it is handed to the
 // converter. A step that must not run ends as one whose tool could not be
 // started, with the same events.
 void StartStep(frmMain& w, const wxString& command)
 {
     w.stepKilled = false;
-    if (!BeginStep(w)) {
+    w.stepRefusal = StepRefusal(w);
+    if (w.stepRefusal.empty() && !BeginStep(w)) {
+        w.stepRefusal = wxString::Format(_("a link stands at %s, and the step does not write through it"),
+                                         FileNames::Readable(NameOfPath(w.stepProducts[w.currentStep])));
+    }
+    // Stop (or a close) during the look at the parts: the step is over
+    // before it began.
+    if (!w.stepRefusal.empty() || w.stopRequested || w.IsClosePending()) {
         const wxString tool = FFmpegConverter::GetCommandNameFromPath(command);
         w.converter->postEvent(ID_FFMPEG_CONVERT_START, tool, ProcLauncherBase::MESSAGE_DEFAULT);
         w.converter->postEvent(ID_FFMPEG_CONVERT_COMPLETE, "Not Used", w.currentStep, EXIT_STATUS_LAUNCH_FAILED);
@@ -594,6 +685,28 @@ void ExecuteStep(frmMain& w, wxString command)
     StartStep(w, command);
 }
 
+// Why the step at currentStep failed, for the status bar: why it was not
+// started, or what its tool said, or what it left.
+wxString FailureReason(const frmMain& w, long exitStatus, bool emptyOutput)
+{
+    if (!w.stepRefusal.empty())
+        return w.stepRefusal;
+    if (exitStatus != 0) {
+        const wxString said = w.converter->GetEndReason();
+        if (!said.empty())
+            return said;
+    }
+    const int step = w.currentStep;
+    const wxString product = static_cast<size_t>(step) < w.stepProducts.size() ? w.stepProducts[step] : wxString();
+    if (UnchangedFileFromBefore(w, step))
+        return _("the tool left the file from before as it was");
+    if (emptyOutput)
+        return _("the tool wrote an empty file");
+    if (!product.empty() && !HasContent(product))
+        return _("the tool wrote no file");
+    return wxString::Format(_("the tool ended with exit code %ld"), exitStatus);
+}
+
 // The batch is over; the exit event that follows names its failures.
 void EndBatch(frmMain& w)
 {
@@ -601,7 +714,7 @@ void EndBatch(frmMain& w)
     if (!w.failedSteps.empty()) {
         wxString list;
         for (const wxString& step : w.failedSteps)
-            list << (list.empty() ? "" : ", ") << step;
+            list << (list.empty() ? "" : "; ") << step;
         w.stepEndText = wxString::Format(_("Failed: %s"), list);
     }
 }
@@ -889,6 +1002,8 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
     // this step, whatever the tool says.
     const bool failed = exitStatus != 0 || (!product.empty() && !HasContent(product)) ||
                         UnchangedFileFromBefore(*this, currentStep);
+    // Said before the step's leftovers are taken back.
+    const wxString reason = failed ? FailureReason(*this, exitStatus, emptyOutput) : wxString();
     if (row >= 0)
         SetStatusCell(*this, row, failed ? _("Failed") : _("Complete"));
     // A step that failed or was cut short leaves nothing half made; what
@@ -919,8 +1034,13 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
     if (failed) {
         const wxString what =
             FileNames::Readable(row >= 0 ? GridText(*this, row, kColumnFileName) : NameOfPath(output));
-        const wxString text = wxString::Format(_("%s failed: %s"), name, what);
-        failedSteps.Add(wxString::Format("%s (%s)", name, what));
+        // A join that was not started has not said so yet.
+        if (IsJoinStep(name) && !stepRefusal.empty()) {
+            Prompts::Message(_("The uniting file making error occurred.") + "\n" + reason, _("Error"),
+                             wxOK | wxICON_EXCLAMATION);
+        }
+        const wxString text = wxString::Format(_("%s failed: %s"), name, what) + ": " + reason;
+        failedSteps.Add(wxString::Format("%s (%s): %s", name, what, reason));
         stepEndText = text;
         ShowStatus(*this, text);
         // The row's later steps build on this one: go on with the next row.

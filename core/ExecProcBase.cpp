@@ -1,24 +1,31 @@
 #include "ExecProcBase.h"
 
 #include "CommandLine.h"
+#include "FileNames.h"
 #include "ProcLauncherBase.h"
 #include "Utils.h"
 
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/regex.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,6 +35,53 @@ constexpr size_t kKeepLimit = 1024 * 1024;
 
 // ID of the fallback poll timer; it never leaves this object.
 constexpr int kPollTimerId = 1;
+
+// How much of the end of each stream stays at hand for the reason of a
+// failure, whether the bytes are kept for taking or dropped.
+constexpr size_t kRecentLimit = 16 * 1024;
+
+std::string LastBytes(const std::string& bytes)
+{
+    return bytes.size() > kRecentLimit ? bytes.substr(bytes.size() - kRecentLimit) : bytes;
+}
+
+// A line that only counts progress: ffmpeg's records ("frame=... time=...",
+// "size=... time=...") and mencoder's ("Pos: ...").
+bool IsProgressRecord(const wxString& line)
+{
+    return line.StartsWith("frame=") || line.StartsWith("size=") || line.StartsWith("Pos:") ||
+           (line.Contains("time=") && line.Contains("bitrate="));
+}
+
+// ffmpeg's and mplayer's last words, which say nothing of why.
+bool SaysNothing(const wxString& line)
+{
+    return line == "Conversion failed!" || line == "Exiting...";
+}
+
+// ffmpeg's lines that follow the line that says why, repeating that
+// something could not be done.
+bool IsFollowUp(const wxString& line)
+{
+    return line.StartsWith("Error initializing output stream") || line.StartsWith("Could not write header for output file");
+}
+
+// The longest reason shown; a longer line is cut.
+constexpr size_t kReasonLimit = 300;
+
+wxString CleanReason(wxString line)
+{
+    // "[psp @ 0x55d0c4a0] ..." names the part of ffmpeg that speaks.
+    static wxRegEx tag("^(\\[[^]]* @ 0x[0-9a-fA-F]+\\] *)+", wxRE_EXTENDED);
+    tag.ReplaceFirst(&line, wxString());
+    // The translator hands every file to ffmpeg as "file:<name>".
+    if (line.StartsWith("file:"))
+        line.Remove(0, 5);
+    line.Trim(true).Trim(false);
+    if (line.length() > kReasonLimit)
+        line = line.Left(kReasonLimit) + wxString::FromUTF8("\xe2\x80\xa6");
+    return line;
+}
 
 }  // namespace
 
@@ -93,6 +147,8 @@ public:
 
     bool HasData() const { return !m_head.empty() || !m_tail.empty(); }
 
+    const std::string& Recent() const { return m_recent; }
+
     std::string Take()
     {
         Pump();
@@ -108,6 +164,13 @@ public:
 private:
     void Append(const char* data, size_t size)
     {
+        if (size >= kRecentLimit) {
+            m_recent.assign(data + size - kRecentLimit, kRecentLimit);
+        } else {
+            m_recent.append(data, size);
+            if (m_recent.size() > 2 * kRecentLimit)
+                m_recent.erase(0, m_recent.size() - kRecentLimit);
+        }
         if (!m_keep)
             return;
         if (m_head.size() < kKeepLimit) {
@@ -131,6 +194,8 @@ private:
     wxEventLoopSource* m_source = nullptr;
     std::string m_head;
     std::string m_tail;
+    // The last bytes that arrived (between kRecentLimit and twice that).
+    std::string m_recent;
 };
 
 bool ExecProcBase::CanStart(const wxArrayString& args)
@@ -304,4 +369,98 @@ std::string ExecProcBase::TakeChildOutput()
 std::string ExecProcBase::TakeChildError()
 {
     return m_errDrain ? m_errDrain->Take() : std::string();
+}
+
+std::string ExecProcBase::RecentChildOutput()
+{
+    if (!m_outDrain)
+        return std::string();
+    m_outDrain->Pump();
+    return LastBytes(m_outDrain->Recent());
+}
+
+std::string ExecProcBase::RecentChildError()
+{
+    if (!m_errDrain)
+        return std::string();
+    m_errDrain->Pump();
+    return LastBytes(m_errDrain->Recent());
+}
+
+wxString ExecProcBase::LastErrorLine(const wxString& text)
+{
+    // Lines end with LF (or CR LF); a piece that ends with a lone CR is a
+    // progress record that the next one overwrites on a console.
+    std::vector<wxString> lines;
+    wxString piece;
+    const size_t n = text.length();
+    for (size_t i = 0; i < n; ++i) {
+        const wxUniChar c = text[i];
+        if (c == '\r' && !(i + 1 < n && text[i + 1] == '\n')) {
+            piece.clear();
+        } else if (c == '\n') {
+            lines.push_back(piece);
+            piece.clear();
+        } else if (c != '\r') {
+            piece += c;
+        }
+    }
+    lines.push_back(piece);
+
+    wxString followUp;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        wxString line = *it;
+        const bool indented = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+        line.Trim(true).Trim(false);
+        if (line.empty() || IsProgressRecord(line) || SaysNothing(line))
+            continue;
+        if (IsFollowUp(line)) {
+            followUp = line;
+            continue;
+        }
+        // ffmpeg indents what it tells of the streams; no reason is among it.
+        if (indented && !followUp.empty())
+            break;
+        return CleanReason(line);
+    }
+    return CleanReason(followUp);
+}
+
+wxString ExecProcBase::WhyCannotStart(const wxString& command)
+{
+    const wxArrayString words = CommandLine::Split(command);
+    if (words.empty() || words[0].empty())
+        return _("the command names no program");
+    const wxString name = words[0];
+    const wxString shown = FileNames::Readable(name);
+    wxString path = name;
+    if (name.Find('/') == wxNOT_FOUND) {
+        path = CommandLine::ResolveProgram(name);
+        if (path == name) {
+            const wxString own = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+            return wxString::Format(_("%s was not found: it was looked for in %s, in %s and in the folders of PATH"),
+                                    shown, FileNames::Readable(own), FileNames::Readable(wxGetCwd()));
+        }
+    }
+    wxFileName fn(path);
+    fn.MakeAbsolute();
+    const wxString full = fn.GetFullPath();
+    const std::string bytes = FileNames::ToBytes(full);
+    struct stat st;
+    if (stat(bytes.c_str(), &st) != 0) {
+        char target[PATH_MAX];
+        const ssize_t len = readlink(bytes.c_str(), target, sizeof target - 1);
+        if (len > 0) {
+            return wxString::Format(_("%s is missing: %s points to %s, which does not exist"), shown,
+                                    FileNames::Readable(full),
+                                    FileNames::Readable(FileNames::FromBytes(std::string(target, len))));
+        }
+        return wxString::Format(_("%s is missing: there is no file %s"), shown, FileNames::Readable(full));
+    }
+    if (S_ISDIR(st.st_mode))
+        return wxString::Format(_("%s cannot be started: %s is a folder"), shown, FileNames::Readable(full));
+    if (access(bytes.c_str(), X_OK) != 0)
+        return wxString::Format(_("%s cannot be started: %s is not an executable file"), shown,
+                                FileNames::Readable(full));
+    return wxString::Format(_("%s cannot be started"), shown);
 }

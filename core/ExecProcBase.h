@@ -55,6 +55,22 @@ public:
     std::string TakeChildOutput();
     std::string TakeChildError();
 
+    // The last bytes (some kB) that arrived on the stream, whether they
+    // were taken, dropped or not yet taken; what a tool said last before it
+    // gave up.
+    std::string RecentChildOutput();
+    std::string RecentChildError();
+
+    // The line of a tool's output that says why it failed: the last line
+    // that is neither a progress record (ended by a lone CR, or ffmpeg's
+    // and mencoder's counters) nor one of ffmpeg's closing lines that only
+    // repeat that it failed. Empty when there is none.
+    static wxString LastErrorLine(const wxString& text);
+
+    // In words for the user, why the program of the command cannot be
+    // started: which program, and where it was looked for.
+    static wxString WhyCannotStart(const wxString& command);
+
     // Whether the program of a prepared argument list can be started (an
     // existing executable file).
     static bool CanStart(const wxArrayString& args);

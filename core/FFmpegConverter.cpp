@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +32,14 @@ void FFmpegProcess::OnTerminate(int pid, int status)
         g_ffmpegProcess = nullptr;
     if (m_launcher) {
         m_launcher->exitStatus = GetExitStatus();
+        m_launcher->endReason.clear();
+        if (GetExitStatus() != 0) {
+            const std::string error = RecentChildError();
+            const std::string output = RecentChildOutput();
+            m_launcher->endReason =
+                FFmpegConverter::EndReason(GetExitStatus(), m_launcher->command, DecodeToolOutput(error.data(), error.size()),
+                                           DecodeToolOutput(output.data(), output.size()));
+        }
         (m_launcher->*m_callback)();
     }
     wxMilliSleep(100);
@@ -99,6 +108,8 @@ void FFmpegConverter::Execute(ConvertParam* param)
     postEvent(ID_FFMPEG_CONVERT_START, tool, MESSAGE_DEFAULT);
     index = param->index;
     durationSeconds = 0;
+    command = param->command;
+    endReason.clear();
 
     if (tool != "mencoder" && tool != "mp4box") {
         g_ffmpegProcess = new FFmpegProcess(this, param->command, &FFmpegConverter::OnCommandTerminate);
@@ -112,19 +123,43 @@ void FFmpegConverter::Execute(ConvertParam* param)
     SynchronousWait wait;
     long status = EXIT_STATUS_LAUNCH_FAILED;
     syncCancelled = false;
+    wxString out;
+    wxString err;
     if (ExecProcBase::CanStart(CommandLine::PrepareArgs(param->command))) {
-        wxString out;
-        wxString err;
         syncRun = &wait;
         status = SyncExecute(param->command, &out, &err, true, &wait);
         syncRun = nullptr;
     }
+    if (status != 0)
+        endReason = EndReason(status, param->command, err, out);
     // A joiner that was stopped, or ended because the program closes,
     // failed, but says nothing: it was asked to end.
-    if (status != 0 && !SynchronousWait::Ending() && !syncCancelled)
-        Prompts::Message(_("The uniting file making error occurred."), _("Error"), wxOK | wxICON_EXCLAMATION);
+    if (status != 0 && !SynchronousWait::Ending() && !syncCancelled) {
+        Prompts::Message(_("The uniting file making error occurred.") + "\n" + endReason, _("Error"),
+                         wxOK | wxICON_EXCLAMATION);
+    }
     exitStatus = status;
     OnCommandTerminate();
+}
+
+wxString FFmpegConverter::EndReason(long status, const wxString& command, const wxString& error,
+                                    const wxString& output)
+{
+    if (status == 0)
+        return wxString();
+    if (status == EXIT_STATUS_LAUNCH_FAILED)
+        return ExecProcBase::WhyCannotStart(command);
+    const wxString tool = GetCommandNameFromPath(command);
+    if (status < 0) {
+        const int signal = static_cast<int>(-status);
+        return wxString::Format(_("%s was ended by signal %d (%s)"), tool, signal, wxString(strsignal(signal)));
+    }
+    wxString said = ExecProcBase::LastErrorLine(error);
+    if (said.empty())
+        said = ExecProcBase::LastErrorLine(output);
+    if (!said.empty())
+        return said;
+    return wxString::Format(_("%s ended with exit code %ld"), tool, status);
 }
 
 void FFmpegConverter::OnCommandTerminate()

@@ -64,6 +64,17 @@ public:
     // synchronous one whose tool has not ended yet.
     bool IsRunning() const;
 
+    // Why the last run that ended failed, in a line for the user: the
+    // tool's own last line of error output, or what the program knows (the
+    // tool could not be started, a signal ended it, its exit code). Empty
+    // after a run that ended with status 0; set before its end events are
+    // posted.
+    wxString GetEndReason() const { return endReason; }
+
+    // The reason of an end with the status (see ProcLauncherBase.h), from
+    // the tool's standard error and output.
+    static wxString EndReason(long status, const wxString& command, const wxString& error, const wxString& output);
+
 private:
     friend class FFmpegProcess;
 
@@ -71,6 +82,8 @@ private:
     wxString progressText;
     long durationSeconds = 0;
     long exitStatus = 0;
+    wxString command;
+    wxString endReason;
     // The wait of the synchronous run under way, which watches its tool;
     // null when there is none.
     SynchronousWait* syncRun = nullptr;

@@ -72,9 +72,12 @@ TEST_F(BatchFaultTest, AFailedConversionTakesBackWhatItWrote)
         ExpectRow(static_cast<int>(k), c.input, c.cell, c.left);
     }
     ExpectInputsUntouched(inputs);
-    EXPECT_EQ(wxString("Failed: ffmpeg (killed.avi), ffmpeg (full.avi), ffmpeg (empty.avi), ffmpeg (missing.avi), "
-                       "ffmpeg (older.avi)"),
-              Status());
+    // Each failure says why: what the tool said last, or what the program
+    // saw of it.
+    EXPECT_EQ("Failed: ffmpeg (killed.avi): tool was ended by signal 9 (Killed); "
+              "ffmpeg (full.avi): No space left on device; ffmpeg (empty.avi): the tool wrote an empty file; "
+              "ffmpeg (missing.avi): the tool wrote no file; ffmpeg (older.avi): tool ended with exit code 1",
+              Status().utf8_string());
 }
 
 TEST_F(BatchFaultTest, BothPassesAreJudgedAndLeaveNoLog)
@@ -107,9 +110,11 @@ TEST_F(BatchFaultTest, BothPassesAreJudgedAndLeaveNoLog)
     EXPECT_EQ(wxString("Complete"), Cell(4));
     EXPECT_EQ("video", ReadFileBytes(out + "/good.mp4"));
     // A failed first pass ends its row: its second pass never ran.
-    EXPECT_EQ(wxString("Failed: ffmpeg(pass 1 of 2) (p1fail.avi), ffmpeg(pass 1 of 2) (p1empty.avi), "
-                       "ffmpeg(pass 2 of 2) (p2fail.avi), ffmpeg(pass 2 of 2) (p2missing.avi)"),
-              Status());
+    EXPECT_EQ("Failed: ffmpeg(pass 1 of 2) (p1fail.avi): tool ended with exit code 1; "
+              "ffmpeg(pass 1 of 2) (p1empty.avi): the tool wrote an empty file; "
+              "ffmpeg(pass 2 of 2) (p2fail.avi): tool ended with exit code 1; "
+              "ffmpeg(pass 2 of 2) (p2missing.avi): the tool wrote no file",
+              Status().utf8_string());
     EXPECT_EQ(std::vector<wxString>{otherCopy}, PassLogsLeft());
     EXPECT_EQ("theirs", ReadFileBytes(otherCopy));
     ExpectInputsUntouched(inputs);
@@ -239,8 +244,11 @@ TEST_F(BatchFaultTest, AFailedJoinTakesBackTheJoinedFile)
     EXPECT_TRUE(wxFileExists(out + "/silent.avi"));
     const std::vector<wxString> messages = Messages();
     ASSERT_EQ(1u, messages.size());
-    EXPECT_EQ(wxString("The uniting file making error occurred."), messages[0]);
-    EXPECT_EQ(wxString("Failed: mencoder (both.avi)"), Status());
+    EXPECT_EQ("The uniting file making error occurred.\nCannot mix video-only files with audio and video files. "
+              "Try -nosound.",
+              messages[0].utf8_string());
+    EXPECT_EQ("Failed: mencoder (both.avi): Cannot mix video-only files with audio and video files. Try -nosound.",
+              Status().utf8_string());
 }
 
 // Under the counter rule the joined file, like the rows' outputs, never

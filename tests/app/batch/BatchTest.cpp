@@ -554,7 +554,9 @@ TEST_F(BatchTest, FailedStepsAreReportedAndTheBatchGoesOn)
     EXPECT_EQ(wxString("Failed"), Cell(0));
     EXPECT_EQ(wxString("Complete"), Cell(1));
     EXPECT_EQ(wxString("Failed"), Cell(2));
-    EXPECT_EQ(wxString("Failed: ffmpeg (bad-exit.avi), ffmpeg (bad-nofile.avi)"), Status());
+    EXPECT_EQ("Failed: ffmpeg (bad-exit.avi): tool ended with exit code 1; "
+              "ffmpeg (bad-nofile.avi): the tool wrote no file",
+              Status().utf8_string());
     // The failed rows' digest photos were not attempted; the good row's was.
     EXPECT_TRUE(wxFileExists(out + "/good.mp4"));
     EXPECT_TRUE(wxFileExists(out + "/good_digest.jpg"));
@@ -575,7 +577,7 @@ TEST_F(BatchTest, EmptyOutputOfTheExtendedBuild)
     ASSERT_EQ(1u, Messages().size());
     EXPECT_EQ(wxString("Try alter mode"), Messages()[0]);
     EXPECT_EQ(wxString("Failed"), Cell(0));
-    EXPECT_EQ(wxString("Failed: ffmpeg (a.avi)"), Status());
+    EXPECT_EQ("Failed: ffmpeg (a.avi): the tool wrote an empty file", Status().utf8_string());
 }
 
 TEST_F(BatchTest, ToolThatCannotStart)
@@ -585,7 +587,8 @@ TEST_F(BatchTest, ToolThatCannotStart)
     ClickConvert();
     ASSERT_TRUE(WaitBatch());
     EXPECT_EQ(wxString("Failed"), Cell(0));
-    EXPECT_EQ(wxString("Failed: ffmpeg (a.avi)"), Status());
+    EXPECT_EQ("Failed: ffmpeg (a.avi): ./tool.sh is missing: there is no file " + env.Work().utf8_string() + "/tool.sh",
+              Status().utf8_string());
 }
 
 TEST_F(BatchTest, HostileNamesConvertEndToEnd)
@@ -684,7 +687,7 @@ TEST_F(BatchTest, ANameWithALineBreakIsConvertedWithoutASheetAndTheReasonIsTold)
         {"in the file name", "two\nlines.avi", "", true,
          "Failed: Glim (two\xef\xbf\xbdlines.avi" + std::string(kReason)},
         {"in the output folder", "plain.avi", "/two\r\nlines", false,
-         "Failed: Glim (plain.avi" + std::string(kReason) + ", Glim (fine.avi" + kReason},
+         "Failed: Glim (plain.avi" + std::string(kReason) + "; Glim (fine.avi" + kReason},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -227,7 +227,8 @@ TEST_F(OutputLinkTest, ALinkThatAppearsAfterPlanningIsNotWrittenThrough)
         EXPECT_EQ(wxString("Complete"), Cell(0));
         EXPECT_EQ(wxString("Failed"), Cell(1));
         ExpectLinkAsItWas(out + "/second.mp4", victim, Target::FILE);
-        EXPECT_EQ(wxString("Failed: ffmpeg (second.avi)"), Status());
+        EXPECT_EQ("Failed: ffmpeg (second.avi): a link stands at second.mp4, and the step does not write through it",
+                  Status().utf8_string());
     }
 }
 

@@ -61,9 +61,11 @@ TEST_F(OverwriteTest, WhatTheToolDidToTheFileFromBeforeDecides)
         EXPECT_FALSE(Exists(out + "/" + wxFileName(c.input).GetName() + ".mp4.new"));
     }
     ExpectInputsUntouched(inputs);
-    EXPECT_EQ(wxString("Failed: ffmpeg (killed.avi), ffmpeg (cut.avi), ffmpeg (replaced.avi), ffmpeg (idle.avi), "
-                       "ffmpeg (refused.avi)"),
-              Status());
+    EXPECT_EQ("Failed: ffmpeg (killed.avi): tool was ended by signal 9 (Killed); "
+              "ffmpeg (cut.avi): tool ended with exit code 1; ffmpeg (replaced.avi): tool ended with exit code 1; "
+              "ffmpeg (idle.avi): the tool left the file from before as it was; "
+              "ffmpeg (refused.avi): tool ended with exit code 1",
+              Status().utf8_string());
 }
 
 // Once the first pass has written over the file from before, the file is

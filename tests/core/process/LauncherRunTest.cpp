@@ -15,6 +15,7 @@
 
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/stdpaths.h>
 
 #include <algorithm>
 #include <csignal>
@@ -99,32 +100,63 @@ TEST_F(LauncherTest, ExitStatusTravelsWithTheCompletionEvents)
     struct Case {
         const char* body;
         long status;
-    } const table[] = {{"exit 0", 0}, {"exit 1", 1}, {"exit 42", 42}, {"kill -9 $$", -9}};
+        const char* reason;  // why the run failed, as the converter has it by its end
+    } const table[] = {
+        {"echo 'a note' >&2; exit 0", 0, ""},
+        {"exit 1", 1, "status ended with exit code 1"},
+        {"echo 'out of luck' >&2; exit 42", 42, "out of luck"},
+        {"echo 'said on standard output'; exit 3", 3, "said on standard output"},
+        {"echo 'last words' >&2; kill -9 $$", -9, "status was ended by signal 9 (Killed)"},
+    };
     FFmpegConverter converter(&owner);
     int n = 0;
     for (const Case& c : table) {
         SCOPED_TRACE(c.body);
+        std::string reason = "not read";
+        owner.onCommand = [&](const wxCommandEvent& e) {
+            if (e.GetId() == kComplete)
+                reason = converter.GetEndReason().utf8_string();
+        };
         Execute(converter, CommandLine::Quote(WriteScript("status", c.body)), n);
         ASSERT_TRUE(WaitFor(kExit, ++n));
         EXPECT_EQ(c.status, owner.events.back().extra);
         EXPECT_EQ(c.status, owner.events[owner.events.size() - 2].extra);
         EXPECT_EQ(n - 1, owner.events[owner.events.size() - 2].value);
+        EXPECT_EQ(c.reason, reason);
     }
 }
 
 TEST_F(LauncherTest, ProgramThatCannotStartEndsTheRunAtOnce)
 {
     WriteFileBytes(env.Work() + "/not-executable", "#!/bin/sh\n");
-    const wxString commands[] = {"./does-not-exist -i x", "./not-executable", "", "\"" + env.Work() + "\""};
+    ASSERT_EQ(symlink("/nowhere/mencoder", (env.Work() + "/dangling").fn_str()), 0);
+    const std::string work = env.Work().utf8_string();
+    const wxString own = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    // The user is told which program is missing and where it was looked
+    // for.
+    const struct {
+        wxString command;
+        std::string reason;
+    } cases[] = {
+        {"./does-not-exist -i x", "./does-not-exist is missing: there is no file " + work + "/does-not-exist"},
+        {"cores/ffmpegzr -i x", "cores/ffmpegzr is missing: there is no file " + work + "/cores/ffmpegzr"},
+        {"./dangling", "./dangling is missing: " + work + "/dangling points to /nowhere/mencoder, which does not exist"},
+        {"Glim-missing.exe -i", "Glim-missing.exe was not found: it was looked for in " + own.utf8_string() + ", in " +
+                                    work + " and in the folders of PATH"},
+        {"./not-executable", "./not-executable cannot be started: " + work + "/not-executable is not an executable file"},
+        {"", "the command names no program"},
+        {"\"" + env.Work() + "\"", work + " cannot be started: " + work + " is a folder"},
+    };
     FFmpegConverter converter(&owner);
     int n = 0;
-    for (const wxString& command : commands) {
-        SCOPED_TRACE(command);
-        Execute(converter, command, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Execute(converter, c.command, 3);
         ASSERT_TRUE(WaitFor(kExit, ++n));
         EXPECT_EQ(EXIT_STATUS_LAUNCH_FAILED, owner.events.back().extra);
         EXPECT_EQ(3, owner.events[owner.events.size() - 2].value);
         EXPECT_FALSE(converter.IsRunning());
+        EXPECT_EQ(c.reason, converter.GetEndReason().utf8_string());
     }
     RunOneTickPeriod();
     EXPECT_EQ(0, owner.Ticks());
@@ -170,6 +202,56 @@ TEST_F(LauncherTest, ChattyToolNeverStallsOnAFullPipe)
     // machine may have split the text over several ticks).
     const auto upTo = texts.begin() + firstAfterWritten + 1;
     EXPECT_NE(std::find(texts.begin(), upTo, "ffmpeg 30.0 % Converted"), upTo);
+}
+
+// Progress is read from standard error while the tool runs, and standard
+// output is dropped: the line that says why the tool gave up is still at
+// hand at its end, after megabytes of either.
+TEST_F(LauncherTest, AFailedRunSaysWhatTheToolSaidLastAfterMuchOutput)
+{
+    struct Case {
+        const char* what;
+        std::string ending;  // the script's last lines
+        const char* reason;
+    } const table[] = {
+        {"on standard error", "echo 'Invalid data found when processing input' >&2\necho 'Conversion failed!' >&2\n",
+         "Invalid data found when processing input"},
+        {"on standard output", "echo 'Cannot open file/device.'\n", "Cannot open file/device."},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        // 2 MB of progress records on standard error, 2 MB on standard
+        // output and the tool's last words, all read by a tick for the
+        // progress before the tool ends.
+        wxRemoveFile("written");
+        wxRemoveFile("ticked");
+        const wxString tool = WriteScript("failing",
+            "printf 'Duration: 00:00:10.00, start\\n' >&2\n"
+            "i=0; while [ $i -lt 40000 ]; do printf 'frame= %d fps=25 time=3.00 bitrate=1.0\\r' $i; i=$((i+1)); "
+            "done >&2\n"
+            "head -c 2000000 /dev/zero | tr '\\0' 'o'; echo\n" + c.ending + ": > written\n" + WaitForFileLine("ticked") + "\nexit 1\n");
+        FFmpegConverter converter(&owner);
+        owner.onTick = [&](const wxTimerEvent&) {
+            double percent;
+            int seconds;
+            const bool written = wxFileName::FileExists("written");
+            converter.GetConvertProgress(&percent, &seconds);
+            if (written)
+                Touch("ticked");
+        };
+        std::string reason;
+        owner.onCommand = [&](const wxCommandEvent& e) {
+            if (e.GetId() == kComplete)
+                reason = converter.GetEndReason().utf8_string();
+        };
+        const size_t before = owner.events.size();
+        Execute(converter, CommandLine::Quote(tool), 0);
+        ASSERT_TRUE(RunUntil([&] { return owner.events.size() > before && owner.events.back().id == kExit; }));
+        EXPECT_EQ(1, owner.events.back().extra);
+        EXPECT_EQ(c.reason, reason);
+        owner.onTick = nullptr;
+        owner.onCommand = nullptr;
+    }
 }
 
 // Ticks of a run whose tool writes in steps that the test sets going: what
@@ -403,20 +485,27 @@ TEST_F(LauncherTest, LauncherDestroyedWhileAChildRunsLeavesNothingBehind)
 TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
 {
     wxMkdir(env.Work() + "/cores");
+    const std::string work = env.Work().utf8_string();
     struct Case {
         const char* tool;
         const char* body;  // null: no such program
         long status;
-        bool message;
+        std::string message;  // empty: none
     } const table[] = {
-        {"mp4box", "echo joined; echo note >&2", 0, false},
-        {"mp4box", "exit 1", 1, true},
-        {"mencoder", "exit 2", 2, true},
-        {"mencoder", nullptr, EXIT_STATUS_LAUNCH_FAILED, true},
+        {"mp4box", "echo joined; echo note >&2", 0, ""},
+        {"mp4box", "exit 1", 1, "The uniting file making error occurred.\nmp4box ended with exit code 1"},
+        {"mp4box", "printf 'frame=  1 time=0.04\\r' >&2; echo 'mp4box: joining failed: No space left on device' >&2; exit 1",
+         1, "The uniting file making error occurred.\nmp4box: joining failed: No space left on device"},
+        {"mencoder", "echo 'Pos: 1.0s\\r'; echo 'Cannot open file/device.' >&2; echo Exiting...; exit 2", 2,
+         "The uniting file making error occurred.\nCannot open file/device."},
+        {"mencoder", nullptr, EXIT_STATUS_LAUNCH_FAILED,
+         "The uniting file making error occurred.\ncores/mencoder is missing: there is no file " + work +
+             "/cores/mencoder"},
     };
     int n = 0;
     for (const Case& c : table) {
         SCOPED_TRACE(c.body ? c.body : "missing");
+        SCOPED_TRACE(c.tool);
         if (wxFileName::FileExists(env.Work() + "/cores/" + c.tool))
             wxRemoveFile(env.Work() + "/cores/" + c.tool);
         // A tool that succeeds runs until the start event has been handled,
@@ -452,10 +541,10 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
         EXPECT_EQ(9, complete.value);
         EXPECT_EQ("Not Used", complete.text);
         EXPECT_EQ(c.status, complete.extra);
-        if (c.message) {
+        if (!c.message.empty()) {
             ASSERT_EQ(1u, prompts.Calls().size());
             EXPECT_EQ(ScriptedPrompts::MESSAGE, prompts.Calls()[0].kind);
-            EXPECT_EQ("The uniting file making error occurred.", prompts.Calls()[0].message);
+            EXPECT_EQ(c.message, prompts.Calls()[0].message.utf8_string());
             EXPECT_EQ("Error", prompts.Calls()[0].caption);
             EXPECT_EQ(wxOK | wxICON_EXCLAMATION, prompts.Calls()[0].style);
         } else {

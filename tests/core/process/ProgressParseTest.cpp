@@ -138,3 +138,52 @@ TEST(CommandName, ToolNameOfACommandLine)
 }
 
 }  // namespace
+
+// What the user is told of a tool that failed: the line of its output that
+// says why, as ffmpeg, mencoder and the stand-in tools write their output.
+TEST(ToolOutput, TheReasonIsTheLastLineThatSaysWhy)
+{
+    struct Case {
+        const char* what;
+        const char* output;
+        const char* reason;
+    } const table[] = {
+        {"ffmpeg's muxer, then its closing lines",
+         "Stream mapping:\n  Stream #0.0 -> #0:0 (mpeg4 (native) -> mpeg4 (native))\n"
+         "[psp @ 0x56192c832680] PSP mode need one video and one audio stream\n"
+         "Could not write header for output file #0 (incorrect codec parameters ?): Invalid argument\n"
+         "Error initializing output stream 0:0 -- \nConversion failed!\n",
+         "PSP mode need one video and one audio stream"},
+        {"a closing line after what ffmpeg tells of the streams",
+         "Output #0, mp4, to 'file:x.mp4':\n  Stream #0:0: Video: mpeg4\n"
+         "Could not write header for output file #0 (incorrect codec parameters ?): Invalid argument\n"
+         "Conversion failed!\n",
+         "Could not write header for output file #0 (incorrect codec parameters ?): Invalid argument"},
+        {"a file the translator names", "  Duration: 00:00:01.00\nfile:/out/x.mp4: Permission denied\n",
+         "/out/x.mp4: Permission denied"},
+        {"progress records, then the error",
+         "frame=   10 fps=0.0 time=0.40 bitrate=1\rframe=   20 fps=0.0 time=0.80 bitrate=1\r"
+         "av_interleaved_write_frame(): No space left on device\n"
+         "frame=   25 fps=0.0 q=-1.0 Lsize= 1kB time=1.00 bitrate= 2.0kbits/s speed=1x    \n"
+         "Conversion failed!\n",
+         "av_interleaved_write_frame(): No space left on device"},
+        {"an unfinished progress record at the end", "Unknown encoder 'foo'\nframe=    1 fps=0.0 time=0.04\r",
+         "Unknown encoder 'foo'"},
+        {"mencoder's status records and its end", "Pos:   0.0s      1f\rPos:   0.1s      2f\r\nExiting...\n", ""},
+        {"mencoder", "File not found: 'b.avi'\nFailed to open b.avi.\nCannot open file/device.\n\n",
+         "Cannot open file/device."},
+        {"a stand-in tool", "Glim: cannot read '/in/a.avi'\r\n", "Glim: cannot read '/in/a.avi'"},
+        {"no line end at all", "mp4box: no output file (-new)", "mp4box: no output file (-new)"},
+        {"nothing", "", ""},
+        {"only blank lines", "\n  \n\r\n", ""},
+        {"only closing lines", "Conversion failed!\nExiting...\n", ""},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.reason, ExecProcBase::LastErrorLine(wxString::FromUTF8(c.output)).utf8_string());
+    }
+    // A very long line is cut.
+    const wxString said = ExecProcBase::LastErrorLine(wxString('x', 5000) + "\n");
+    EXPECT_LT(said.length(), 400u);
+    EXPECT_TRUE(said.StartsWith("xxxx"));
+}
