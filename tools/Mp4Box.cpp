@@ -1,15 +1,24 @@
 // cores/mp4box: joins media files one after the other without re-encoding,
 // as "-tmp DIR -add FIRST -cat NEXT ... -new OUTPUT". The inputs are only
 // read; the output appears under its name only when the join succeeded.
+// Every part keeps its own timing: parts whose streams count time in other
+// units are first copied into a common unit where the output can hold
+// that (the MP4 family); where it cannot, the join is refused.
 #include "ToolProcess.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +60,160 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The first line of a text, without its line end.
+std::string FirstLine(const std::string& text)
+{
+    const size_t start = text.find_first_not_of("\r\n");
+    if (start == std::string::npos)
+        return std::string();
+    return text.substr(start, text.find_first_of("\r\n", start) - start);
+}
+
+// What ffprobe says of one stream of a part.
+struct Stream
+{
+    std::map<std::string, std::string> fields;
+    std::string Get(const std::string& key) const
+    {
+        const auto it = fields.find(key);
+        return it == fields.end() ? std::string() : it->second;
+    }
+};
+
+struct Part
+{
+    std::string path;
+    std::vector<Stream> streams;
+};
+
+// The kinds of streams a part holds, which every part of a join must share.
+std::string Layout(const Part& part)
+{
+    std::string layout;
+    for (const Stream& s : part.streams) {
+        for (const char* key : {"codec_type", "codec_name", "width", "height", "sample_rate", "channels"})
+            layout += s.Get(key) + ",";
+        layout += "\n";
+    }
+    return layout;
+}
+
+// Reads the part's streams; false (with the reason) when it is no media.
+bool ProbePart(const std::string& path, Part* part, std::string* why)
+{
+    std::string out, err;
+    const int rc = tools::RunCapture({tools::FfprobePath(), "-v", "error", "-show_entries",
+                                      "stream=codec_type,codec_name,width,height,sample_rate,channels,time_base,"
+                                      "avg_frame_rate",
+                                      "-of", "compact=p=0", "file:" + path},
+                                     &out, &err);
+    part->path = path;
+    size_t from = 0;
+    while (rc == 0 && from < out.size()) {
+        size_t end = out.find('\n', from);
+        if (end == std::string::npos)
+            end = out.size();
+        const std::string line = out.substr(from, end - from);
+        from = end + 1;
+        if (line.empty())
+            continue;
+        Stream stream;
+        size_t at = 0;
+        while (at <= line.size()) {
+            size_t bar = line.find('|', at);
+            if (bar == std::string::npos)
+                bar = line.size();
+            const std::string field = line.substr(at, bar - at);
+            const size_t eq = field.find('=');
+            if (eq != std::string::npos)
+                stream.fields[field.substr(0, eq)] = field.substr(eq + 1);
+            at = bar + 1;
+        }
+        part->streams.push_back(stream);
+    }
+    if (rc != 0 || part->streams.empty()) {
+        const std::string said = FirstLine(err);
+        *why = said.empty() ? std::string() : ": " + said;
+        return false;
+    }
+    return true;
+}
+
+// A time base "num/den" in lowest terms; false when it is none.
+bool ReadTimeBase(const std::string& text, uint64_t* num, uint64_t* den)
+{
+    const size_t slash = text.find('/');
+    long n = 0, d = 0;
+    if (slash == std::string::npos || !tools::ParseInt(text.substr(0, slash), &n) ||
+        !tools::ParseInt(text.substr(slash + 1), &d) || n <= 0 || d <= 0)
+        return false;
+    const uint64_t g = std::gcd(static_cast<uint64_t>(n), static_cast<uint64_t>(d));
+    *num = static_cast<uint64_t>(n) / g;
+    *den = static_cast<uint64_t>(d) / g;
+    return true;
+}
+
+// A frame rate "num/den" as people write it: "25", "29.97".
+std::string ReadableRate(const std::string& rate)
+{
+    uint64_t num = 0, den = 0;
+    if (!ReadTimeBase(rate, &num, &den))
+        return rate;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(num) / static_cast<double>(den));
+    std::string shown = text;
+    shown.erase(shown.find_last_not_of('0') + 1);
+    if (!shown.empty() && shown.back() == '.')
+        shown.pop_back();
+    return shown;
+}
+
+// Outputs whose tracks may count time in any unit the join chooses.
+bool HoldsAnyTimeScale(const std::string& output)
+{
+    const size_t dot = output.rfind('.');
+    const size_t slash = output.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    std::string ext = output.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* known : {"mp4", "m4v", "m4a", "mov", "3gp", "3g2", "f4v"})
+        if (ext == known)
+            return true;
+    return false;
+}
+
+// Runs ffmpeg to its end, passing on what it says; false when it failed,
+// with its first error line in *said.
+bool RunFfmpeg(const std::vector<std::string>& args, std::string* said, int* status)
+{
+    std::vector<std::string> command{tools::FfmpegPath(), "-nostdin", "-hide_banner", "-nostats", "-v", "error"};
+    command.insert(command.end(), args.begin(), args.end());
+    int errFd = -1;
+    const pid_t pid = tools::Spawn(command, nullptr, &errFd);
+    if (pid < 0) {
+        *said = "cannot run " + command[0];
+        *status = W_EXITCODE(127, 0);
+        return false;
+    }
+    std::string errors;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(errFd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        tools::WriteAll(STDERR_FILENO, buf, static_cast<size_t>(n));
+        if (errors.size() < 65536)
+            errors.append(buf, static_cast<size_t>(n));
+    }
+    close(errFd);
+    *status = tools::Wait(pid);
+    *said = FirstLine(errors);
+    return WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && tools::CaughtSignal() == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -90,21 +253,75 @@ int main(int argc, char** argv)
 
     // Every input must open as media, and all must hold the same kinds of
     // streams: a join of unlike files is no file at all.
-    std::string layout;
+    std::vector<Part> parts;
     for (const std::string& in : inputs) {
-        std::string streams;
-        const int rc = tools::RunCapture(
-            {tools::FfprobePath(), "-v", "error", "-show_entries",
-             "stream=codec_type,codec_name,width,height,sample_rate,channels", "-of", "csv=p=0",
-             "file:" + in},
-            &streams, nullptr);
-        if (rc != 0 || streams.empty())
-            return Fail("'" + in + "' is not a media file");
-        if (layout.empty())
-            layout = streams;
-        else if (streams != layout)
+        Part part;
+        std::string why;
+        if (!ProbePart(in, &part, &why))
+            return Fail("'" + in + "' is not a media file" + why);
+        if (!parts.empty() && Layout(part) != Layout(parts.front()))
             return Fail("'" + in + "' holds other streams than '" + inputs.front() + "'");
+        parts.push_back(part);
     }
+
+    // The joined streams count time in the unit of the first part's: parts
+    // that count in another would play at the wrong speed and drift from
+    // their sound.
+    const Part& first = parts.front();
+    bool sameUnits = true;
+    for (const Part& part : parts) {
+        for (size_t k = 0; k < part.streams.size(); ++k)
+            sameUnits = sameUnits && part.streams[k].Get("time_base") == first.streams[k].Get("time_base");
+    }
+    // The unit that every picture's timing fits in exactly, when another
+    // one is needed.
+    uint64_t scale = 0;
+    if (!sameUnits) {
+        for (const Part& part : parts) {
+            for (size_t k = 0; k < part.streams.size(); ++k) {
+                const Stream& s = part.streams[k];
+                const bool video = s.Get("codec_type") == "video";
+                if (!video && s.Get("time_base") != first.streams[k].Get("time_base"))
+                    return Fail("'" + part.path + "' keeps the time of its " + s.Get("codec_type") + " in other units (" +
+                                s.Get("time_base") + ") than '" + first.path + "' (" +
+                                first.streams[k].Get("time_base") + "); they cannot be joined without converting them again");
+                uint64_t num = 0, den = 0;
+                if (!video)
+                    continue;
+                if (!ReadTimeBase(s.Get("time_base"), &num, &den))
+                    return Fail("'" + part.path + "' gives no time base for its picture");
+                scale = scale == 0 ? den : std::lcm(scale, den);
+                if (scale > INT32_MAX)
+                    return Fail("the pictures of the parts keep their time in units that no one track can hold; they "
+                                "cannot be joined without converting them again");
+            }
+        }
+        if (!HoldsAnyTimeScale(output)) {
+            std::string rates;
+            for (const Part& part : parts) {
+                for (const Stream& s : part.streams) {
+                    if (s.Get("codec_type") == "video") {
+                        rates += (rates.empty() ? "" : ", ") + ("'" + part.path + "' " +
+                                 ReadableRate(s.Get("avg_frame_rate")) + " fps");
+                        break;
+                    }
+                }
+            }
+            return Fail("the parts' pictures run at other rates or in other time units (" + rates +
+                        "), and the output's format holds one rate for its picture; they cannot be joined without "
+                        "converting them again");
+        }
+    }
+
+    // Written beside the output under a private name, renamed when complete;
+    // the name keeps the output's extension, which picks the container.
+    const size_t slash = output.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    const std::string partial =
+        dir + ".mp4box-" + std::to_string(getpid()) + (dot == std::string::npos ? "" : name.substr(dot));
+    const std::string shownDir = dir.empty() ? "." : dir.substr(0, dir.size() == 1 ? 1 : dir.size() - 1);
 
     if (tmpDir.empty()) {
         const char* t = std::getenv("TMPDIR");
@@ -117,43 +334,89 @@ int main(int argc, char** argv)
     if (listFd < 0)
         return Fail("cannot write the list file in '" + tmpDir + "': " + std::strerror(errno));
     listPath = pattern.data();
-    std::string list = "ffconcat version 1.0\n";
-    for (const std::string& in : inputs)
-        list += ListEntry(Absolute(in));
-    const bool listWritten = tools::WriteAll(listFd, list.data(), list.size());
-    close(listFd);
-    if (!listWritten) {
-        unlink(listPath.c_str());
-        return Fail("cannot write the list file '" + listPath + "'");
-    }
-
-    // Written beside the output under a private name, renamed when complete;
-    // the name keeps the output's extension, which picks the container.
-    const size_t slash = output.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : output.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
-    const std::string partial = dir + ".mp4box-" + std::to_string(getpid()) + "-" + name;
 
     // Stopped, the joiner leaves neither its list nor a partial file, even
     // when it is killed before its ffmpeg has ended.
     tools::RemoveOnSignal(listPath);
     tools::RemoveOnSignal(partial);
     tools::ForwardSignals();
-    const std::vector<std::string> command{
-        tools::FfmpegPath(), "-nostdin", "-hide_banner", "-y", "-f", "concat", "-safe", "0",
-        "-i", "file:" + listPath, "-map", "0", "-c", "copy", "file:" + partial};
-    const pid_t pid = tools::Spawn(command, nullptr, nullptr);
-    const int status = pid < 0 ? W_EXITCODE(127, 0) : tools::Wait(pid);
-    unlink(listPath.c_str());
+    const auto failAndClean = [&](const std::string& message) {
+        unlink(listPath.c_str());
+        unlink(partial.c_str());
+        return Fail(message);
+    };
 
-    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && tools::CaughtSignal() == 0;
+    // The output's folder must take a new file.
+    const int probeFd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (probeFd < 0) {
+        const std::string why = std::strerror(errno);
+        close(listFd);
+        unlink(listPath.c_str());
+        return Fail("cannot write into the folder '" + shownDir + "': " + why);
+    }
+    close(probeFd);
+
+    // The parts in the common unit: copies without a name (a stop leaves
+    // nothing of them), which ffmpeg reaches through /dev/fd.
+    std::vector<std::string> sources;
+    std::vector<int> copies;
+    const std::string timescale = std::to_string(scale);
+    for (const Part& part : parts) {
+        if (scale == 0) {
+            sources.push_back(Absolute(part.path));
+            continue;
+        }
+        std::string copyPattern = dir + ".mp4box-part-XXXXXX";
+        std::vector<char> chars(copyPattern.begin(), copyPattern.end());
+        chars.push_back('\0');
+        const int copy = mkstemp(chars.data());
+        if (copy < 0) {
+            close(listFd);
+            return failAndClean("cannot write into the folder '" + shownDir + "': " + std::strerror(errno));
+        }
+        unlink(chars.data());
+        copies.push_back(copy);
+        const std::string through = "/dev/fd/" + std::to_string(copy);
+        std::string said;
+        int status = 0;
+        if (!RunFfmpeg({"-y", "-i", "file:" + part.path, "-map", "0", "-c", "copy", "-video_track_timescale",
+                        timescale, "-f", "mov", "file:" + through},
+                       &said, &status)) {
+            close(listFd);
+            if (WIFSIGNALED(status)) {
+                unlink(listPath.c_str());
+                unlink(partial.c_str());
+                tools::ExitLike(status);
+            }
+            return failAndClean("cannot copy '" + part.path + "' for the join" + (said.empty() ? "" : ": " + said));
+        }
+        sources.push_back(through);
+    }
+
+    std::string list = "ffconcat version 1.0\n";
+    for (const std::string& source : sources)
+        list += ListEntry(source);
+    const bool listWritten = tools::WriteAll(listFd, list.data(), list.size());
+    close(listFd);
+    if (!listWritten)
+        return failAndClean("cannot write the list file '" + listPath + "'");
+
+    std::vector<std::string> args{"-y", "-f", "concat", "-safe", "0", "-i", "file:" + listPath, "-map", "0", "-c", "copy"};
+    if (scale != 0)
+        args.insert(args.end(), {"-video_track_timescale", timescale});
+    args.push_back("file:" + partial);
+    std::string said;
+    int status = 0;
+    const bool ok = RunFfmpeg(args, &said, &status);
+    unlink(listPath.c_str());
+    for (int copy : copies)
+        close(copy);
+
     if (!ok) {
         unlink(partial.c_str());
-        if (pid < 0)
-            return Fail("cannot run " + command[0]);
         if (WIFSIGNALED(status))
             tools::ExitLike(status);
-        return Fail("joining failed");
+        return Fail("joining failed" + (said.empty() ? std::string() : ": " + said));
     }
     if (rename(partial.c_str(), output.c_str()) != 0) {
         const std::string why = std::strerror(errno);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -73,6 +75,132 @@ TEST_F(Mp4BoxTest, JoinsClipsIntoTheSumOfTheirLengths)
     EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
     EXPECT_EQ(Listing(std::string(env.Work().utf8_str())),
               (std::vector<std::string>{"a.mp4", "b.mp4", "joined.mp4"}));
+}
+
+// Parts made at other frame rates: the joined picture and sound each last
+// as long as the parts together, and every part's frames keep their own
+// spacing.
+TEST_F(Mp4BoxTest, PartsAtOtherFrameRatesKeepTheirOwnTiming)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> rates;  // of the parts, as ffmpeg takes them
+        std::string ext;
+        std::vector<std::string> codecs;
+    } cases[] = {
+        {"MPEG-4 in MP4", {"25", "30"}, "mp4", {"-vcodec", "mpeg4", "-acodec", "aac"}},
+        {"three parts, one of them NTSC", {"30", "25", "30000/1001"}, "mp4", {"-vcodec", "mpeg4", "-acodec", "aac"}},
+        {"H.264 with reordered frames", {"25", "30"}, "mp4", {"-vcodec", "libx264", "-acodec", "aac"}},
+        {"Flash video", {"25", "30"}, "flv", {"-vcodec", "flv", "-acodec", "libmp3lame", "-ar", "44100"}},
+    };
+    const double seconds = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{"-tmp", Home()};
+        std::vector<double> rates;
+        for (size_t k = 0; k < c.rates.size(); ++k) {
+            const std::string part = Work("part" + std::to_string(k) + "." + c.ext);
+            std::vector<std::string> make{"-f", "lavfi", "-i", "testsrc=s=160x120:r=" + c.rates[k] + ":d=2",
+                                          "-f", "lavfi", "-i", "sine=d=2"};
+            make.insert(make.end(), c.codecs.begin(), c.codecs.end());
+            MakeClip(part, make);
+            args.insert(args.end(), {k == 0 ? "-add" : "-cat", part});
+            const size_t slash = c.rates[k].find('/');
+            rates.push_back(slash == std::string::npos
+                                ? std::atof(c.rates[k].c_str())
+                                : std::atof(c.rates[k].substr(0, slash).c_str()) /
+                                      std::atof(c.rates[k].substr(slash + 1).c_str()));
+        }
+        const std::string out = Work("joined." + c.ext);
+        args.insert(args.end(), {"-new", out});
+        const RunResult r = RunTool(Tool("mp4box"), args);
+        ASSERT_EQ(r.status, 0) << r.err;
+
+        // As the file says, or, where it says nothing, as its packets last.
+        const MediaInfo m = Probe(out);
+        const double total = seconds * static_cast<double>(rates.size());
+        EXPECT_NEAR(m.videoDuration > 0 ? m.videoDuration : StreamSpan(out, "v"), total, 0.1);
+        EXPECT_NEAR(m.audioDuration > 0 ? m.audioDuration : StreamSpan(out, "a"), total, 0.1);
+        const std::vector<double> times = FrameTimes(out);
+        size_t from = 0;
+        for (size_t k = 0; k < rates.size(); ++k) {
+            SCOPED_TRACE("part " + std::to_string(k));
+            const size_t frames = static_cast<size_t>(std::lround(seconds * rates[k]));
+            ASSERT_LE(from + frames, times.size());
+            for (size_t f = from + 1; f < from + frames; ++f)
+                ASSERT_NEAR(times[f] - times[f - 1], 1 / rates[k], 0.0015) << "frame " << f;
+            from += frames;
+        }
+        EXPECT_EQ(from, times.size());
+        // The copies made for the join leave nothing behind.
+        EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
+        std::vector<std::string> left;
+        for (const std::string& name : Listing(std::string(env.Work().utf8_str())))
+            if (name.rfind(".mp4box", 0) == 0)
+                left.push_back(name);
+        EXPECT_EQ(left, std::vector<std::string>{});
+        for (const std::string& name : Listing(std::string(env.Work().utf8_str())))
+            unlink(Work(name).c_str());
+    }
+}
+
+// AVI holds one frame rate for its picture: parts at other rates cannot be
+// joined by copying their streams, and the joiner says why; parts at one
+// rate join.
+TEST_F(Mp4BoxTest, AJoinThatCannotKeepEachPartsTimingIsRefused)
+{
+    for (const char* rate : {"25", "30"})
+        MakeClip(Work(std::string("r") + rate + ".avi"),
+                 {"-f", "lavfi", "-i", std::string("testsrc=s=160x120:d=1:r=") + rate, "-f", "lavfi", "-i", "sine=d=1",
+                  "-vcodec", "mpeg4", "-acodec", "libmp3lame", "-ar", "44100"});
+    const std::string out = Work("joined.avi");
+    const RunResult r = RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", Work("r25.avi"), "-cat", Work("r30.avi"),
+                                                 "-new", out});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("mp4box: the parts' pictures run at other rates or in other time units ('" + Work("r25.avi") +
+                         "' 25 fps, '" + Work("r30.avi") + "' 30 fps)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("cannot be joined without converting them again"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(out));
+    EXPECT_EQ(Listing(std::string(env.Work().utf8_str())), (std::vector<std::string>{"r25.avi", "r30.avi"}));
+    EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
+
+    const RunResult same = RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", Work("r25.avi"), "-cat", Work("r25.avi"),
+                                                    "-new", out});
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_NEAR(Probe(out).videoDuration, 2.0, 0.1);
+}
+
+// A normal user's join into a folder that user cannot write: the joiner
+// names the folder, not a file of its own there.
+TEST_F(Mp4BoxTest, AFolderThatCannotBeWrittenIsNamed)
+{
+    const bool root = geteuid() == 0;
+    const std::string user = std::string(env.Root().utf8_str()) + "/user";
+    const std::string locked = user + "/locked";
+    ASSERT_EQ(chmod(env.Root().fn_str(), 0711), 0);
+    ASSERT_EQ(mkdir(user.c_str(), 0700), 0);
+    ASSERT_TRUE(CopyFile(Part(1), user + "/a.mp4"));
+    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+    std::vector<std::string> args{Tool("mp4box"), "-tmp", user, "-add", user + "/a.mp4", "-cat", user + "/a.mp4",
+                                  "-new", locked + "/joined.mp4"};
+    std::string program = args.front();
+    if (root) {
+        // Root writes into any folder: the joiner runs as nobody.
+        for (const std::string& path : {user, user + "/a.mp4", locked})
+            ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        program = "/usr/bin/setpriv";
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
+    } else {
+        args.erase(args.begin());
+    }
+    const RunResult r = RunTool(program, args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err, "mp4box: cannot write into the folder '" + locked + "': " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(Listing(locked), std::vector<std::string>{});
+    EXPECT_EQ(Listing(user), (std::vector<std::string>{"a.mp4", "locked"}));
 }
 
 TEST_F(Mp4BoxTest, FailsCleanlyAndTouchesNothing)
@@ -167,17 +295,21 @@ TEST_F(Mp4BoxTest, HostileNamesJoin)
 
 // Stopped while its ffmpeg writes, the joiner leaves no partial file in the
 // output's folder, even when it is killed before that ffmpeg has ended (a
-// stop ends the whole group with SIGKILL shortly after SIGTERM).
+// stop ends the whole group with SIGKILL shortly after SIGTERM); nor does it
+// leave the copies it makes of parts at other frame rates.
 TEST_F(Mp4BoxTest, AStoppedJoinLeavesNoPartialFileEvenWhenKilled)
 {
-    const std::string a = Work("a.mp4"), out = Work("joined.mp4");
+    const std::string a = Work("a.mp4"), b = Work("b.mp4"), out = Work("joined.mp4");
     ASSERT_TRUE(CopyFile(Part(1), a));
-    // An ffmpeg that writes a partial file and is slow to end on SIGTERM.
-    const std::string hold = Work("hold");
-    ASSERT_TRUE(WriteFileBytes(env.Work() + "/hold", ""));
+    MakeClip(b, {"-f", "lavfi", "-i", "testsrc=s=160x120:r=30:d=1", "-f", "lavfi", "-i", "sine=d=1", "-vcodec",
+                 "libx264", "-acodec", "aac"});
+    // An ffmpeg that writes a partial file, says that it runs, and is slow
+    // to end on SIGTERM.
+    const std::string hold = Work("hold"), running = Work("running");
     const std::string ffmpeg = Work("slow-ffmpeg");
     ASSERT_TRUE(WriteFileBytes(env.Work() + "/slow-ffmpeg",
-                               "#!/bin/sh\ntrap '' TERM\nfor last; do :; done\necho partial > \"${last#file:}\"\n" +
+                               "#!/bin/sh\ntrap '' TERM\nfor last; do :; done\necho partial > \"${last#file:}\"\n"
+                               ": > '" + running + "'\n" +
                                    ShellWaitWhile("[ -e '" + hold + "' ]")));
     ASSERT_EQ(chmod(ffmpeg.c_str(), 0755), 0);
     // Probing the inputs still takes the real ffprobe.
@@ -186,19 +318,25 @@ TEST_F(Mp4BoxTest, AStoppedJoinLeavesNoPartialFileEvenWhenKilled)
     auto partials = [&] {
         int n = 0;
         for (const std::string& name : Listing(folder))
-            n += name.rfind(".mp4box-", 0) == 0;
+            n += name.rfind(".mp4box", 0) == 0;
         return n;
     };
-    const pid_t joiner = tools::Spawn({Tool("mp4box"), "-tmp", Home(), "-add", a, "-cat", a, "-new", out}, nullptr,
-                                      nullptr);
-    ASSERT_GT(joiner, 0);
-    ASSERT_TRUE(WaitUntil([&] { return partials() == 1; })) << "no partial file was written";
-    kill(joiner, SIGTERM);
-    EXPECT_TRUE(WaitUntil([&] { return partials() == 0; })) << "the partial file stays while ffmpeg runs";
-    kill(joiner, SIGKILL);
-    tools::Wait(joiner);
-    unlink(hold.c_str());
-    EXPECT_EQ(partials(), 0);
-    EXPECT_FALSE(Exists(out));
-    EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
+    for (const std::string& second : {a, b}) {
+        SCOPED_TRACE(second == a ? "one frame rate" : "two frame rates");
+        ASSERT_TRUE(WriteFileBytes(env.Work() + "/hold", ""));
+        unlink(running.c_str());
+        const pid_t joiner = tools::Spawn({Tool("mp4box"), "-tmp", Home(), "-add", a, "-cat", second, "-new", out},
+                                          nullptr, nullptr);
+        ASSERT_GT(joiner, 0);
+        ASSERT_TRUE(WaitUntil([&] { return Exists(running); })) << "ffmpeg did not run";
+        EXPECT_EQ(partials(), 1) << "no partial file was written";
+        kill(joiner, SIGTERM);
+        EXPECT_TRUE(WaitUntil([&] { return partials() == 0; })) << "the partial file stays while ffmpeg runs";
+        kill(joiner, SIGKILL);
+        tools::Wait(joiner);
+        unlink(hold.c_str());
+        EXPECT_EQ(partials(), 0);
+        EXPECT_FALSE(Exists(out));
+        EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
+    }
 }

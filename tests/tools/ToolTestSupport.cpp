@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -100,11 +101,49 @@ MediaInfo Probe(const std::string& path)
             info.audioCodec = f["codec_name"];
             info.sampleRate = std::atoi(f["sample_rate"].c_str());
             info.channels = std::atoi(f["channels"].c_str());
+            info.audioDuration = std::atof(f["duration"].c_str());
         } else if (!isStream && f.count("duration")) {
             info.duration = std::atof(f["duration"].c_str());
         }
     }
     return info;
+}
+
+std::vector<double> FrameTimes(const std::string& path)
+{
+    const RunResult r = RunTool("/usr/bin/ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                     "packet=pts_time", "-of", "csv=p=0", "file:" + path});
+    std::vector<double> times;
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line != "N/A")
+            times.push_back(std::atof(line.c_str()));
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+double StreamSpan(const std::string& path, const std::string& kind)
+{
+    const RunResult r = RunTool("/usr/bin/ffprobe", {"-v", "error", "-select_streams", kind + ":0", "-show_entries",
+                                                     "packet=pts_time,duration_time", "-of", "csv=p=0",
+                                                     "file:" + path});
+    double first = 0, last = 0;
+    bool any = false;
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos)
+            continue;
+        const double start = std::atof(line.substr(0, comma).c_str());
+        const double end = start + std::atof(line.substr(comma + 1).c_str());
+        first = any ? std::min(first, start) : start;
+        last = any ? std::max(last, end) : end;
+        any = true;
+    }
+    return last - first;
 }
 
 Frame::Frame(const std::string& path, double at)

@@ -28,11 +28,20 @@ struct MediaInfo
     int width = 0, height = 0;
     double duration = 0;        // of the file
     double videoDuration = 0;   // of the first video stream
+    double audioDuration = 0;   // of the first audio stream
     std::string videoCodec, audioCodec, profile, tag, aspect, frameRate;
     int level = 0, sampleRate = 0, channels = 0;
     long long frames = 0;
 };
 MediaInfo Probe(const std::string& path);
+
+// The times of the frames of the first video stream, in seconds, in the
+// order they are shown.
+std::vector<double> FrameTimes(const std::string& path);
+
+// How long the first stream of a kind ("v" or "a") plays, by its packets:
+// from the first one's start to the last one's end.
+double StreamSpan(const std::string& path, const std::string& kind);
 
 struct Rgb
 {
