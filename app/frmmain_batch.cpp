@@ -621,7 +621,7 @@ wxString MixedFrameRates(frmMain& w)
             firstPart = part;
             firstRate = rate;
         } else if (std::fabs(rate - firstRate) > 0.001 * firstRate) {
-            return wxString::Format(_("%s runs at %s fps and %s at %s fps; an AVI file holds one frame rate, so "
+            return wxString::Format(_("%s runs at %s fps and %s at %s fps, and an AVI file holds one frame rate: "
                                       "they cannot be joined without converting them again"),
                                     FileNames::Readable(NameOfPath(firstPart)), FormatDoubleC(firstRate),
                                     FileNames::Readable(NameOfPath(part)), FormatDoubleC(rate));
@@ -642,8 +642,8 @@ wxString StepRefusal(frmMain& w)
     long limit = 0;
     const size_t excess = product.empty() ? 0 : NameExcess(product, &limit);
     if (excess > 0) {
-        return wxString::Format(_("the name of %s is %lu bytes long, %lu more than the %ld its folder can take"),
-                                FileNames::Readable(NameOfPath(product)),
+        return wxString::Format(_("the name of the file it writes is %lu bytes long, %lu more than the %ld its "
+                                  "folder can take"),
                                 static_cast<unsigned long>(limit + excess), static_cast<unsigned long>(excess), limit);
     }
     if (name == "mencoder")
@@ -658,13 +658,14 @@ void StartStep(frmMain& w, const wxString& command)
 {
     w.stepKilled = false;
     w.stepRefusal = StepRefusal(w);
-    if (w.stepRefusal.empty() && !BeginStep(w)) {
+    // Stop (or a close) may come while the parts of a join are looked at:
+    // the step is then over before it began.
+    const bool stopped = w.stopRequested || w.IsClosePending();
+    if (!stopped && w.stepRefusal.empty() && !BeginStep(w)) {
         w.stepRefusal = wxString::Format(_("a link stands at %s, and the step does not write through it"),
                                          FileNames::Readable(NameOfPath(w.stepProducts[w.currentStep])));
     }
-    // Stop (or a close) during the look at the parts: the step is over
-    // before it began.
-    if (!w.stepRefusal.empty() || w.stopRequested || w.IsClosePending()) {
+    if (stopped || !w.stepRefusal.empty()) {
         const wxString tool = FFmpegConverter::GetCommandNameFromPath(command);
         w.converter->postEvent(ID_FFMPEG_CONVERT_START, tool, ProcLauncherBase::MESSAGE_DEFAULT);
         w.converter->postEvent(ID_FFMPEG_CONVERT_COMPLETE, "Not Used", w.currentStep, EXIT_STATUS_LAUNCH_FAILED);

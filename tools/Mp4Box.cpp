@@ -284,7 +284,7 @@ int main(int argc, char** argv)
                 if (!video && s.Get("time_base") != first.streams[k].Get("time_base"))
                     return Fail("'" + part.path + "' keeps the time of its " + s.Get("codec_type") + " in other units (" +
                                 s.Get("time_base") + ") than '" + first.path + "' (" +
-                                first.streams[k].Get("time_base") + "); they cannot be joined without converting them again");
+                                first.streams[k].Get("time_base") + "): they cannot be joined without converting them again");
                 uint64_t num = 0, den = 0;
                 if (!video)
                     continue;
@@ -292,7 +292,7 @@ int main(int argc, char** argv)
                     return Fail("'" + part.path + "' gives no time base for its picture");
                 scale = scale == 0 ? den : std::lcm(scale, den);
                 if (scale > INT32_MAX)
-                    return Fail("the pictures of the parts keep their time in units that no one track can hold; they "
+                    return Fail("the pictures of the parts keep their time in units that no one track can hold: they "
                                 "cannot be joined without converting them again");
             }
         }
@@ -308,7 +308,7 @@ int main(int argc, char** argv)
                 }
             }
             return Fail("the parts' pictures run at other rates or in other time units (" + rates +
-                        "), and the output's format holds one rate for its picture; they cannot be joined without "
+                        "), and the output's format holds one rate for its picture: they cannot be joined without "
                         "converting them again");
         }
     }

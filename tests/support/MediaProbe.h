@@ -16,3 +16,15 @@ inline double ProbeDuration(const wxString& path)
         return -1;
     return ParseDoubleC(out);
 }
+
+// How long the first stream of a kind ("v" or "a") of a media file lasts,
+// as the file says; -1 when it cannot be read.
+inline double ProbeStreamDuration(const wxString& path, const wxString& kind)
+{
+    wxString out, err;
+    const wxString command = "/usr/bin/ffprobe -v error -select_streams " + kind +
+                             ":0 -show_entries stream=duration -of csv=p=0 " + CommandLine::Quote(path);
+    if (SyncExecute(command, &out, &err, true) != 0 || out.empty())
+        return -1;
+    return ParseDoubleC(out);
+}

@@ -3,6 +3,11 @@
 // never a file that was there before the batch.
 #include "BatchSupport.h"
 
+#include <wx/stdpaths.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 class BatchFaultTest : public BatchTest
@@ -249,6 +254,207 @@ TEST_F(BatchFaultTest, AFailedJoinTakesBackTheJoinedFile)
               messages[0].utf8_string());
     EXPECT_EQ("Failed: mencoder (both.avi): Cannot mix video-only files with audio and video files. Try -nosound.",
               Status().utf8_string());
+}
+
+// A clip without sound, for profiles that need sound: ffmpeg says why it
+// cannot, and the status bar says it after the step.
+TEST_F(BatchFaultTest, AProfileThatNeedsSoundSaysWhyItFailed)
+{
+    const struct {
+        const char* profile;  // the shipped profile's title begins so
+        const char* reason;
+    } cases[] = {
+        {"PSP", "PSP mode need one video and one audio stream"},
+        {"MP3", "Output file #0 does not contain any stream"},
+        {"AAC audio M4A", "Output file #0 does not contain any stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        Destroy();
+        ASSERT_NO_FATAL_FAILURE(OpenShipped(c.profile));
+        const wxString silent = in + "/silent.avi";
+        ASSERT_TRUE(MakeClip(silent, 1, "160x120", false));
+        AddRow(silent);
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        EXPECT_EQ(wxString("Failed"), Cell(0));
+        EXPECT_EQ(std::string("Failed: ffmpeg (silent.avi): ") + c.reason, Status().utf8_string());
+        wxArrayString written;
+        EXPECT_EQ(0u, wxDir::GetAllFiles(out, &written));
+    }
+}
+
+// A tool that is not there: the failure names it and where it was looked
+// for. A joining tool says so in its message as well.
+TEST_F(BatchFaultTest, AMissingToolIsNamedWithWhereItWasLookedFor)
+{
+    const std::string work = env.Work().utf8_string();
+    const std::string own = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath().utf8_string();
+    const std::string uniting = "The uniting file making error occurred.\n";
+    const struct {
+        const char* tool;     // taken away from the working folder
+        Profile profile;
+        bool sheet, join;
+        const char* link;     // what cores/<tool> becomes instead: a link to this; nullptr: nothing
+        std::string status;
+        std::string message;  // empty: none
+    } cases[] = {
+        {"cores/ffmpegzr", SINGLE, false, false, nullptr,
+         "Failed: ffmpeg (a.avi): cores/ffmpegzr is missing: there is no file " + work + "/cores/ffmpegzr", ""},
+        {"Glim.exe", SCRIPT, true, false, nullptr,
+         "Failed: Glim (a.avi): Glim.exe was not found: it was looked for in " + own + ", in " + work +
+             " and in the folders of PATH",
+         ""},
+        {"cores/mp4box", SCRIPT, false, true, nullptr,
+         "Failed: mp4box (all.mp4): cores/mp4box is missing: there is no file " + work + "/cores/mp4box",
+         uniting + "cores/mp4box is missing: there is no file " + work + "/cores/mp4box"},
+        {"cores/mencoder", DIVX, false, true, "/nowhere/mencoder",
+         "Failed: mencoder (all.avi): cores/mencoder is missing: " + work +
+             "/cores/mencoder points to /nowhere/mencoder, which does not exist",
+         uniting + "cores/mencoder is missing: " + work + "/cores/mencoder points to /nowhere/mencoder, which does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        Destroy();
+        prompts.Clear();
+        Open(c.profile);
+        WriteTool("  *) printf video > \"$out\" ;;\n");
+        const wxString tool = wxString::FromUTF8(c.tool);
+        if (tool.StartsWith("cores/"))
+            UseTool(tool.AfterFirst('/'), "");
+        const wxString path = env.Work() + "/" + tool;
+        ASSERT_EQ(0, unlink(path.fn_str()));
+        if (c.link) {
+            ASSERT_EQ(0, symlink(c.link, path.fn_str()));
+        }
+        AddRow(Clip("a.avi"));
+        if (c.join)
+            AddRow(Clip("b.avi"));
+        frame->digestPhotoCheck->SetValue(c.sheet);
+        frame->combinedVideoCheck->SetValue(c.join);
+        prompts.AnswerText("all");
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        EXPECT_EQ(c.status, Status().utf8_string());
+        const std::vector<wxString> messages = Messages();
+        if (c.message.empty()) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(1u, messages.size());
+            EXPECT_EQ(c.message, messages[0].utf8_string());
+        }
+        // The build's tool is back for the next case.
+        unlink(path.fn_str());
+        ASSERT_EQ(0, symlink((RunDir() + "/" + tool).fn_str(), path.fn_str()));
+    }
+}
+
+// A normal user's output folder that the user cannot write into: ffmpeg
+// says so, and so does the status bar.
+TEST_F(BatchFaultTest, AFolderThatCannotBeWrittenIsSaid)
+{
+    Open(SCRIPT);
+    // Root writes into any folder: the conversion runs as nobody, who may
+    // read the clip but not write into "out".
+    std::string run = "exec '" + (RunDir() + "/cores/ffmpegzr").utf8_string() + "' \"$@\"\n";
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(env.Root().fn_str(), 0711), 0);
+        ASSERT_EQ(chmod(in.fn_str(), 0755), 0);
+        run = "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups '" +
+              (RunDir() + "/cores/ffmpegzr").utf8_string() + "' \"$@\"\n";
+    }
+    ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", run));
+    ASSERT_EQ(chmod(out.fn_str(), 0555), 0);
+    const wxString clip = Clip("a.avi");
+    ASSERT_EQ(chmod(clip.fn_str(), 0644), 0);
+    AddRow(clip);
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    chmod(out.fn_str(), 0755);
+    EXPECT_EQ(wxString("Failed"), Cell(0));
+    EXPECT_EQ("Failed: ffmpeg (a.avi): " + out.utf8_string() + "/a.mp4: " + std::strerror(EACCES),
+              Status().utf8_string());
+    EXPECT_FALSE(Exists(out + "/a.mp4"));
+}
+
+// A name that the naming template makes longer than the folder can take:
+// the step is not run, and says by how much the name is too long; the
+// batch goes on.
+TEST_F(BatchFaultTest, ANameTooLongForItsFolderIsSaidWithByHowMuch)
+{
+    Open(SINGLE);
+    FileNameParam* names = frame->configParam->fileNameParam;
+    names->SetFileNameSettingRule(1);
+    names->SetFileNameString("<%IN_FILENAME%>_<%PROFILE_NAME%>");
+    // "_Single" makes the first output 257 bytes; the second's output
+    // fits, its sheet ("_digest.jpg") does not.
+    const wxString tooLong = wxString('x', 246) + ".avi";
+    const wxString sheetTooLong = wxString('y', 239) + ".avi";
+    AddRow(Clip(tooLong));
+    AddRow(Clip(sheetTooLong));
+    AddRow(Clip("fine.avi"));
+    frame->digestPhotoCheck->SetValue(true);
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    const std::string why = ": the name of the file it writes is 257 bytes long, 2 more than the 255 its folder can take";
+    EXPECT_EQ("Failed: ffmpeg (" + tooLong.utf8_string() + ")" + why + "; Glim (" + sheetTooLong.utf8_string() + ")" +
+                  why,
+              Status().utf8_string());
+    EXPECT_EQ(wxString("Failed"), Cell(0));
+    EXPECT_EQ(wxString("Failed"), Cell(1));
+    EXPECT_EQ(wxString("Complete"), Cell(2));
+    EXPECT_TRUE(wxFileExists(out + "/" + wxString('y', 239) + "_Single.mp4"));
+    EXPECT_TRUE(wxFileExists(out + "/fine_Single.mp4"));
+    EXPECT_TRUE(wxFileExists(out + "/fine_Single_digest.jpg"));
+}
+
+// Parts at 25 and 30 frames a second, from a profile that sets no rate:
+// the MP4 joiner keeps each part's timing, so picture and sound each last
+// as long as the parts together; mencoder, which copies the parts into one
+// AVI of one frame rate, is not asked to, and the user is told why.
+TEST_F(BatchFaultTest, AJoinOfPartsAtOtherFrameRatesIsRightOrRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShipped("MPEG-4 MP4 - high quality, 2-pass"));
+    const wxString a = in + "/a25.avi", b = in + "/b30.avi";
+    ASSERT_TRUE(MakeClip(a, 2, "160x120", true, 25));
+    ASSERT_TRUE(MakeClip(b, 2, "160x120", true, 30));
+    AddRow(a);
+    AddRow(b);
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("all");
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+    for (const char* kind : {"v", "a"}) {
+        SCOPED_TRACE(kind);
+        const double first = ProbeStreamDuration(out + "/a25.mp4", kind);
+        const double second = ProbeStreamDuration(out + "/b30.mp4", kind);
+        EXPECT_NEAR(2.0, first, 0.1);
+        EXPECT_NEAR(2.0, second, 0.1);
+        EXPECT_NEAR(first + second, ProbeStreamDuration(out + "/all.mp4", kind), 0.1);
+    }
+    EXPECT_TRUE(Messages().empty());
+
+    Destroy();
+    prompts.Clear();
+    ASSERT_NO_FATAL_FAILURE(OpenShipped("DivX AVI"));
+    AddRow(a);
+    AddRow(b);
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("all");
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    const std::string why = "a25.avi runs at 25 fps and b30.avi at 30 fps, and an AVI file holds one frame rate: they "
+                            "cannot be joined without converting them again";
+    EXPECT_EQ("Failed: mencoder (all.avi): " + why, Status().utf8_string());
+    const std::vector<wxString> messages = Messages();
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ("The uniting file making error occurred.\n" + why, messages[0].utf8_string());
+    EXPECT_FALSE(Exists(out + "/all.avi"));
+    EXPECT_TRUE(wxFileExists(out + "/a25.avi"));
+    EXPECT_TRUE(wxFileExists(out + "/b30.avi"));
+    EXPECT_EQ(wxString("Complete"), Cell(0));
+    EXPECT_EQ(wxString("Complete"), Cell(1));
 }
 
 // Under the counter rule the joined file, like the rows' outputs, never

@@ -197,16 +197,23 @@ protected:
     // converted file.
     void OpenShippedPspWithAClip()
     {
-        Open(0, true);
-        int psp = wxNOT_FOUND;
-        for (unsigned k = 0; k < frame->profileChoice->GetCount(); ++k) {
-            if (frame->profileChoice->GetString(k).StartsWith("PSP"))
-                psp = static_cast<int>(k);
-        }
-        ASSERT_NE(wxNOT_FOUND, psp);
-        SelectProfile(psp);
-        frame->digestPhotoCheck->SetValue(false);
+        ASSERT_NO_FATAL_FAILURE(OpenShipped("PSP"));
         AddRow(Clip("long.avi", 5));
+    }
+
+    // The window with the shipped profiles, the one whose title begins so
+    // chosen, and no sheet.
+    void OpenShipped(const wxString& title)
+    {
+        Open(0, true);
+        int found = wxNOT_FOUND;
+        for (unsigned k = 0; k < frame->profileChoice->GetCount(); ++k) {
+            if (frame->profileChoice->GetString(k).StartsWith(title))
+                found = static_cast<int>(k);
+        }
+        ASSERT_NE(wxNOT_FOUND, found) << title;
+        SelectProfile(found);
+        frame->digestPhotoCheck->SetValue(false);
     }
 
     void SelectProfile(int index)
