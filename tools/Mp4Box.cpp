@@ -183,35 +183,25 @@ bool HoldsAnyTimeScale(const std::string& output)
     return false;
 }
 
-// Runs ffmpeg to its end, passing on what it says; false when it failed,
-// with its first error line in *said.
-bool RunFfmpeg(const std::vector<std::string>& args, std::string* said, int* status)
+// Runs ffmpeg to its end and passes on the errors it reported; false when
+// it failed, with the first of them in *said.
+bool RunFfmpeg(const std::vector<std::string>& args, std::string* said)
 {
     std::vector<std::string> command{tools::FfmpegPath(), "-nostdin", "-hide_banner", "-nostats", "-v", "error"};
     command.insert(command.end(), args.begin(), args.end());
-    int errFd = -1;
-    const pid_t pid = tools::Spawn(command, nullptr, &errFd);
-    if (pid < 0) {
-        *said = "cannot run " + command[0];
-        *status = W_EXITCODE(127, 0);
-        return false;
-    }
     std::string errors;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = read(errFd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        tools::WriteAll(STDERR_FILENO, buf, static_cast<size_t>(n));
-        if (errors.size() < 65536)
-            errors.append(buf, static_cast<size_t>(n));
-    }
-    close(errFd);
-    *status = tools::Wait(pid);
+    const int rc = tools::RunCapture(command, nullptr, &errors);
+    tools::WriteAll(STDERR_FILENO, errors.data(), errors.size());
     *said = FirstLine(errors);
-    return WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && tools::CaughtSignal() == 0;
+    if (rc != 0 && said->empty())
+        *said = "cannot run " + command[0];
+    return rc == 0 && tools::CaughtSignal() == 0;
+}
+
+// Ends this process as the signal that asked it to end would have.
+[[noreturn]] void EndBySignal()
+{
+    tools::ExitLike(W_EXITCODE(0, tools::CaughtSignal()));
 }
 
 }  // namespace
@@ -378,17 +368,16 @@ int main(int argc, char** argv)
         copies.push_back(copy);
         const std::string through = "/dev/fd/" + std::to_string(copy);
         std::string said;
-        int status = 0;
         if (!RunFfmpeg({"-y", "-i", "file:" + part.path, "-map", "0", "-c", "copy", "-video_track_timescale",
                         timescale, "-f", "mov", "file:" + through},
-                       &said, &status)) {
+                       &said)) {
             close(listFd);
-            if (WIFSIGNALED(status)) {
+            if (tools::CaughtSignal() != 0) {
                 unlink(listPath.c_str());
                 unlink(partial.c_str());
-                tools::ExitLike(status);
+                EndBySignal();
             }
-            return failAndClean("cannot copy '" + part.path + "' for the join" + (said.empty() ? "" : ": " + said));
+            return failAndClean("cannot copy '" + part.path + "' for the join: " + said);
         }
         sources.push_back(through);
     }
@@ -406,17 +395,16 @@ int main(int argc, char** argv)
         args.insert(args.end(), {"-video_track_timescale", timescale});
     args.push_back("file:" + partial);
     std::string said;
-    int status = 0;
-    const bool ok = RunFfmpeg(args, &said, &status);
+    const bool ok = RunFfmpeg(args, &said);
     unlink(listPath.c_str());
     for (int copy : copies)
         close(copy);
 
     if (!ok) {
         unlink(partial.c_str());
-        if (WIFSIGNALED(status))
-            tools::ExitLike(status);
-        return Fail("joining failed" + (said.empty() ? std::string() : ": " + said));
+        if (tools::CaughtSignal() != 0)
+            EndBySignal();
+        return Fail("joining failed: " + said);
     }
     if (rename(partial.c_str(), output.c_str()) != 0) {
         const std::string why = std::strerror(errno);

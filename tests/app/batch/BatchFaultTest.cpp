@@ -414,16 +414,22 @@ TEST_F(BatchFaultTest, ANameTooLongForItsFolderIsSaidWithByHowMuch)
 // AVI of one frame rate, is not asked to, and the user is told why.
 TEST_F(BatchFaultTest, AJoinOfPartsAtOtherFrameRatesIsRightOrRefused)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenShipped("MPEG-4 MP4 - high quality, 2-pass"));
     const wxString a = in + "/a25.avi", b = in + "/b30.avi";
     ASSERT_TRUE(MakeClip(a, 2, "160x120", true, 25));
     ASSERT_TRUE(MakeClip(b, 2, "160x120", true, 30));
-    AddRow(a);
-    AddRow(b);
-    frame->combinedVideoCheck->SetValue(true);
-    prompts.AnswerText("all");
-    ClickConvert();
-    ASSERT_TRUE(WaitBatch());
+    // Both clips converted with the profile and joined into "all".
+    const auto joinBoth = [&](const wxString& profile) {
+        Destroy();
+        prompts.Clear();
+        ASSERT_NO_FATAL_FAILURE(OpenShipped(profile));
+        AddRow(a);
+        AddRow(b);
+        frame->combinedVideoCheck->SetValue(true);
+        prompts.AnswerText("all");
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+    };
+    ASSERT_NO_FATAL_FAILURE(joinBoth("MPEG-4 MP4 - high quality, 2-pass"));
     EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
     for (const char* kind : {"v", "a"}) {
         SCOPED_TRACE(kind);
@@ -435,15 +441,7 @@ TEST_F(BatchFaultTest, AJoinOfPartsAtOtherFrameRatesIsRightOrRefused)
     }
     EXPECT_TRUE(Messages().empty());
 
-    Destroy();
-    prompts.Clear();
-    ASSERT_NO_FATAL_FAILURE(OpenShipped("DivX AVI"));
-    AddRow(a);
-    AddRow(b);
-    frame->combinedVideoCheck->SetValue(true);
-    prompts.AnswerText("all");
-    ClickConvert();
-    ASSERT_TRUE(WaitBatch());
+    ASSERT_NO_FATAL_FAILURE(joinBoth("DivX AVI"));
     const std::string why = "a25.avi runs at 25 fps and b30.avi at 30 fps, and an AVI file holds one frame rate: they "
                             "cannot be joined without converting them again";
     EXPECT_EQ("Failed: mencoder (all.avi): " + why, Status().utf8_string());
