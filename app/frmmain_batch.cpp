@@ -886,12 +886,13 @@ void EndBatch(frmMain& w)
 }
 
 // A step has written its file: a later step that writes it again (a
-// second pass) still holds the name, as the file is now; otherwise the
-// name is held no longer, and the file is the step's output.
+// second pass) still holds the name, as the file is now; otherwise (and
+// when the batch was stopped: what the step made stays, as ever) the name
+// is held no longer, and the file is the step's output.
 void KeepHeldName(frmMain& w, int step)
 {
     const wxString product = w.stepProducts[step];
-    for (size_t k = step + 1; k < w.stepProducts.size(); ++k) {
+    for (size_t k = step + 1; k < w.stepProducts.size() && !w.stopRequested; ++k) {
         if (w.stepProducts[k] == product) {
             w.heldNames.Update(product);
             return;

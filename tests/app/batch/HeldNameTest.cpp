@@ -196,52 +196,48 @@ TEST_F(HeldNameTest, ARowsNameTakenMeanwhileIsTreatedByTheOverlapRule)
 // row converts.
 TEST_F(HeldNameTest, AThumbnailsAndTheJoinedFilesNameTakenMeanwhile)
 {
-    for (int rule : {0, 1, 2}) {
-        SCOPED_TRACE(wxString::Format("thumbnail, rule %d", rule));
-        Open(SCRIPT_PSP);
-        WriteTool("  *first*) " + WaitForRelease() + "printf video > \"$out\" ;;\n"
-                  "  *) printf video > \"$out\" ;;\n");
-        UseTool("ffmpegzr", "for a; do last=$a; done\nprintf thumb > \"$last\"\n");
-        SetRule(rule);
-        Clean();
-        AddRow(Input("first.avi"));
-        AddRow(Input("second.avi"));
-        RunWith([&] { PutTheirs(out + "/second.jpg"); });
-        EXPECT_EQ(wxString("Complete"), Cell(1));
-        std::map<wxString, std::string> expected = {
-            {"first.mp4", "video"}, {"first.jpg", "thumb"}, {"second.mp4", "video"}, {"second.jpg", "theirs"}};
-        if (rule == 1)
-            expected["second[0].jpg"] = "thumb";
-        if (rule == 2)
-            expected["second.jpg"] = "thumb";
-        ExpectOut(expected);
-        EXPECT_EQ(wxString(rule == 0 ? "second.jpg is not made: the name is taken." : "ffmpeg process tarminated."),
-                  Status());
-    }
-    for (int rule : {0, 1, 2}) {
-        SCOPED_TRACE(wxString::Format("joined file, rule %d", rule));
-        Open(SCRIPT);
-        WriteTool("  *first*) " + WaitForRelease() + "printf video > \"$out\" ;;\n"
-                  "  *) printf video > \"$out\" ;;\n");
-        UseTool("mp4box", "for a; do last=$a; done\nprintf joined > \"$last\"\n");
-        SetRule(rule);
-        Clean();
-        AddRow(Input("first.avi"));
-        AddRow(Input("second.avi"));
-        frame->combinedVideoCheck->SetValue(true);
-        prompts.AnswerText("all");
-        RunWith([&] { PutTheirs(out + "/all.mp4"); });
-        std::map<wxString, std::string> expected = {
-            {"first.mp4", "video"}, {"second.mp4", "video"}, {"all.mp4", "theirs"}};
-        if (rule == 1)
-            expected["all[0].mp4"] = "joined";
-        if (rule == 2)
-            expected["all.mp4"] = "joined";
-        ExpectOut(expected);
-        EXPECT_EQ(wxString(rule == 0 ? "all.mp4 is not made: the name is taken." : "ffmpeg process tarminated."),
-                  Status());
-        if (rule == 1) {
-            EXPECT_EQ(out + "/all[0].mp4", CommandLine::Split(frame->commandLines.Last()).Last());
+    const struct {
+        const char* what;
+        int profile;
+        bool join;
+        const char* taken;  // the name another program takes
+        const char* made;   // what our step writes there
+        const char* again;  // the next free name
+        std::map<wxString, std::string> rows;  // what the rows' steps make
+    } cases[] = {
+        {"thumbnail", SCRIPT_PSP, false, "second.jpg", "thumb", "second[0].jpg",
+         {{"first.mp4", "video"}, {"first.jpg", "thumb"}, {"second.mp4", "video"}}},
+        {"joined file", SCRIPT, true, "all.mp4", "joined", "all[0].mp4",
+         {{"first.mp4", "video"}, {"second.mp4", "video"}}},
+    };
+    for (const auto& c : cases) {
+        for (int rule : {0, 1, 2}) {
+            SCOPED_TRACE(wxString::Format("%s, rule %d", c.what, rule));
+            Open(c.profile);
+            WriteTool("  *first*) " + WaitForRelease() + "printf video > \"$out\" ;;\n"
+                      "  *) printf video > \"$out\" ;;\n");
+            UseTool("ffmpegzr", "for a; do last=$a; done\nprintf thumb > \"$last\"\n");
+            UseTool("mp4box", "for a; do last=$a; done\nprintf joined > \"$last\"\n");
+            SetRule(rule);
+            Clean();
+            AddRow(Input("first.avi"));
+            AddRow(Input("second.avi"));
+            frame->combinedVideoCheck->SetValue(c.join);
+            if (c.join)
+                prompts.AnswerText("all");
+            RunWith([&] { PutTheirs(out + "/" + c.taken); });
+            EXPECT_EQ(wxString("Complete"), Cell(1));
+            std::map<wxString, std::string> expected = c.rows;
+            expected[c.taken] = rule == 2 ? c.made : "theirs";
+            if (rule == 1)
+                expected[c.again] = c.made;
+            ExpectOut(expected);
+            EXPECT_EQ(rule == 0 ? wxString(c.taken) + " is not made: the name is taken."
+                                : wxString("ffmpeg process tarminated."),
+                      Status());
+            if (rule == 1) {
+                EXPECT_EQ(out + "/" + c.again, CommandLine::Split(frame->commandLines.Last()).Last());
+            }
         }
     }
 }
