@@ -849,9 +849,11 @@ size_t SkipTakenStep(frmMain& w)
             ++next;
         // Nothing of the row is made: the joined file leaves it out.
         for (size_t k = 0; k < next; ++k) {
-            if (RowOfStep(w, static_cast<int>(k)) == row && k >= step)
+            if (RowOfStep(w, static_cast<int>(k)) != row)
+                continue;
+            if (k > step)
                 w.heldNames.Release(w.stepProducts[k]);
-            if (RowOfStep(w, static_cast<int>(k)) == row && IsConversionStep(w.stepNames[k]))
+            if (IsConversionStep(w.stepNames[k]))
                 w.outputFiles[k] = wxString();
         }
         if (IsPassStep(name))

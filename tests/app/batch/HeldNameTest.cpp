@@ -137,6 +137,21 @@ TEST_F(HeldNameTest, NamesAreHeldFromTheClickAndGoWhenTheirStepsDoNotRun)
     }
 }
 
+// A profile that does not tell the tool to overwrite its output: the tool
+// writes over the empty file that holds the name all the same (it has
+// nobody to ask).
+TEST_F(HeldNameTest, AProfileThatDoesNotSayOverwriteWritesItsHeldName)
+{
+    Open(NO_OVERWRITE);
+    ASSERT_FALSE(frame->workingProfile->y);
+    AddRow(Clip("a.avi"));
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+    ExpectDuration(out + "/a.mp4", 1.0);
+    EXPECT_FALSE(frame->workingProfile->y);
+}
+
 // The rows' outputs, one pass and two (the first pass makes the file the
 // second one writes again). The other program comes while the first row
 // converts.
