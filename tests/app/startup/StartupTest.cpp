@@ -7,11 +7,13 @@
 #include "TestWait.h"
 
 #include "frmConfigParam.h"
+#include "frmDVDParam.h"
 #include "frmmain.h"
 
 #include "DigestPhotoParam.h"
 #include "ExtSettingParam.h"
 #include "FFmpegZrParam.h"
+#include "FileNameParam.h"
 #include "LongChoice.h"
 #include "ProfileItem.h"
 #include "SettingsStore.h"
@@ -230,6 +232,91 @@ TEST_F(StartupTest, SettingsThatCannotBeKeptAreToldOnceAndLeaveNoFileBehind)
     ExpectOneNoticeSaying({"cannot be kept"});
     const std::vector<wxString> left = FilesBelow(folder);
     EXPECT_TRUE(left.empty()) << left[0];
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+// Texts that look as if they named variables of the environment come back
+// at the next start as they were typed.
+TEST_F(StartupTest, StoredTextsComeBackAsTheyWereAtTheNextStart)
+{
+    Store("Version", "1_5_1");
+    env.SetEnv("USER", "someone");
+    const wxString output = env.Root() + "/out$HOME";
+    Start();
+    frame->outputDirectoryText->SetValue(output);
+    frame->inputDirectory = "o%HOME%x";
+    frame->dvdParam->rootFolder = "o${USER}x";
+    frame->workingProfile->vcodec = "o\\$x";
+    frame->configParam->fileNameParam->SetFileNameString("<%IN_FILENAME%>_$PWD");
+    Destroy();
+    prompts.Clear();
+    Start();
+    EXPECT_EQ(frame->outputDirectoryText->GetValue(), output);
+    EXPECT_EQ(frame->inputDirectory, "o%HOME%x");
+    EXPECT_EQ(frame->dvdParam->rootFolder, "o${USER}x");
+    EXPECT_EQ(frame->workingProfile->vcodec, "o\\$x");
+    EXPECT_EQ(frame->configParam->fileNameParam->GetFileNameString(), "<%IN_FILENAME%>_$PWD");
+    EXPECT_TRUE(MessageCalls().empty());
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+// The settings file as the user keeps it: a link at it stays a link, a file
+// made read-only is left as it is (said once, at the start), and whatever
+// the umask the settings folder made at the close keeps what it holds for
+// the next start, without a word.
+TEST_F(StartupTest, TheSettingsFileIsKeptAsTheUserKeepsIt)
+{
+    const wxString folder = env.UserConfigHome() + "/Corvanta";
+    const wxString dotfile = env.Home() + "/dotfiles/q.conf";
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxMkdir(env.Home() + "/dotfiles"));
+
+    // A link.
+    ASSERT_TRUE(WriteFileBytes(dotfile, "Version=1_5_1\n"));
+    ASSERT_EQ(symlink("../../dotfiles/q.conf", SettingsFile().fn_str()), 0);
+    Start();
+    frame->subTreeCheck->SetValue(true);
+    Destroy();
+    struct stat st;
+    ASSERT_EQ(lstat(SettingsFile().fn_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(ReadFileBytes(dotfile).find("chkIncludeSubFolder=1"), std::string::npos) << ReadFileBytes(dotfile);
+    EXPECT_TRUE(MessageCalls().empty());
+    ASSERT_TRUE(wxRemoveFile(SettingsFile()));
+
+    // A read-only file.
+    const std::string kept = "Version=1_5_1\nchkIncludeSubFolder=0\n";
+    ASSERT_TRUE(WriteFileBytes(SettingsFile(), kept));
+    ASSERT_EQ(chmod(SettingsFile().fn_str(), 0444), 0);
+    prompts.Clear();
+    Start();
+    ExpectOneNoticeSaying({"cannot be kept", SettingsFile()});
+    frame->subTreeCheck->SetValue(true);
+    Destroy();
+    EXPECT_EQ(MessageCalls().size(), 1u);
+    EXPECT_EQ(ReadFileBytes(SettingsFile()), kept);
+    EXPECT_EQ(ModeOf(SettingsFile()), 0444);
+    EXPECT_EQ(FilesBelow(folder), std::vector<wxString>{SettingsFile()});
+
+    // No settings folder yet, and a umask that gives nobody anything.
+    for (mode_t mask : {0277, 0777}) {
+        SCOPED_TRACE(mask);
+        ASSERT_TRUE(wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE));
+        Store("Version", "1_5_1");
+        ASSERT_TRUE(wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE));
+        prompts.Clear();
+        const mode_t old = umask(mask);
+        Start();
+        frame->subTreeCheck->SetValue(true);
+        Destroy();
+        umask(old);
+        EXPECT_EQ(ModeOf(folder), 0700);
+        prompts.Clear();
+        Start();
+        EXPECT_TRUE(frame->subTreeCheck->GetValue());
+        Destroy();
+        EXPECT_TRUE(MessageCalls().empty());
+    }
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 
