@@ -322,8 +322,7 @@ TEST_F(StartupTest, TheSettingsFileIsKeptAsTheUserKeepsIt)
 
 // Ten thousand profiles: the window opens with every one of them in
 // "Style", which then pops up as a scrolled list. A file too large to be a
-// profile list is not read at all and is told as a file that cannot be
-// read.
+// profile list is not read at all and is told as too large, with the limit.
 TEST_F(StartupTest, ALongProfileListOpensWithEveryProfileAndAnOversizedFileIsRefused)
 {
     Store("Version", "1_5_1");
@@ -365,7 +364,42 @@ TEST_F(StartupTest, ALongProfileListOpensWithEveryProfileAndAnOversizedFileIsRef
     EXPECT_EQ(messages[0].caption, "ERROR");
     EXPECT_NE(messages[0].message.Find("No conversion profile could be read from"), wxNOT_FOUND)
         << messages[0].message;
+    for (const char* words : {"too large", "16 MiB"})
+        EXPECT_NE(messages[0].message.Find(words), wxNOT_FOUND) << messages[0].message;
+    EXPECT_EQ(messages[0].message.Find("is complete"), wxNOT_FOUND) << messages[0].message;
     Destroy();
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+// The shipped profiles with a comment that takes the file near the size
+// limit: the window opens with all of them about as soon as with the file
+// alone. The bound is ten times that start and ten seconds more; a reading
+// whose cost grows with the square of the size takes minutes.
+TEST_F(StartupTest, AProfileFileNearTheSizeLimitOpensAtOnce)
+{
+    Store("Version", "1_5_1");
+    const auto timedStart = [this] {
+        const auto started = std::chrono::steady_clock::now();
+        Start();
+        const auto taken = std::chrono::steady_clock::now() - started;
+        EXPECT_NE(frame, nullptr);
+        EXPECT_TRUE(frame && frame->IsShown());
+        EXPECT_EQ(frame ? frame->profileChoice->GetCount() : 0u, 10u);
+        Destroy();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(taken).count();
+    };
+    const auto plain = timedStart();
+    const wxString profiles = env.Work() + "/Transcoding_default.xml";
+    const std::string xml = ReadFileBytes(profiles);
+    const size_t end = xml.rfind("</QuillfernProfile>");
+    ASSERT_NE(end, std::string::npos);
+    const std::string comment =
+        "<!-- " + std::string(TranscodingProfile::MAX_FILE_SIZE - xml.size() - 64, 'x') + " -->\n";
+    ASSERT_TRUE(WriteFileBytes(profiles, xml.substr(0, end) + comment + xml.substr(end)));
+    ASSERT_FALSE(TranscodingProfile::IsTooLarge(profiles));
+    const auto large = timedStart();
+    EXPECT_LT(large, 10 * plain + 10000) << "the file alone: " << plain << " ms";
+    EXPECT_TRUE(MessageCalls().empty());
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 
