@@ -605,7 +605,6 @@ SettingsStore::ReadFrom SettingsStore::PrepareGlobal(const wxString& path)
     // The file is not the user's to change: the lines that can be read are
     // read from a copy in memory.
     if (!check.InMemory(repair.text)) {
-        check.path.clear();
         Say("the machine-wide settings file " + path + " has lines that cannot be read, and it is ignored.");
         return check;
     }

@@ -42,6 +42,12 @@ protected:
         wxFileName::Mkdir(env.UserConfigHome() + "/Corvanta", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         ASSERT_TRUE(WriteFileBytes(Local(), text));
     }
+    // Removes the folder and what it holds, if it is there.
+    static void RemoveFolder(const wxString& folder)
+    {
+        wxLogNull quiet;
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    }
     wxString ReadString(SettingsStore& store, const wxString& key)
     {
         wxString value = "<missing>";
@@ -576,11 +582,8 @@ TEST_F(SettingsStoreTest, ALinkAtTheSettingsFileStaysAndTheFileItNamesIsWritten)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            wxLogNull quiet;
-            wxFileName::Rmdir(vendor, wxPATH_RMDIR_RECURSIVE);
-            wxFileName::Rmdir(dotfiles, wxPATH_RMDIR_RECURSIVE);
-        }
+        RemoveFolder(vendor);
+        RemoveFolder(dotfiles);
         ASSERT_TRUE(wxFileName::Mkdir(vendor, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
         ASSERT_TRUE(wxMkdir(dotfiles));
         const wxString file = dotfiles + "/q.conf";
@@ -596,15 +599,17 @@ TEST_F(SettingsStoreTest, ALinkAtTheSettingsFileStaysAndTheFileItNamesIsWritten)
             SettingsStore store;
             EXPECT_EQ(store.GetLocalPath(), Local());
             EXPECT_EQ(store.CannotKeepSettings(), !c.kept);
-            if (c.content)
+            if (c.content) {
                 EXPECT_EQ(ReadString(store, "Mine"), "a");
+            }
             store.Write("Version", "1_5_1");
             EXPECT_EQ(store.Flush(), c.kept);
         }
         EXPECT_TRUE(IsLink(Local()));
         EXPECT_EQ(LinkTarget(Local()), c.link);
-        if (!c.second.empty())
+        if (!c.second.empty()) {
             EXPECT_EQ(LinkTarget(dotfiles + "/link.conf"), c.second);
+        }
         // Nothing but the link beside the settings file.
         EXPECT_EQ(FilesBelow(vendor), std::vector<wxString>{Local()});
         if (!c.kept) {
@@ -618,8 +623,9 @@ TEST_F(SettingsStoreTest, ALinkAtTheSettingsFileStaysAndTheFileItNamesIsWritten)
             EXPECT_EQ(ModeOf(file), 0640);
         }
         // A damaged file is set aside beside itself, where the user keeps it.
-        if (c.content && std::string(c.content).find("nonsense") != std::string::npos)
+        if (c.content && std::string(c.content).find("nonsense") != std::string::npos) {
             EXPECT_EQ(ReadFileBytes(file + ".damaged"), c.content);
+        }
         SettingsStore again;
         EXPECT_EQ(ReadString(again, "Version"), "1_5_1");
     }
@@ -657,10 +663,7 @@ TEST_F(SettingsStoreTest, AReadOnlySettingsFileIsLeftAsItIs)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            wxLogNull quiet;
-            wxFileName::Rmdir(vendor, wxPATH_RMDIR_RECURSIVE);
-        }
+        RemoveFolder(vendor);
         WriteLocal("");
         wxString file = Local();
         if (c.throughLink) {
@@ -685,16 +688,14 @@ TEST_F(SettingsStoreTest, AReadOnlySettingsFileIsLeftAsItIs)
         EXPECT_EQ(FilesBelow(vendor), before);
         EXPECT_EQ(IsLink(Local()), c.throughLink);
         ASSERT_EQ(chmod(file.fn_str(), 0644), 0);
-        if (c.throughLink)
+        if (c.throughLink) {
             ASSERT_TRUE(wxRemoveFile(file));
+        }
     }
 
     // A file made read-only while the program runs is left as it is at the
     // close too.
-    {
-        wxLogNull quiet;
-        wxFileName::Rmdir(vendor, wxPATH_RMDIR_RECURSIVE);
-    }
+    RemoveFolder(vendor);
     WriteLocal("Version=1_5_0\n");
     SettingsStore store;
     EXPECT_FALSE(store.CannotKeepSettings());
@@ -715,10 +716,7 @@ TEST_F(SettingsStoreTest, TheSettingsFolderIsPrivateWhateverTheUmask)
     const wxString file = config + "/Corvanta/Quillfern.conf";
     for (mode_t mask : {0000, 0022, 0277, 0777}) {
         SCOPED_TRACE(mask);
-        {
-            wxLogNull quiet;
-            wxFileName::Rmdir(env.Root() + "/config", wxPATH_RMDIR_RECURSIVE);
-        }
+        RemoveFolder(env.Root() + "/config");
         const mode_t old = umask(mask);
         bool cannotKeep = true;
         bool saved = false;

@@ -57,6 +57,23 @@ protected:
         AppHarness::TearDown();
     }
 
+    // Forgets what the last opener said, then chooses Help > Manual in the
+    // window and waits until the opener has started.
+    void ChooseManual(wxWindow* window, int item)
+    {
+        for (const wxString& file : {Pid(), Started(), Release(), Ended()}) {
+            if (wxFileExists(file))
+                wxRemoveFile(file);
+        }
+        prompts.Clear();
+        wxCommandEvent menu(wxEVT_MENU, item);
+        menu.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(menu);
+        ASSERT_TRUE(PumpUntil([&] { return wxFileExists(Started()); }));
+    }
+    // The opener's process, while it runs and until its end is handled.
+    pid_t Opener() const { return std::stoi(ReadFileBytes(Pid())); }
+
     wxString Pid() const { return env.Root() + "/pid"; }
     wxString Started() const { return env.Root() + "/started"; }
     wxString Release() const { return env.Root() + "/release"; }
@@ -79,18 +96,11 @@ TEST_F(ManualTest, TheManualIsOpenedWithoutWaitingForTheOpener)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
-        for (const wxString& file : {Started(), Release(), Ended()}) {
-            if (wxFileExists(file))
-                wxRemoveFile(file);
-        }
-        wxCommandEvent menu(wxEVT_MENU, c.item);
-        menu.SetEventObject(c.target);
-        c.target->GetEventHandler()->ProcessEvent(menu);
+        ChooseManual(c.target, c.item);
         // The handler is over; the opener has the manual and still runs.
-        ASSERT_TRUE(PumpUntil([&] { return wxFileExists(Started()); }));
         EXPECT_FALSE(wxFileExists(Ended()));
         EXPECT_EQ(ReadFileBytes(Started()), env.Work().utf8_string() + "/manual.pdf\n");
-        const pid_t opener = std::stoi(ReadFileBytes(Pid()));
+        const pid_t opener = Opener();
         ASSERT_TRUE(WriteFileBytes(Release(), ""));
         EXPECT_TRUE(PumpUntil([&] { return wxFileExists(Ended()); }));
         // An opener that opened the manual has nothing to say, also once
@@ -123,15 +133,7 @@ TEST_F(ManualTest, AManualThatCannotBeOpenedIsToldWithWhereItIs)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.status));
         wxWindow* target = c.item == frmMain::ID_MENUITEM_MANUAL ? static_cast<wxWindow*>(frame) : frame->dvdWindow;
-        for (const wxString& file : {Started(), Release(), Ended()}) {
-            if (wxFileExists(file))
-                wxRemoveFile(file);
-        }
-        prompts.Clear();
-        wxCommandEvent menu(wxEVT_MENU, c.item);
-        menu.SetEventObject(target);
-        target->GetEventHandler()->ProcessEvent(menu);
-        ASSERT_TRUE(PumpUntil([&] { return wxFileExists(Started()); }));
+        ChooseManual(target, c.item);
         // Nothing is said while the opener runs.
         EXPECT_TRUE(Messages().empty());
         ASSERT_TRUE(WriteFileBytes(Release(), std::to_string(c.status)));
@@ -144,16 +146,8 @@ TEST_F(ManualTest, AManualThatCannotBeOpenedIsToldWithWhereItIs)
     }
 
     // The window has gone before its opener failed: nothing is shown.
-    for (const wxString& file : {Started(), Release(), Ended()}) {
-        if (wxFileExists(file))
-            wxRemoveFile(file);
-    }
-    prompts.Clear();
-    wxCommandEvent menu(wxEVT_MENU, frmMain::ID_MENUITEM_MANUAL);
-    menu.SetEventObject(frame);
-    frame->GetEventHandler()->ProcessEvent(menu);
-    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(Started()); }));
-    const pid_t opener = std::stoi(ReadFileBytes(Pid()));
+    ChooseManual(frame, frmMain::ID_MENUITEM_MANUAL);
+    const pid_t opener = Opener();
     Destroy();
     ASSERT_TRUE(WriteFileBytes(Release(), "3"));
     // Its end is handled when it is reaped: then no such process is left.

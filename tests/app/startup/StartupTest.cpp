@@ -82,6 +82,18 @@ protected:
             EXPECT_NE(messages[0].message.Find(text), wxNOT_FOUND) << messages[0].message;
     }
 
+    // A start that says once that the settings cannot be kept, naming the
+    // file, a change, and a close that says nothing more.
+    void RunWithSettingsNotKept()
+    {
+        prompts.Clear();
+        Start();
+        ExpectOneNoticeSaying({"cannot be kept", SettingsFile()});
+        frame->subTreeCheck->SetValue(true);
+        Destroy();
+        EXPECT_EQ(MessageCalls().size(), 1u);
+    }
+
     RecordingLog log;
 };
 
@@ -210,12 +222,7 @@ TEST_F(StartupTest, SettingsThatCannotBeKeptAreToldOnceAndLeaveNoFileBehind)
     ASSERT_TRUE(wxFileName::Mkdir(SettingsFile(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        prompts.Clear();
-        Start();
-        ExpectOneNoticeSaying({"cannot be kept", SettingsFile()});
-        frame->subTreeCheck->SetValue(true);
-        Destroy();
-        EXPECT_EQ(MessageCalls().size(), 1u);
+        RunWithSettingsNotKept();
         const std::vector<wxString> left = FilesBelow(folder);
         EXPECT_TRUE(left.empty()) << left[0];
         EXPECT_TRUE(wxDirExists(SettingsFile()));
@@ -288,12 +295,7 @@ TEST_F(StartupTest, TheSettingsFileIsKeptAsTheUserKeepsIt)
     const std::string kept = "Version=1_5_1\nchkIncludeSubFolder=0\n";
     ASSERT_TRUE(WriteFileBytes(SettingsFile(), kept));
     ASSERT_EQ(chmod(SettingsFile().fn_str(), 0444), 0);
-    prompts.Clear();
-    Start();
-    ExpectOneNoticeSaying({"cannot be kept", SettingsFile()});
-    frame->subTreeCheck->SetValue(true);
-    Destroy();
-    EXPECT_EQ(MessageCalls().size(), 1u);
+    RunWithSettingsNotKept();
     EXPECT_EQ(ReadFileBytes(SettingsFile()), kept);
     EXPECT_EQ(ModeOf(SettingsFile()), 0444);
     EXPECT_EQ(FilesBelow(folder), std::vector<wxString>{SettingsFile()});
