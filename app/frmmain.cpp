@@ -363,10 +363,20 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     // The chosen profile. Without any profile the pristine profile stays
     // empty and nothing is read from the list.
     if (transcodingProfile->GetCount() == 0) {
-        Prompts::Message(wxString::Format(_("No conversion profile could be read from \"%s\".\n"
-                                            "Check that the file is in the program's folder and is complete."),
-                                          kProfileFile),
-                         _("ERROR"), wxOK | wxICON_ERROR);
+        // A file over the size limit is refused unread: nothing in it is
+        // damaged, it is only too large.
+        const wxString notice =
+            TranscodingProfile::IsTooLarge(kProfileFile)
+                ? wxString::Format(_("No conversion profile could be read from \"%s\".\n"
+                                     "The file is too large: it has %llu bytes, and a profile file may have at most "
+                                     "16 MiB (%lu bytes)."),
+                                   kProfileFile,
+                                   static_cast<unsigned long long>(wxFileName::GetSize(kProfileFile).GetValue()),
+                                   TranscodingProfile::MAX_FILE_SIZE)
+                : wxString::Format(_("No conversion profile could be read from \"%s\".\n"
+                                     "Check that the file is in the program's folder and is complete."),
+                                   kProfileFile);
+        Prompts::Message(notice, _("ERROR"), wxOK | wxICON_ERROR);
     } else {
         long profileIndex = settingsStore->Read("choTransformProfile", 3L);
         if (profileIndex < 0 || profileIndex >= static_cast<long>(profileChoice->GetCount()))
