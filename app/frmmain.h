@@ -389,8 +389,12 @@ private:
     // One folder of a scan; visited holds the real paths scanned so far, so
     // that a link back to a folder above never loops.
     void ScanFolder(const wxString& folder, wxSortedArrayString* visited, const AddRun& run);
+    // A probe tool that cannot be started is told once for an add (a
+    // dialog's files, a folder scan, a drop), when the add is over.
+    void ReportProbeFailure();
     int listBusy = 0;
     unsigned addGeneration = 0;
+    wxString probeFailure;
     // ---- end of input list ----
 
     // ---- Closing (frmmain.cpp) ----

@@ -109,6 +109,28 @@ void ParseProbeOutput(const wxString& text, const wxString& path, wxString* dura
     }
 }
 
+// Why the probe command cannot be started: which tool, where it was looked
+// for and what is wrong there.
+wxString ProbeToolFailure(const wxString& command)
+{
+    const wxArrayString args = CommandLine::PrepareArgs(command);
+    const wxString tool = args.empty() ? wxString() : args[0];
+    wxFileName place(tool);
+    place.MakeAbsolute();
+    const wxString where = place.GetFullPath();
+    wxString reason;
+    if (!wxFileName::Exists(where))
+        reason = wxString::Format(_("It was looked for at \"%s\", where there is no such file."),
+                                  FileNames::Readable(where));
+    else
+        reason = wxString::Format(_("It was looked for at \"%s\", where it cannot be run."),
+                                  FileNames::Readable(where));
+    return wxString::Format(_("The media probe \"%s\" cannot be started: the added files are listed "
+                              "without their length, video and audio (\"(none)\")."),
+                            FileNames::Readable(tool)) +
+           "\n" + reason;
+}
+
 // The row whose row attribute is marker, -1 when that row is gone.
 int FindMarkedRow(wxGrid* grid, wxGridCellAttr* marker)
 {
@@ -139,6 +161,8 @@ frmMain::ListOperation::ListOperation(frmMain* frame) : frame(frame)
 frmMain::ListOperation::~ListOperation()
 {
     --frame->listBusy;
+    if (frame->listBusy == 0)
+        frame->ReportProbeFailure();
     frame->CloseIfPending();
 }
 
@@ -201,8 +225,23 @@ void frmMain::GetFFMpegInfo(wxString path, wxString* duration, wxString* video, 
     // The probe always runs the alternative build.
     const wxString command = ffmpegwt_cmd(FFMpegZr() + " -i " + CommandLine::Quote(path));
     wxString out, err;
-    SyncExecute(command, &out, &err, true);
+    const long code = SyncExecute(command, &out, &err, true);
+    // A tool that cannot be started leaves every probe empty: the first
+    // such probe of an add notes why (a probe ended because the program
+    // closes is no failure).
+    if (code == -1 && probeFailure.empty() && !SynchronousWait::Ending())
+        probeFailure = ProbeToolFailure(command);
     ParseProbeOutput(err, path, duration, video, audio);
+}
+
+void frmMain::ReportProbeFailure()
+{
+    const wxString message = probeFailure;
+    probeFailure.clear();
+    // Nobody is told while the window closes.
+    if (message.empty() || closePending || SynchronousWait::Ending())
+        return;
+    Prompts::Message(message, _("ERROR"), wxOK | wxICON_ERROR);
 }
 
 void frmMain::AddDirEntry(wxString folder)

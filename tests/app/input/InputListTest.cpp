@@ -369,6 +369,80 @@ TEST_F(InputListTest, AFileTheToolMayNotReadIsListedWithoutProbe)
     EXPECT_EQ(Cell(0, 7), "(none)");
 }
 
+// A probe tool that cannot be started leaves the probed columns "(none)" as
+// before, and the user is told why once for each add, however many files it
+// adds: which tool, where it was looked for and what is wrong there.
+TEST_F(InputListTest, AProbeToolThatCannotStartIsToldOnceForEachAdd)
+{
+    const wxString tool = env.Work() + "/cores/ffmpegwt";
+    const wxString folder = env.Root() + "/two";
+    ASSERT_TRUE(wxMkdir(folder));
+    for (const char* name : {"a.mp4", "b.mp4"})
+        ASSERT_EQ(symlink(ClipPath("short.mp4").fn_str(), (folder + "/" + name).fn_str()), 0);
+    wxArrayString three, two;
+    for (const char* name : {"short.mp4", "long.mov", "silent.mkv"})
+        three.Add(ClipPath(name));
+    for (const char* name : {"short.mp4", "long.mov"})
+        two.Add(ClipPath(name));
+
+    const struct {
+        const char* what;
+        bool present;  // there, but not executable
+        const char* reason;
+    } cases[] = {
+        {"missing", false, "where there is no such file."},
+        {"not executable", true, "where it cannot be run."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseTool("ffmpegwt", "exit 0\n");
+        if (c.present)
+            ASSERT_EQ(chmod(tool.fn_str(), 0644), 0);
+        else
+            ASSERT_EQ(unlink(tool.fn_str()), 0);
+        Click(frmMain::ID_BUTTON_DELETE_ALL);
+        prompts.Clear();
+
+        // Four adds: three files of the dialog, a folder of two, a drop of
+        // two, one file.
+        prompts.AnswerPaths(three);
+        Click(frmMain::ID_BUTTON_ADD_FILE);
+        prompts.AnswerPath(folder);
+        Click(frmMain::ID_BUTTON_ADD_DIRECTORY);
+        ASSERT_TRUE(Drop(two));
+        frame->AddFileEntry(ClipPath("short.mp4"));
+
+        ASSERT_EQ(grid->GetNumberRows(), 8);
+        for (int row = 0; row < 8; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_FALSE(Cell(row, 1).empty());
+            EXPECT_FALSE(Cell(row, 3).empty());
+            for (int col : {6, 7, 8})
+                EXPECT_EQ(Cell(row, col), "(none)");
+        }
+        const wxString expected =
+            "The media probe \"cores/ffmpegwt\" cannot be started: the added files are listed without their "
+            "length, video and audio (\"(none)\").\nIt was looked for at \"" +
+            wxGetCwd() + "/cores/ffmpegwt\", " + c.reason;
+        EXPECT_EQ(Messages(), std::vector<wxString>(4, expected));
+        for (const auto& call : prompts.Calls()) {
+            if (call.kind == ScriptedPrompts::MESSAGE) {
+                EXPECT_EQ(call.caption, "ERROR");
+                EXPECT_TRUE(call.style & wxICON_ERROR);
+            }
+        }
+    }
+
+    // With the tool back, adding probes again and says nothing.
+    ASSERT_EQ(unlink(tool.fn_str()), 0);
+    ASSERT_EQ(symlink((RunDir() + "/cores/ffmpegwt").fn_str(), tool.fn_str()), 0);
+    Click(frmMain::ID_BUTTON_DELETE_ALL);
+    prompts.Clear();
+    ASSERT_TRUE(Drop(two));
+    ExpectLength(1, ProbeDuration(ClipPath("long.mov")));
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(InputListTest, DropAddsInOrderAndIgnoresFolders)
 {
     wxArrayString files;
