@@ -185,6 +185,13 @@ void frmMain::AddFileEntry(wxString path)
 
     const wxFileName name(path);
     const int row = inputFileGrid->GetNumberRows();
+    // The columns grow to the texts of the rows; the widths of the empty
+    // list come back when it is emptied.
+    if (row == 0) {
+        emptyListWidths.clear();
+        for (int col = 0; col < inputFileGrid->GetNumberCols(); ++col)
+            emptyListWidths.push_back(inputFileGrid->GetColSize(col));
+    }
     inputFileGrid->InsertRows(row, 1);
     inputFileGrid->SetCellValue(row, kColumnFileName, name.GetFullName());
     inputFileGrid->SetCellValue(row, kColumnType, name.GetExt().Lower());
@@ -352,6 +359,8 @@ void frmMain::OnButtonDeleteFileClick(wxCommandEvent& event)
         if (inputFileGrid->IsInSelection(row, 0))
             inputFileGrid->DeleteRows(row, 1);
     }
+    if (inputFileGrid->GetNumberRows() == 0)
+        BackToStart();
     SetInputFilePath();
     RefreshGUI();
 }
@@ -363,9 +372,17 @@ void frmMain::OnButtonDeleteAllClick(wxCommandEvent& event)
     StopAdding();
     for (int row = inputFileGrid->GetNumberRows() - 1; row >= 0; --row)
         inputFileGrid->DeleteRows(row, 1);
+    BackToStart();
     SetInputFilePath();
     mediaCtrl->Stop();
     RefreshGUI();
+}
+
+void frmMain::BackToStart()
+{
+    for (size_t col = 0; col < emptyListWidths.size() && static_cast<int>(col) < inputFileGrid->GetNumberCols(); ++col)
+        inputFileGrid->SetColSize(static_cast<int>(col), emptyListWidths[col]);
+    inputFileGrid->Scroll(0, 0);
 }
 
 void frmMain::SetInputFilePath()
