@@ -55,6 +55,28 @@ protected:
             WriteFileBytes(env.Work() + "/ok" + wxString::Format("%d", n), "");
     }
 
+    // A first grab that shows the stand-in's picture, the window on screen.
+    void ShowAPicture(int seconds)
+    {
+        AllowRuns({1});
+        preview->SetParam(StubCommand(), seconds, "clip.mp4");
+        preview->ShowPreview();
+        ASSERT_TRUE(preview->IsShown());
+        ASSERT_TRUE(WaitUntilOnScreen(preview)) << ScreenState(preview);
+    }
+
+    // The paints of a window, counted as they come (shared: a paint may
+    // come while the window goes).
+    static std::shared_ptr<int> CountPaints(wxWindow* window)
+    {
+        const auto paints = std::make_shared<int>(0);
+        window->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
+            ++*paints;
+            event.Skip();
+        });
+        return paints;
+    }
+
     void Click(wxWindow* window, int id)
     {
         wxCommandEvent click(wxEVT_BUTTON, id);
@@ -213,11 +235,7 @@ TEST_F(PreviewTest, NoSnapshotAfterBothRunsIsReportedOnce)
 // message, so nothing old stays where the message stood.
 TEST_F(PreviewTest, AToolThatFailsRunsOnceAndTheWindowShowsNoPicture)
 {
-    AllowRuns({1});
-    preview->SetParam(StubCommand(), 30, "clip.mp4");
-    preview->ShowPreview();
-    ASSERT_TRUE(preview->IsShown());
-    ASSERT_TRUE(WaitUntilOnScreen(preview)) << ScreenState(preview);
+    ASSERT_NO_FATAL_FAILURE(ShowAPicture(30));
     const auto picture = [this] {
         return wxRect(preview->m_imagePanel->ClientToScreen(wxPoint(0, 0)),
                       wxSize(preview->m_imageWidth, preview->m_imageHeight));
@@ -225,34 +243,24 @@ TEST_F(PreviewTest, AToolThatFailsRunsOnceAndTheWindowShowsNoPicture)
     ASSERT_TRUE(WaitUntil([&] { return ShareOnScreen(picture(), IsReddish) > 0.9; }))
         << ShareOnScreen(picture(), IsReddish);
 
-    // Paints of the window and of its picture panel, counted as they come
-    // (shared: a paint may come while the window goes), and the counts as
-    // they stood when the message was given.
-    struct Paints {
-        int window = 0, panel = 0;
-    };
-    const auto paints = std::make_shared<Paints>();
-    preview->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
-        ++paints->window;
-        event.Skip();
-    });
-    preview->m_imagePanel->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
-        ++paints->panel;
-        event.Skip();
-    });
+    // Paints of the window and of its picture panel, and what the window
+    // showed when the message was given.
+    const auto windowPaints = CountPaints(preview);
+    const auto panelPaints = CountPaints(preview->m_imagePanel);
     struct AtMessage : ScriptedPrompts {
         int Message(const wxString& message, const wxString& caption, long style, wxWindow* parent) override
         {
             shown = preview->m_bitmap.IsOk();
             label = preview->m_positionLabel->GetLabel();
-            counts = *paints;
+            windowPaints = *windowCount;
+            panelPaints = *panelCount;
             return ScriptedPrompts::Message(message, caption, style, parent);
         }
         framePreview* preview = nullptr;
-        std::shared_ptr<Paints> paints;
+        std::shared_ptr<int> windowCount, panelCount;
         bool shown = true;
         wxString label;
-        Paints counts;
+        int windowPaints = 0, panelPaints = 0;
     };
 
     WriteFileBytes(env.Work() + "/fail", "");
@@ -261,7 +269,8 @@ TEST_F(PreviewTest, AToolThatFailsRunsOnceAndTheWindowShowsNoPicture)
         SCOPED_TRACE(slider);
         AtMessage message;
         message.preview = preview;
-        message.paints = paints;
+        message.windowCount = windowPaints;
+        message.panelCount = panelPaints;
         const size_t before = ReadGrabRuns(env.Work()).size();
         preview->SetParam(StubCommand(), 30, "moved.mp4");
         preview->m_slider->SetValue(slider);
@@ -278,9 +287,8 @@ TEST_F(PreviewTest, AToolThatFailsRunsOnceAndTheWindowShowsNoPicture)
         EXPECT_TRUE(preview->IsShown());
         // After the message the window and its panel are painted again, and
         // the screen shows no picture any more.
-        EXPECT_TRUE(PumpUntil([&] {
-            return paints->window > message.counts.window && paints->panel > message.counts.panel;
-        }));
+        EXPECT_TRUE(
+            PumpUntil([&] { return *windowPaints > message.windowPaints && *panelPaints > message.panelPaints; }));
         EXPECT_TRUE(WaitUntil([&] { return ShareOnScreen(picture(), IsReddish) == 0; }))
             << ShareOnScreen(picture(), IsReddish);
     }
@@ -596,22 +604,12 @@ TEST_F(PreviewTest, FailedSaveSaysSo)
 
 TEST_F(PreviewTest, PaintingDrawsTheFrameAndNeverChangesTheLayout)
 {
-    AllowRuns({1});
-    preview->SetParam(StubCommand(), 10, "clip.mp4");
-    preview->ShowPreview();
-    ASSERT_TRUE(preview->IsShown());
-    ASSERT_TRUE(WaitUntilOnScreen(preview)) << ScreenState(preview);
+    ASSERT_NO_FATAL_FAILURE(ShowAPicture(10));
     const wxSize size = preview->GetSize();
     EXPECT_GE(preview->m_imagePanel->GetClientSize().GetWidth(), 40);
     EXPECT_GE(preview->m_imagePanel->GetClientSize().GetHeight(), 30);
 
-    // Paints of the picture, counted as they come (shared: a paint may come
-    // while the window goes).
-    const auto paints = std::make_shared<int>(0);
-    preview->m_imagePanel->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
-        ++*paints;
-        event.Skip();
-    });
+    const auto paints = CountPaints(preview->m_imagePanel);
     auto paint = [&] {
         const int before = *paints;
         preview->m_imagePanel->Refresh();
