@@ -5,6 +5,7 @@
 #include "WindowPlacement.h"
 #include "DndFile.h"
 #include "FileNameCellRenderer.h"
+#include "InputListGrid.h"
 #include "MediaPlayerControls.h"
 #include "framepreview.h"
 #include "frmabout.h"
@@ -928,8 +929,8 @@ void frmMain::CreateControls()
     wxStaticBoxSizer* inputSizer = new wxStaticBoxSizer(inputBox, wxVERTICAL);
     upperRow->Add(inputSizer, 4, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 5);
 
-    inputFileGrid = new wxGrid(this, ID_GRID, wxDefaultPosition, wxSize(200, 200),
-                               wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
+    inputFileGrid = new InputListGrid(this, ID_GRID, wxDefaultPosition, wxSize(200, 200),
+                                      wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
     inputFileGrid->SetDefaultColSize(50);
     inputFileGrid->SetDefaultRowSize(20);
     inputFileGrid->SetColLabelSize(25);

@@ -414,8 +414,16 @@ private:
     // One folder of a scan; visited holds the real paths scanned so far, so
     // that a link back to a folder above never loops.
     void ScanFolder(const wxString& folder, wxSortedArrayString* visited, const AddRun& run);
+    // A probe tool that cannot be started is told once for an add (a
+    // dialog's files, a folder scan, a drop), when the add is over.
+    void ReportProbeFailure();
+    // An emptied list is back at its start: the column widths it had when
+    // it was last empty, scrolled to its first column and row.
+    void BackToStart();
+    std::vector<int> emptyListWidths;
     int listBusy = 0;
     unsigned addGeneration = 0;
+    wxString probeFailure;
     // ---- end of input list ----
 
     // ---- Closing (frmmain.cpp) ----
