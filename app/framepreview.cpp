@@ -225,16 +225,23 @@ void framePreview::SetPositionLabel()
     m_positionLabel->SetLabel(label);
 }
 
-bool framePreview::RunGrab(const wxString& command)
+framePreview::GrabResult framePreview::RunGrab(const wxString& command)
 {
+    long code;
     {
         wxBusyCursor wait;
         wxString out, err;
-        SyncExecute(command, &out, &err, true);
+        code = SyncExecute(command, &out, &err, true);
     }
     // The snapshot is this copy's (another running copy shares the folder).
     TempFiles::NoteWritten(SnapshotPath());
-    return wxFileName::FileExists(SnapshotPath());
+    if (wxFileName::FileExists(SnapshotPath()))
+        return GRAB_PICTURE;
+    // A tool that could not be started, or that ended with a failure (the
+    // input is gone or unreadable, the command is refused), fails the same
+    // way for every seek: only a run that ended well without a picture is
+    // worth another way of seeking.
+    return code == 0 ? GRAB_NO_PICTURE : GRAB_TOOL_FAILED;
 }
 
 void framePreview::ShowPreview()
@@ -256,7 +263,7 @@ void framePreview::ShowPreview()
     if (auto* main = dynamic_cast<frmMain*>(GetParent()))
         holdMain.emplace(main);
 
-    bool grabbed = false;
+    GrabResult result = GRAB_NO_PICTURE;
     do {
         m_grabPending = false;
         const wxString snapshot = SnapshotPath();
@@ -272,13 +279,16 @@ void framePreview::ShowPreview()
         // seek to: the last picture is taken. So it is where a position
         // lies past the clip's last picture (its length was not known).
         const bool atEnd = m_slider->GetValue() >= SLIDER_MAX && position > 0;
+        // Each next run only after one that ended well without a picture.
+        const auto another = [&result] { return result == GRAB_NO_PICTURE && !SynchronousWait::Ending(); };
         if (atEnd) {
-            grabbed = RunGrab(GrabCommand(command, seek, LAST_PICTURE_RUN));
+            result = RunGrab(GrabCommand(command, seek, LAST_PICTURE_RUN));
         } else {
-            grabbed = RunGrab(GrabCommand(command, seek, 1)) ||
-                      (!SynchronousWait::Ending() && RunGrab(GrabCommand(command, seek, 2))) ||
-                      (position > 0 && !SynchronousWait::Ending() &&
-                       RunGrab(GrabCommand(command, seek, LAST_PICTURE_RUN)));
+            result = RunGrab(GrabCommand(command, seek, 1));
+            if (another())
+                result = RunGrab(GrabCommand(command, seek, 2));
+            if (position > 0 && another())
+                result = RunGrab(GrabCommand(command, seek, LAST_PICTURE_RUN));
         }
         // A request that came meanwhile supersedes this frame.
     } while (m_grabPending && !SynchronousWait::Ending());
@@ -287,14 +297,29 @@ void framePreview::ShowPreview()
     // A grab ended because the program closes is no failure to tell.
     if (SynchronousWait::Ending())
         return;
-    if (!grabbed) {
+    if (result != GRAB_PICTURE) {
+        ShowNoPicture();
         Prompts::Message(_("Can't create snapshot image."), _("Message"), wxOK | wxICON_EXCLAMATION);
+        // Where the message stood is drawn again with the rest.
+        Refresh(true);
         return;
     }
     m_bitmapErrorLogged = false;
     load_bitmap();
     Show(true);
     Refresh(true);
+}
+
+void framePreview::ShowNoPicture()
+{
+    // The picture of an earlier request is not this request's: the window
+    // shows none, under the file name and the position that were asked
+    // for, all of it drawn anew.
+    m_bitmap = wxNullBitmap;
+    m_fileNameLabel->SetLabelText(FileNames::Readable(m_fileName));
+    Layout();
+    Refresh(true);
+    Update();
 }
 
 void framePreview::load_bitmap()
@@ -370,7 +395,12 @@ void framePreview::OnPaint(wxPaintEvent& event)
 {
     wxPaintDC dc(m_imagePanel);
     m_imagePanel->DoPrepareDC(dc);
-    // After a failed grab there is no snapshot: nothing is drawn.
+    // After a failed grab there is no snapshot: the panel is left empty,
+    // the whole of what is painted.
+    if (!wxFileName::FileExists(SnapshotPath()) || !m_bitmap.IsOk()) {
+        dc.SetBackground(wxBrush(m_imagePanel->GetBackgroundColour()));
+        dc.Clear();
+    }
     if (!wxFileName::FileExists(SnapshotPath()))
         return;
     if (m_bitmap.IsOk()) {

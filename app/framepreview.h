@@ -60,7 +60,10 @@ public:
     // that comes while a grab is under way (the grab keeps the event loop
     // running) is kept: when the running grab ends, the frame is grabbed
     // again with the request stored last, so the picture shown is always
-    // that of the last request.
+    // that of the last request. Another way of seeking (after the input,
+    // then the clip's last picture) is tried only when a run ended well
+    // without a picture; a tool that cannot start or ends with a failure
+    // runs once. After a failed grab the window shows no picture.
     void ShowPreview();
     bool IsGrabbing() const { return m_grabbing; }
     // A request came during the running grab and waits for it to end.
@@ -116,9 +119,12 @@ public:
 
 private:
     void SetPositionLabel();
+    // After a failed grab: no picture, the window drawn anew.
+    void ShowNoPicture();
     // Fits the window to the picture and keeps it on the display.
     void FitToPicture();
-    bool RunGrab(const wxString& command);
+    enum GrabResult { GRAB_PICTURE, GRAB_NO_PICTURE, GRAB_TOOL_FAILED };
+    GrabResult RunGrab(const wxString& command);
 
     bool m_controlsBuilt = false;
     bool m_grabbing = false;

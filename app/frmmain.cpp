@@ -5,6 +5,7 @@
 #include "WindowPlacement.h"
 #include "DndFile.h"
 #include "FileNameCellRenderer.h"
+#include "InputListGrid.h"
 #include "MediaPlayerControls.h"
 #include "framepreview.h"
 #include "frmabout.h"
@@ -363,10 +364,20 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     // The chosen profile. Without any profile the pristine profile stays
     // empty and nothing is read from the list.
     if (transcodingProfile->GetCount() == 0) {
-        Prompts::Message(wxString::Format(_("No conversion profile could be read from \"%s\".\n"
-                                            "Check that the file is in the program's folder and is complete."),
-                                          kProfileFile),
-                         _("ERROR"), wxOK | wxICON_ERROR);
+        // A file over the size limit is refused unread: nothing in it is
+        // damaged, it is only too large.
+        const wxString notice =
+            TranscodingProfile::IsTooLarge(kProfileFile)
+                ? wxString::Format(_("No conversion profile could be read from \"%s\".\n"
+                                     "The file is too large: it has %llu bytes, and a profile file may have at most "
+                                     "16 MiB (%lu bytes)."),
+                                   kProfileFile,
+                                   static_cast<unsigned long long>(wxFileName::GetSize(kProfileFile).GetValue()),
+                                   TranscodingProfile::MAX_FILE_SIZE)
+                : wxString::Format(_("No conversion profile could be read from \"%s\".\n"
+                                     "Check that the file is in the program's folder and is complete."),
+                                   kProfileFile);
+        Prompts::Message(notice, _("ERROR"), wxOK | wxICON_ERROR);
     } else {
         long profileIndex = settingsStore->Read("choTransformProfile", 3L);
         if (profileIndex < 0 || profileIndex >= static_cast<long>(profileChoice->GetCount()))
@@ -918,8 +929,8 @@ void frmMain::CreateControls()
     wxStaticBoxSizer* inputSizer = new wxStaticBoxSizer(inputBox, wxVERTICAL);
     upperRow->Add(inputSizer, 4, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 5);
 
-    inputFileGrid = new wxGrid(this, ID_GRID, wxDefaultPosition, wxSize(200, 200),
-                               wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
+    inputFileGrid = new InputListGrid(this, ID_GRID, wxDefaultPosition, wxSize(200, 200),
+                                      wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
     inputFileGrid->SetDefaultColSize(50);
     inputFileGrid->SetDefaultRowSize(20);
     inputFileGrid->SetColLabelSize(25);

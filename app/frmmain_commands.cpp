@@ -69,7 +69,7 @@ void frmMain::Preview()
     }
     if (alterMethod)
         command = ffmpegwt_cmd(command);
-    command = CommandLine::Fill(command, {{"$ARG[1]", inputFilePath}, {"$ARG[2]", "0"}});
+    command = CommandLine::Fill(command, {{"$ARG[1]", CommandLine::PathArgument(inputFilePath)}, {"$ARG[2]", "0"}});
     // The grab writes its picture into the temporary folder.
     if (!PrivateFiles::CheckToolFolder(RemoveSep(TempDir()), this))
         return;
@@ -217,8 +217,9 @@ void frmMain::OnButtonOpenOutputDirClick(wxCommandEvent& event)
 void frmMain::OnMenuitemManualClick(wxCommandEvent& event)
 {
     // Started like the output folder, without waiting: the opener may run
-    // the viewer itself and end only when the viewer is closed.
-    OsServices::Get().OpenWithFileManager("manual.pdf", false);
+    // the viewer itself and end only when the viewer is closed. When it
+    // fails, the user is told where the manual is.
+    OpenManual(this);
 }
 
 void frmMain::OnMenuitemSupportClick(wxCommandEvent& event)

@@ -109,6 +109,28 @@ void ParseProbeOutput(const wxString& text, const wxString& path, wxString* dura
     }
 }
 
+// Why the probe command cannot be started: which tool, where it was looked
+// for and what is wrong there.
+wxString ProbeToolFailure(const wxString& command)
+{
+    const wxArrayString args = CommandLine::PrepareArgs(command);
+    const wxString tool = args.empty() ? wxString() : args[0];
+    wxFileName place(tool);
+    place.MakeAbsolute();
+    const wxString where = place.GetFullPath();
+    wxString reason;
+    if (!wxFileName::Exists(where))
+        reason = wxString::Format(_("It was looked for at \"%s\", where there is no such file."),
+                                  FileNames::Readable(where));
+    else
+        reason = wxString::Format(_("It was looked for at \"%s\", where it cannot be run."),
+                                  FileNames::Readable(where));
+    return wxString::Format(_("The media probe \"%s\" cannot be started: the added files are listed "
+                              "without their length, video and audio (\"(none)\")."),
+                            FileNames::Readable(tool)) +
+           "\n" + reason;
+}
+
 // The row whose row attribute is marker, -1 when that row is gone.
 int FindMarkedRow(wxGrid* grid, wxGridCellAttr* marker)
 {
@@ -139,6 +161,8 @@ frmMain::ListOperation::ListOperation(frmMain* frame) : frame(frame)
 frmMain::ListOperation::~ListOperation()
 {
     --frame->listBusy;
+    if (frame->listBusy == 0)
+        frame->ReportProbeFailure();
     frame->CloseIfPending();
 }
 
@@ -161,6 +185,13 @@ void frmMain::AddFileEntry(wxString path)
 
     const wxFileName name(path);
     const int row = inputFileGrid->GetNumberRows();
+    // The columns grow to the texts of the rows; the widths of the empty
+    // list come back when it is emptied.
+    if (row == 0) {
+        emptyListWidths.clear();
+        for (int col = 0; col < inputFileGrid->GetNumberCols(); ++col)
+            emptyListWidths.push_back(inputFileGrid->GetColSize(col));
+    }
     inputFileGrid->InsertRows(row, 1);
     inputFileGrid->SetCellValue(row, kColumnFileName, name.GetFullName());
     inputFileGrid->SetCellValue(row, kColumnType, name.GetExt().Lower());
@@ -199,10 +230,25 @@ void frmMain::AddFileEntry(wxString path)
 void frmMain::GetFFMpegInfo(wxString path, wxString* duration, wxString* video, wxString* audio)
 {
     // The probe always runs the alternative build.
-    const wxString command = ffmpegwt_cmd(FFMpegZr() + " -i " + CommandLine::Quote(path));
+    const wxString command = ffmpegwt_cmd(FFMpegZr() + " -i " + CommandLine::QuotePath(path));
     wxString out, err;
-    SyncExecute(command, &out, &err, true);
+    const long code = SyncExecute(command, &out, &err, true);
+    // A tool that cannot be started leaves every probe empty: the first
+    // such probe of an add notes why (a probe ended because the program
+    // closes is no failure).
+    if (code == -1 && probeFailure.empty() && !SynchronousWait::Ending())
+        probeFailure = ProbeToolFailure(command);
     ParseProbeOutput(err, path, duration, video, audio);
+}
+
+void frmMain::ReportProbeFailure()
+{
+    const wxString message = probeFailure;
+    probeFailure.clear();
+    // Nobody is told while the window closes.
+    if (message.empty() || closePending || SynchronousWait::Ending())
+        return;
+    Prompts::Message(message, _("ERROR"), wxOK | wxICON_ERROR);
 }
 
 void frmMain::AddDirEntry(wxString folder)
@@ -313,6 +359,8 @@ void frmMain::OnButtonDeleteFileClick(wxCommandEvent& event)
         if (inputFileGrid->IsInSelection(row, 0))
             inputFileGrid->DeleteRows(row, 1);
     }
+    if (inputFileGrid->GetNumberRows() == 0)
+        BackToStart();
     SetInputFilePath();
     RefreshGUI();
 }
@@ -324,9 +372,17 @@ void frmMain::OnButtonDeleteAllClick(wxCommandEvent& event)
     StopAdding();
     for (int row = inputFileGrid->GetNumberRows() - 1; row >= 0; --row)
         inputFileGrid->DeleteRows(row, 1);
+    BackToStart();
     SetInputFilePath();
     mediaCtrl->Stop();
     RefreshGUI();
+}
+
+void frmMain::BackToStart()
+{
+    for (size_t col = 0; col < emptyListWidths.size() && static_cast<int>(col) < inputFileGrid->GetNumberCols(); ++col)
+        inputFileGrid->SetColSize(static_cast<int>(col), emptyListWidths[col]);
+    inputFileGrid->Scroll(0, 0);
 }
 
 void frmMain::SetInputFilePath()

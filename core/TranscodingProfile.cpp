@@ -1,10 +1,17 @@
 #include "TranscodingProfile.h"
 
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/xml/xml.h>
+#include <wx/strconv.h>
 
+#include <expat.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/listimpl.cpp>
 WX_DEFINE_LIST(ProfileItemList);
@@ -62,34 +69,19 @@ const CommandOption kOptions[] = {
     {"disable_change_audio", Kind::Flag, nullptr, &ProfileItem::disable_change_audio},
 };
 
-bool IsWhiteSpaceOnly(const wxString& text)
+// White space as the XML reader of the library judges it.
+bool IsWhiteSpaceOnly(const char* text, size_t length)
 {
-    for (wxUniChar c : text) {
+    for (size_t k = 0; k < length; ++k) {
+        const char c = text[k];
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
             return false;
     }
     return true;
 }
 
-// The content of the element's first text or character-data child, as the
-// reader delivers it; empty when there is none or it holds only white space.
-wxString ElementText(const wxXmlNode* element)
+void ApplyOption(ProfileItem* item, const std::string& name, const wxString& text)
 {
-    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
-        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE) {
-            const wxString text = child->GetContent();
-            return IsWhiteSpaceOnly(text) ? wxString() : text;
-        }
-    }
-    return wxString();
-}
-
-void ApplyOption(ProfileItem* item, const wxXmlNode* element)
-{
-    const wxString text = ElementText(element);
-    // Compared as bytes: the names are ASCII, and the element's name is
-    // converted once rather than for each option.
-    const std::string name = element->GetName().utf8_string();
     for (const CommandOption& option : kOptions) {
         if (name != option.name)
             continue;
@@ -113,24 +105,261 @@ void ApplyOption(ProfileItem* item, const wxXmlNode* element)
     }
 }
 
-ProfileItem* ReadItem(const wxXmlNode* itemNode)
+// Reads a profile file's bytes into profile records.
+//
+// The library's XML document reader is built on expat, and this reader
+// uses expat the same way: the same handlers, so that internal entity
+// references are dropped, encodings that expat does not know are read
+// through the library's converters, and a text node is made as that reader
+// makes it (character data that starts with white space only makes no node
+// until other characters come; a character-data section always makes one;
+// markup ends a node). It differs in two ways that change no result: the
+// whole file is handed to expat at once, where the document reader hands it
+// over in small pieces and expat then scans a long comment, section or
+// text again for every piece; and only the texts the records need are kept,
+// each grown in place, where the document reader copies a node's whole text
+// for each piece that it adds. So the time taken grows with the file's size
+// alone.
+class ProfileReader
 {
-    auto* item = new ProfileItem;
-    const wxString type = itemNode->GetAttribute("type", "none");
-    item->profile_type = type == "system" ? ProfileItem::PROFILE_TYPE_SYSTEM : ProfileItem::PROFILE_TYPE_OTHER;
-    for (const wxXmlNode* child = itemNode->GetChildren(); child; child = child->GetNext()) {
-        if (child->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        if (child->GetName() == "title") {
-            item->title = ElementText(child);
-        } else if (child->GetName() == "command") {
-            for (const wxXmlNode* option = child->GetChildren(); option; option = option->GetNext()) {
-                if (option->GetType() == wxXML_ELEMENT_NODE)
-                    ApplyOption(item, option);
+public:
+    // The records of the file, in document order, or false when the file
+    // is not well-formed or its root is not "QuillfernProfile".
+    bool Read(const std::string& bytes, std::vector<std::unique_ptr<ProfileItem>>* items);
+
+private:
+    enum class Role { Other, Root, Item, Title, Command, Option };
+    struct Element
+    {
+        Role role = Role::Other;
+        std::string name;       // an option's name
+        bool hasText = false;   // its first text or character-data node was made
+        std::string text;       // that node's text (UTF-8), for title and options
+    };
+    // The node that character data goes into: none, the first text node of
+    // the innermost element (whose text is kept), or a later one.
+    enum class Open { None, First, Later };
+
+    static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** attributes);
+    static void XMLCALL OnEnd(void* self, const XML_Char* name);
+    static void XMLCALL OnText(void* self, const XML_Char* text, int length);
+    static void XMLCALL OnCdataStart(void* self);
+    static void XMLCALL OnNodeEnd(void* self);
+    static void XMLCALL OnComment(void* self, const XML_Char* data);
+    static void XMLCALL OnInstruction(void* self, const XML_Char* target, const XML_Char* data);
+    static void XMLCALL OnDefault(void* self, const XML_Char* text, int length);
+    static int XMLCALL OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info);
+
+    void Start(const char* name, const char** attributes);
+    void End();
+    void Text(const char* text, size_t length);
+    void NewNode(const char* text, size_t length);
+    static wxString TextOf(const Element& element);
+
+    // The open elements down to the depth of the options; deeper ones are
+    // only counted.
+    std::vector<Element> m_open;
+    size_t m_depth = 0;
+    bool m_rootOk = false;
+    Open m_node = Open::None;
+    std::unique_ptr<ProfileItem> m_item;
+    std::vector<std::unique_ptr<ProfileItem>> m_items;
+};
+
+constexpr size_t kKeptDepth = 4;  // root, item, title or command, option
+
+bool ProfileReader::Read(const std::string& bytes, std::vector<std::unique_ptr<ProfileItem>>* items)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser)
+        return false;
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, OnStart, OnEnd);
+    XML_SetCharacterDataHandler(parser, OnText);
+    XML_SetCdataSectionHandler(parser, OnCdataStart, OnNodeEnd);
+    XML_SetCommentHandler(parser, OnComment);
+    XML_SetProcessingInstructionHandler(parser, OnInstruction);
+    XML_SetDefaultHandler(parser, OnDefault);
+    XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, nullptr);
+    const bool parsed = bytes.size() <= static_cast<size_t>(INT_MAX) &&
+                        XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    if (!parsed || !m_rootOk)
+        return false;
+    *items = std::move(m_items);
+    return true;
+}
+
+void ProfileReader::Start(const char* name, const char** attributes)
+{
+    m_node = Open::None;
+    ++m_depth;
+    if (m_depth > kKeptDepth)
+        return;
+    Element element;
+    const Role parent = m_open.empty() ? Role::Other : m_open.back().role;
+    if (m_depth == 1) {
+        element.role = Role::Root;
+        m_rootOk = std::strcmp(name, "QuillfernProfile") == 0;
+    } else if (parent == Role::Root && m_rootOk && std::strcmp(name, "item") == 0) {
+        element.role = Role::Item;
+        m_item = std::make_unique<ProfileItem>();
+        const char* type = "none";
+        for (const char** a = attributes; a[0]; a += 2) {
+            if (std::strcmp(a[0], "type") == 0) {
+                type = a[1];
+                break;
             }
         }
+        m_item->profile_type = std::strcmp(type, "system") == 0 ? ProfileItem::PROFILE_TYPE_SYSTEM
+                                                                : ProfileItem::PROFILE_TYPE_OTHER;
+    } else if (parent == Role::Item && std::strcmp(name, "title") == 0) {
+        element.role = Role::Title;
+    } else if (parent == Role::Item && std::strcmp(name, "command") == 0) {
+        element.role = Role::Command;
+    } else if (parent == Role::Command) {
+        element.role = Role::Option;
+        element.name = name;
     }
-    return item;
+    m_open.push_back(std::move(element));
+}
+
+void ProfileReader::End()
+{
+    m_node = Open::None;
+    if (m_depth-- > kKeptDepth)
+        return;
+    const Element& element = m_open.back();
+    switch (element.role) {
+    case Role::Item:
+        m_items.push_back(std::move(m_item));
+        break;
+    case Role::Title:
+        m_item->title = TextOf(element);
+        break;
+    case Role::Option:
+        ApplyOption(m_item.get(), element.name, TextOf(element));
+        break;
+    default:
+        break;
+    }
+    m_open.pop_back();
+}
+
+void ProfileReader::Text(const char* text, size_t length)
+{
+    if (m_depth == 0 || m_depth > kKeptDepth)
+        return;
+    if (m_node == Open::None) {
+        // White space alone makes no node.
+        if (!IsWhiteSpaceOnly(text, length))
+            NewNode(text, length);
+        return;
+    }
+    Element& element = m_open.back();
+    if (m_node == Open::First && (element.role == Role::Title || element.role == Role::Option))
+        element.text.append(text, length);
+}
+
+void ProfileReader::NewNode(const char* text, size_t length)
+{
+    if (m_depth == 0 || m_depth > kKeptDepth)
+        return;
+    Element& element = m_open.back();
+    if (element.hasText) {
+        m_node = Open::Later;
+        return;
+    }
+    element.hasText = true;
+    m_node = Open::First;
+    if (element.role == Role::Title || element.role == Role::Option)
+        element.text.assign(text, length);
+}
+
+wxString ProfileReader::TextOf(const Element& element)
+{
+    if (!element.hasText || IsWhiteSpaceOnly(element.text.data(), element.text.size()))
+        return wxString();
+    return wxString::FromUTF8(element.text.data(), element.text.size());
+}
+
+void XMLCALL ProfileReader::OnStart(void* self, const XML_Char* name, const XML_Char** attributes)
+{
+    static_cast<ProfileReader*>(self)->Start(name, attributes);
+}
+
+void XMLCALL ProfileReader::OnEnd(void* self, const XML_Char*)
+{
+    static_cast<ProfileReader*>(self)->End();
+}
+
+void XMLCALL ProfileReader::OnText(void* self, const XML_Char* text, int length)
+{
+    static_cast<ProfileReader*>(self)->Text(text, static_cast<size_t>(length));
+}
+
+void XMLCALL ProfileReader::OnCdataStart(void* self)
+{
+    // A character-data section is a node of its own, even when empty.
+    static_cast<ProfileReader*>(self)->NewNode("", 0);
+}
+
+void XMLCALL ProfileReader::OnNodeEnd(void* self)
+{
+    static_cast<ProfileReader*>(self)->m_node = Open::None;
+}
+
+void XMLCALL ProfileReader::OnComment(void* self, const XML_Char*)
+{
+    OnNodeEnd(self);
+}
+
+void XMLCALL ProfileReader::OnInstruction(void* self, const XML_Char*, const XML_Char*)
+{
+    OnNodeEnd(self);
+}
+
+void XMLCALL ProfileReader::OnDefault(void*, const XML_Char*, int)
+{
+    // Having this handler keeps references to entities of the document's
+    // own declarations from expanding, as in the document reader.
+}
+
+int XMLCALL ProfileReader::OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
+{
+    // A one-byte encoding, each byte taken through the library's converter.
+    wxCSConv conv(wxString::FromUTF8(name));
+    if (!conv.IsOk())
+        return XML_STATUS_ERROR;
+    info->map[0] = 0;
+    for (int byte = 1; byte < 256; ++byte) {
+        const char in[2] = {static_cast<char>(byte), 0};
+        wchar_t out[4] = {0};
+        const size_t made = conv.ToWChar(out, 4, in, 1);
+        info->map[byte] = made == wxCONV_FAILED || made == 0 ? -1 : static_cast<int>(out[0]);
+    }
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
+// The file's bytes, up to one more than the limit; false when it cannot be
+// read.
+bool ReadAtMost(const wxString& file, size_t limit, std::string* bytes)
+{
+    wxFFile in;
+    if (!in.Open(file, "rb"))
+        return false;
+    bytes->clear();
+    char buf[1 << 16];
+    while (bytes->size() <= limit) {
+        const size_t got = in.Read(buf, sizeof buf);
+        if (got == 0)
+            break;
+        bytes->append(buf, got);
+    }
+    return !in.Error();
 }
 
 }  // namespace
@@ -145,27 +374,32 @@ TranscodingProfile::~TranscodingProfile()
     Clear();
 }
 
+bool TranscodingProfile::IsTooLarge(const wxString& file)
+{
+    if (file.empty() || !wxFileName::FileExists(file))
+        return false;
+    const wxULongLong size = wxFileName::GetSize(file);
+    return size != wxInvalidSize && size > MAX_FILE_SIZE;
+}
+
 bool TranscodingProfile::LoadProfile(ProfileItem::ProfileType type, const wxString& file)
 {
-    // The reader logs its own complaints about a bad file; the caller decides
-    // what to tell the user.
+    // Nothing reaches the library's log: the caller decides what to tell
+    // the user.
     wxLogNull quiet;
     if (file.empty() || !wxFileName::FileExists(file))
         return false;
-    // A file this large is no profile list: it is not read at all.
-    const wxULongLong size = wxFileName::GetSize(file);
-    if (size == wxInvalidSize || size > MAX_FILE_SIZE)
+    // A file this large is no profile list: it is not read at all (nor
+    // what it grew to while it was read).
+    std::string bytes;
+    if (IsTooLarge(file) || !ReadAtMost(file, MAX_FILE_SIZE, &bytes) || bytes.size() > MAX_FILE_SIZE)
         return false;
-    wxXmlDocument doc;
-    if (!doc.Load(file, "UTF-8") || !doc.IsOk())
+    std::vector<std::unique_ptr<ProfileItem>> items;
+    ProfileReader reader;
+    if (!reader.Read(bytes, &items))
         return false;
-    const wxXmlNode* root = doc.GetRoot();
-    if (!root || root->GetName() != "QuillfernProfile")
-        return false;
-    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext()) {
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "item")
-            Append(ReadItem(child));
-    }
+    for (auto& item : items)
+        Append(item.release());
     return true;
 }
 

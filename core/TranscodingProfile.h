@@ -24,13 +24,16 @@ public:
 
     // The largest profile file that is read (16 MiB).
     static constexpr unsigned long MAX_FILE_SIZE = 16ul * 1024 * 1024;
+    // Whether a file stands at the path that is larger than MAX_FILE_SIZE.
+    static bool IsTooLarge(const wxString& file);
 
     // Reads the profile file and appends one new record per "item" element
     // of the root "QuillfernProfile", in document order. True when the file
     // was read and its root has the right name (also when it holds no item).
     // A missing, unreadable or malformed file, one with another root, or
     // one larger than MAX_FILE_SIZE gives false and leaves the list as it
-    // was. The list is not emptied first. `type` is not used.
+    // was. The list is not emptied first. `type` is not used. The time it
+    // takes grows with the file's size alone.
     bool LoadProfile(ProfileItem::ProfileType type, const wxString& file);
 
     // The record at position index, counted from 0; nullptr when index is

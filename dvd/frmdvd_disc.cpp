@@ -181,8 +181,8 @@ void frmDVD::OnBitmapbuttonEjectClick(wxCommandEvent& event)
 void frmDVD::OnMenuitemDvdManualClick(wxCommandEvent& event)
 {
     // Not waited for: the opener may run the viewer itself and end only
-    // when the viewer is closed.
-    OsServices::Get().OpenWithFileManager("manual.pdf", false);
+    // when the viewer is closed. When it fails, the user is told.
+    OpenManual(this);
 }
 
 // ---------------------------------------------------------------------------

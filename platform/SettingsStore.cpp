@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -156,21 +157,14 @@ wxString FreeDamagedName(const wxString& path)
     return target;
 }
 
-bool WriteNew(const wxString& path, const std::string& bytes)
+// Writes a new file with the given permission bits (whatever the umask),
+// which always let the user read and write it again.
+bool WriteNew(const wxString& path, const std::string& bytes, mode_t mode)
 {
-    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
+    const bool ok = fchmod(fd, (mode & 07777) | 0600) == 0 && PrivateFiles::WriteAll(fd, bytes);
     return close(fd) == 0 && ok;
 }
 
@@ -185,29 +179,102 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// Whether a save of the per-user file is bound to fail: a folder stands at
-// the path, or the nearest folder on the way to it that exists is no folder
-// the user may write into (the missing folders below it are made at the
-// save).
-bool CannotKeep(const wxString& path)
+// Where the per-user file really is: the path with every link standing at
+// it followed (a relative link is taken from the link's own folder), so
+// that a file the user keeps elsewhere is read and written there and the
+// link stays. *linked tells whether a link stood at the path, *loop whether
+// the links never end.
+std::string FollowLinks(const std::string& path, bool* linked, bool* loop)
 {
-    const std::string name(path.fn_str());
+    *linked = false;
+    *loop = false;
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size())
+            return current;
+        target.resize(static_cast<size_t>(n));
+        *linked = true;
+        current = target[0] == '/' ? target : FolderOf(current) + "/" + target;
+    }
+    *loop = true;
+    return current;
+}
+
+std::string FollowLinks(const wxString& path, bool* linked)
+{
+    bool loop = false;
+    return FollowLinks(std::string(path.fn_str()), linked, &loop);
+}
+
+// Whether the user made the file read-only: nobody may write it, or this
+// user may not.
+bool IsReadOnlyFile(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+// Why a save of the per-user file is bound to fail, or nullptr when it can
+// be done: a folder stands at the path, the file is read-only, or the
+// nearest folder on the way to it that exists is no folder the user may
+// write into (the missing folders below it are made at the save). The file
+// a link names is written in the folder that holds it, which must exist:
+// no folder is made where a link points.
+const char* WhyNotKept(const wxString& path)
+{
+    bool linked = false;
+    bool loop = false;
+    const std::string name = FollowLinks(std::string(path.fn_str()), &linked, &loop);
+    if (loop)
+        return "the links at it never end at a file";
     struct stat st;
     if (lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return true;
+        return "a folder stands there";
+    if (IsReadOnlyFile(name))
+        return "it is read-only";
     std::string folder = FolderOf(name);
-    while (stat(folder.c_str(), &st) != 0) {
-        if (errno != ENOENT || folder == "/" || folder == ".")
-            return true;
-        folder = FolderOf(folder);
+    if (linked) {
+        if (stat(folder.c_str(), &st) != 0)
+            return "the folder that its link names does not exist";
+    } else {
+        while (stat(folder.c_str(), &st) != 0) {
+            if (errno != ENOENT || folder == "/" || folder == ".")
+                return "its folder cannot be made";
+            folder = FolderOf(folder);
+        }
     }
-    return !S_ISDIR(st.st_mode) || access(folder.c_str(), W_OK | X_OK) != 0;
+    if (!S_ISDIR(st.st_mode) || access(folder.c_str(), W_OK | X_OK) != 0)
+        return "its folder cannot be written";
+    return nullptr;
+}
+
+// Makes the folders missing on the way to folder, each one private to the
+// user (mode 0700) whatever the umask, as the data folder is.
+void MakeMissingFolders(const std::string& folder)
+{
+    std::vector<std::string> missing;
+    struct stat st;
+    for (std::string level = folder; lstat(level.c_str(), &st) != 0 && errno == ENOENT && level != "/" && level != ".";
+         level = FolderOf(level))
+        missing.push_back(level);
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        if (!PrivateFiles::MakeFolder(wxString(level->c_str(), wxConvFile)))
+            return;
+    }
 }
 
 // Replaces the file at path with the bytes: they are written into a new
 // file beside it, which then takes the name. A plain file standing there
-// keeps its mode; a new one gets the usual mode of new files. Whatever
-// fails, the new file is removed again; errno tells the failure.
+// keeps its mode; a new one is the user's alone to read and write (0600),
+// whatever the umask. Whatever fails, the new file is removed again; errno
+// tells the failure.
 bool ReplaceFile(const std::string& path, const std::string& bytes)
 {
     struct stat old;
@@ -228,7 +295,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     }
     if (fd < 0)
         return false;
-    bool ok = PrivateFiles::WriteAll(fd, bytes) && (!keepMode || fchmod(fd, old.st_mode & 07777) == 0) && fsync(fd) == 0;
+    bool ok = PrivateFiles::WriteAll(fd, bytes) && fchmod(fd, keepMode ? old.st_mode & 07777 : 0600) == 0 && fsync(fd) == 0;
     int error = ok ? 0 : errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -330,6 +397,35 @@ wxString ExpandEnvReferences(const wxString& text)
     return out;
 }
 
+wxString KeepFromExpanding(const wxString& text)
+{
+    wxString out;
+    const size_t n = text.length();
+    for (size_t i = 0; i < n; ++i) {
+        const wxUniChar c = text[i];
+        bool escape = false;
+        if (c == '$' || c == '%') {
+            const bool afterBackslash = i > 0 && text[i - 1] == '\\';
+            const wxUniChar next = i + 1 < n ? text[i + 1] : wxUniChar(0);
+            if (afterBackslash) {
+                // The expansion would drop that backslash.
+                escape = true;
+            } else if (c == '$') {
+                escape = text.compare(i, 5, "$ARG[") != 0 && (IsNameChar(next) || next == '{' || next == '(');
+            } else if (!(i > 0 && text[i - 1] == '<')) {
+                size_t end = i + 1;
+                while (end < n && IsNameChar(text[end]))
+                    ++end;
+                escape = end > i + 1 && end < n && text[end] == '%';
+            }
+        }
+        if (escape)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 wxString SettingsStore::DefaultLocalPath()
 {
     const wxString base = XdgDir("XDG_CONFIG_HOME", wxGetHomeDir() + "/.config", false);
@@ -409,10 +505,16 @@ SettingsStore::LocalCheck SettingsStore::CheckLocal(const wxString& path)
 {
     LocalCheck check;
     check.path = path;
-    if (!wxFileName::FileExists(path))
+    bool linked = false;
+    const std::string target = FollowLinks(path, &linked);
+    const wxString file(target.c_str(), wxConvFile);
+    // The library reads the file that a link names (and, emptying the
+    // store, removes that file, not the link).
+    check.read.path = file;
+    if (!wxFileName::FileExists(file))
         return check;
     bool readable = false;
-    const std::string bytes = ReadBytes(path, &readable);
+    const std::string bytes = ReadBytes(file, &readable);
     Repair repair;
     if (readable) {
         repair = RepairText(bytes);
@@ -421,13 +523,29 @@ SettingsStore::LocalCheck SettingsStore::CheckLocal(const wxString& path)
     }
     check.lostSome = !readable || repair.dropped > 0;
 
+    if (readable && IsReadOnlyFile(target)) {
+        // The user's read-only file is left as it is: the lines that can be
+        // read are read from a copy in memory.
+        if (!check.read.InMemory(repair.text)) {
+            Say("the settings file " + path + " has lines that cannot be read, and it is read-only.");
+            return check;
+        }
+        if (check.lostSome)
+            Say(wxString::Format("%zu line(s) of the settings file %s could not be read and are ignored; "
+                                 "the file is read-only and is left as it is.",
+                                 repair.dropped, path));
+        return check;
+    }
+
     // The original is kept under a free name before anything new is
     // written; then the lines that could be read take its place.
-    const wxString keptAs = FreeDamagedName(path);
+    const wxString keptAs = FreeDamagedName(file);
+    struct stat original;
+    const mode_t mode = stat(target.c_str(), &original) == 0 ? original.st_mode : 0600;
     bool moved;
     {
         wxLogNull quiet;
-        moved = wxRenameFile(path, keptAs, false);
+        moved = wxRenameFile(file, keptAs, false);
     }
     if (moved)
         check.damagedCopy = keptAs;
@@ -440,7 +558,7 @@ SettingsStore::LocalCheck SettingsStore::CheckLocal(const wxString& path)
         Say("the settings file " + path + " has lines that cannot be read, and it could not be set aside.");
         return check;
     }
-    if (!WriteNew(path, repair.text)) {
+    if (!WriteNew(file, repair.text, mode)) {
         Say("the settings file " + path + " could not be written again; it was kept as " + keptAs +
             " and the defaults are used.");
         check.lostSome = true;
@@ -453,15 +571,24 @@ SettingsStore::LocalCheck SettingsStore::CheckLocal(const wxString& path)
     return check;
 }
 
-SettingsStore::GlobalCheck::~GlobalCheck()
+SettingsStore::ReadFrom::~ReadFrom()
 {
     if (fd >= 0)
         close(fd);
 }
 
-SettingsStore::GlobalCheck SettingsStore::PrepareGlobal(const wxString& path)
+bool SettingsStore::ReadFrom::InMemory(const std::string& text)
 {
-    GlobalCheck check;
+    fd = memfd_create("Quillfern.conf", MFD_CLOEXEC);
+    if (fd < 0 || !PrivateFiles::WriteAll(fd, text))
+        return false;
+    path = wxString::Format("/proc/self/fd/%d", fd);
+    return true;
+}
+
+SettingsStore::ReadFrom SettingsStore::PrepareGlobal(const wxString& path)
+{
+    ReadFrom check;
     if (path.empty() || !wxFileName::FileExists(path))
         return check;
     bool ok = false;
@@ -477,21 +604,10 @@ SettingsStore::GlobalCheck SettingsStore::PrepareGlobal(const wxString& path)
     }
     // The file is not the user's to change: the lines that can be read are
     // read from a copy in memory.
-    check.fd = memfd_create("Quillfern.conf", MFD_CLOEXEC);
-    size_t done = 0;
-    while (check.fd >= 0 && done < repair.text.size()) {
-        const ssize_t n = write(check.fd, repair.text.data() + done, repair.text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    if (check.fd < 0 || done < repair.text.size()) {
+    if (!check.InMemory(repair.text)) {
         Say("the machine-wide settings file " + path + " has lines that cannot be read, and it is ignored.");
         return check;
     }
-    check.path = wxString::Format("/proc/self/fd/%d", check.fd);
     if (repair.dropped > 0)
         Say(wxString::Format("%zu line(s) of the machine-wide settings file %s could not be read and are ignored.",
                              repair.dropped, path));
@@ -508,8 +624,8 @@ SettingsStore::SettingsStore(const wxString& localPath, const wxString& globalPa
 {
 }
 
-SettingsStore::SettingsStore(const LocalCheck& local, const GlobalCheck& global)
-    : wxFileConfig(kApp, kVendor, Quietly(local.path), global.path,
+SettingsStore::SettingsStore(const LocalCheck& local, const ReadFrom& global)
+    : wxFileConfig(kApp, kVendor, Quietly(local.read.path), global.path,
                    wxCONFIG_USE_LOCAL_FILE | (global.path.empty() ? 0 : wxCONFIG_USE_GLOBAL_FILE))
     , m_localPath(local.path)
     , m_damagedCopy(local.damagedCopy)
@@ -520,9 +636,11 @@ SettingsStore::SettingsStore(const LocalCheck& local, const GlobalCheck& global)
     wxLog::EnableLogging(g_wasLogging);
     // The store does its own expansion on read (see DoReadString).
     SetExpandEnvVars(false);
-    m_cannotKeep = CannotKeep(m_localPath);
+    const char* why = WhyNotKept(m_localPath);
+    m_cannotKeep = why != nullptr;
     if (m_cannotKeep)
-        Say("the settings file " + m_localPath + " cannot be written; the settings of this run are not kept.");
+        Say("the settings file " + m_localPath + " cannot be written (" + why +
+            "); the settings of this run are not kept.");
     m_keptText = CurrentText();
 }
 
@@ -558,10 +676,12 @@ bool SettingsStore::DoWriteString(const wxString& key, const wxString& value)
     // A write always lands in the per-user file, as in the registry, even
     // when the value equals the one read from the machine-wide file (the
     // base class would skip such a write and keep nothing for the user).
+    // The text is kept from expanding when it is read back.
+    const wxString stored = KeepFromExpanding(value);
     wxString current;
-    if (wxFileConfig::DoReadString(key, &current) && current == value)
-        wxFileConfig::DoWriteString(key, value + wxUniChar(0x1));
-    return wxFileConfig::DoWriteString(key, value);
+    if (wxFileConfig::DoReadString(key, &current) && current == stored)
+        wxFileConfig::DoWriteString(key, stored + wxUniChar(0x1));
+    return wxFileConfig::DoWriteString(key, stored);
 }
 
 bool SettingsStore::DoWriteLong(const wxString& key, long value)
@@ -611,19 +731,26 @@ bool SettingsStore::Flush(bool)
         return true;
     if (m_lastSaveFailed && text == m_failedText)
         return false;
-    const wxFileName local(m_localPath);
-    if (!local.DirExists()) {
-        wxLogNull quiet;
-        wxFileName::Mkdir(local.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    bool linked = false;
+    bool loop = false;
+    const std::string target = FollowLinks(std::string(m_localPath.fn_str()), &linked, &loop);
+    const bool readOnly = !loop && IsReadOnlyFile(target);
+    int error = loop ? ELOOP : readOnly ? EACCES : 0;
+    if (error == 0) {
+        // No folder is made where a link points.
+        if (!linked)
+            MakeMissingFolders(FolderOf(target));
+        if (!ReplaceFile(target, text))
+            error = errno;
     }
-    if (ReplaceFile(std::string(m_localPath.fn_str()), text)) {
+    if (error == 0) {
         m_keptText = text;
         m_lastSaveFailed = false;
         return true;
     }
-    const int error = errno;
     if (!m_lastSaveFailed)
-        Say("the settings could not be written to " + m_localPath + ": " + std::strerror(error));
+        Say("the settings could not be written to " + m_localPath + ": " +
+            (readOnly ? "the file is read-only" : std::strerror(error)));
     m_failedText = text;
     m_lastSaveFailed = true;
     return false;
@@ -631,7 +758,18 @@ bool SettingsStore::Flush(bool)
 
 bool SettingsStore::DeleteAll()
 {
-    const bool done = wxFileConfig::DeleteAll();
+    bool linked = false;
+    const std::string target = FollowLinks(m_localPath, &linked);
+    if (IsReadOnlyFile(target)) {
+        Say("the settings file " + m_localPath + " is read-only; it is left as it is.");
+        return false;
+    }
+    struct stat st;
+    const bool linkedFile = linked && stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    bool done = wxFileConfig::DeleteAll();
+    // The link keeps naming a file, now an empty one.
+    if (done && linkedFile)
+        done = ReplaceFile(target, std::string());
     // The per-user file is gone: nothing of it is to be written again.
     m_keptText = CurrentText();
     m_lastSaveFailed = false;

@@ -96,6 +96,29 @@ TEST_F(OsServicesTest, FailureOfTheFileManagerIsQuiet)
     EXPECT_EQ(log.errors, 0);
 }
 
+// An opener started without waiting tells how it failed once it has ended,
+// through the event loop; one that cannot be run at all as well.
+TEST_F(OsServicesTest, AWatchedOpenerTellsItsFailureWhenItEnds)
+{
+    for (int code : {3, 2, 4}) {
+        SCOPED_TRACE(code);
+        FakeOpener(code);
+        int told = 0;
+        EXPECT_TRUE(OsServices::Get().OpenWatched("manual.pdf", [&told](int status) { told = status; }));
+        EXPECT_TRUE(WaitUntil([&] { return told != 0; }));
+        EXPECT_EQ(told, code);
+        EXPECT_EQ(Args(), std::string(env.Work().utf8_str()) + "/manual.pdf\n");
+    }
+    // No opener anywhere on the path.
+    env.SetEnv("PATH", bin);
+    ASSERT_TRUE(wxRemoveFile(bin + "/xdg-open"));
+    int told = 0;
+    OsServices::Get().OpenWatched("manual.pdf", [&told](int status) { told = status; });
+    EXPECT_TRUE(WaitUntil([&] { return told != 0; }));
+    EXPECT_TRUE(told == 255 || told == -1) << told;
+    EXPECT_EQ(log.errors, 0);
+}
+
 TEST_F(OsServicesTest, BrowserGetsTheAddressAsOneArgument)
 {
     FakeOpener(0);

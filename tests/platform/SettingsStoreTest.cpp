@@ -9,7 +9,9 @@
 
 #include <climits>
 #include <map>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <sys/stat.h>
@@ -39,6 +41,12 @@ protected:
     {
         wxFileName::Mkdir(env.UserConfigHome() + "/Corvanta", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         ASSERT_TRUE(WriteFileBytes(Local(), text));
+    }
+    // Removes the folder and what it holds, if it is there.
+    static void RemoveFolder(const wxString& folder)
+    {
+        wxLogNull quiet;
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
     wxString ReadString(SettingsStore& store, const wxString& key)
     {
@@ -266,23 +274,69 @@ TEST_F(SettingsStoreTest, DeleteAllEmptiesThePerUserFileOnly)
     EXPECT_EQ(ReadString(store, "Fallback"), "machine");
 }
 
-TEST_F(SettingsStoreTest, TextsAreWrittenAsTheyAreAndExpandedOnRead)
+// What the store writes comes back exactly at the next start, whatever
+// references to the environment it seems to hold; a reference written into
+// the file by hand, or by an earlier version, still expands.
+TEST_F(SettingsStoreTest, StoredTextsReadBackAsTheyWereAndHandWrittenReferencesExpand)
 {
     env.SetEnv("QF_DIR", "/data/videos");
     env.SetEnv("ARG", "oops");
     env.SetEnv("IN_FILENAME", "oops");
+    env.SetEnv("USER", "someone");
+    env.SetEnv("PWD", "/somewhere");
+    const wxString home = env.Home();
+    const wxString texts[] = {
+        "/data/out$HOME",
+        "o%HOME%x",
+        "o${USER}x",
+        "o$(USER)x",
+        "o\\$x",
+        "o\\%HOME%x",
+        "o\\\\$HOME",
+        "<%IN_FILENAME%>_$PWD",
+        "<%IN_FILENAME%>_<%PROFILE_NAME%>",
+        "-i \"$ARG[1]\" \"$ARG[3].mp4\"",
+        "%QF_DIR%/x",
+        "100% and 50%",
+        "$ and % and \\",
+        "trailing\\",
+        "C:\\in\\%QF_DIR%",
+    };
     {
         SettingsStore store;
-        store.Write("a", "%QF_DIR%/x");
-        store.Write("b", "-i \"$ARG[1]\" \"$ARG[3].mp4\"");
-        store.Write("c", "<%IN_FILENAME%>_<%PROFILE_NAME%>");
+        for (size_t k = 0; k < std::size(texts); ++k)
+            store.Write(wxString::Format("Text%zu", k), texts[k]);
+        store.Write("FileNameSetting/FileNameString", "<%IN_FILENAME%>_$PWD");
     }
+    {
+        SettingsStore store;
+        for (size_t k = 0; k < std::size(texts); ++k)
+            EXPECT_EQ(ReadString(store, wxString::Format("Text%zu", k)), texts[k]) << k;
+        EXPECT_EQ(ReadString(store, "FileNameSetting/FileNameString"), "<%IN_FILENAME%>_$PWD");
+        // Written again unchanged, it stays as it is.
+        for (size_t k = 0; k < std::size(texts); ++k)
+            store.Write(wxString::Format("Text%zu", k), ReadString(store, wxString::Format("Text%zu", k)));
+    }
+    SettingsStore again;
+    for (size_t k = 0; k < std::size(texts); ++k)
+        EXPECT_EQ(ReadString(again, wxString::Format("Text%zu", k)), texts[k]) << k;
+    // Texts without anything to keep from expanding are written as they
+    // are, so the file stays as readable as it was.
     const std::string file = ReadFileBytes(Local());
-    EXPECT_NE(file.find("%QF_DIR%/x"), std::string::npos);
-    SettingsStore store;
-    EXPECT_EQ(ReadString(store, "a"), "/data/videos/x");
-    EXPECT_EQ(ReadString(store, "b"), "-i \"$ARG[1]\" \"$ARG[3].mp4\"");
-    EXPECT_EQ(ReadString(store, "c"), "<%IN_FILENAME%>_<%PROFILE_NAME%>");
+    EXPECT_NE(file.find("<%IN_FILENAME%>_<%PROFILE_NAME%>"), std::string::npos) << file;
+    EXPECT_NE(file.find("$ARG[1]"), std::string::npos) << file;
+    EXPECT_NE(file.find("100% and 50%"), std::string::npos) << file;
+
+    // References written by hand (and the texts of earlier versions, which
+    // wrote every text as it was) expand as they always did.
+    WriteLocal("a=%QF_DIR%/x\nb=/out$HOME\nc=o${USER}x\nd=\\\\$HOME\ne=$QF_MISSING\n");
+    env.UnsetEnv("QF_MISSING");
+    SettingsStore byHand;
+    EXPECT_EQ(ReadString(byHand, "a"), "/data/videos/x");
+    EXPECT_EQ(ReadString(byHand, "b"), "/out" + home);
+    EXPECT_EQ(ReadString(byHand, "c"), "osomeonex");
+    EXPECT_EQ(ReadString(byHand, "d"), "$HOME");
+    EXPECT_EQ(ReadString(byHand, "e"), "$QF_MISSING");
 }
 
 // A folder kept in the settings (the output folder, the last input folder)
@@ -330,6 +384,45 @@ TEST(ExpandEnvReferences, Table)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExpandEnvReferences(c.in), c.out) << c.in;
+}
+
+// Whatever the text and whichever variables exist when it is read back,
+// the expansion gives back the text that was kept from expanding.
+TEST(ExpandEnvReferences, UndoesWhatKeepsATextFromExpanding)
+{
+    TempEnv env;
+    for (const char* name : {"A", "AR", "ARG", "B_1", "HOME", "x"})
+        env.SetEnv(name, "<value>");
+    const struct {
+        const char* in;
+        const char* stored;
+    } table[] = {
+        {"plain", "plain"},
+        {"o$HOME", "o\\$HOME"},
+        {"o%HOME%x", "o\\%HOME%x"},
+        {"o${HOME}x", "o\\${HOME}x"},
+        {"o$(HOME)x", "o\\$(HOME)x"},
+        {"o\\$x", "o\\\\$x"},
+        {"$ARG[1]", "$ARG[1]"},
+        {"<%IN_FILENAME%>_$PWD", "<%IN_FILENAME%>_\\$PWD"},
+        {"100%", "100%"},
+        {"$", "$"},
+        {"a\\b", "a\\b"},
+    };
+    for (const auto& c : table) {
+        EXPECT_EQ(KeepFromExpanding(c.in), c.stored) << c.in;
+        EXPECT_EQ(ExpandEnvReferences(KeepFromExpanding(c.in)), c.in) << c.in;
+    }
+    // Every text of these characters up to a length, and many longer ones.
+    const std::string letters = "$%\\{}()<>[]ARGBx_1 ";
+    std::minstd_rand random(25);
+    for (int k = 0; k < 20000; ++k) {
+        std::string text;
+        for (size_t length = random() % 12; length > 0; --length)
+            text += letters[random() % letters.size()];
+        const wxString original = wxString::FromUTF8(text);
+        ASSERT_EQ(ExpandEnvReferences(KeepFromExpanding(original)), original) << text;
+    }
 }
 
 // Text after a group's "]" is no setting: the group and its keys are kept,
@@ -444,4 +537,203 @@ TEST_F(SettingsStoreTest, AFailedSaveLeavesNothingBehind)
         EXPECT_TRUE(store.Flush());
     }
     EXPECT_FALSE(wxFileName::Exists(vendor, wxFILE_EXISTS_ANY));
+}
+
+namespace {
+
+// What a link names, as it stands.
+std::string LinkTarget(const wxString& path)
+{
+    char buf[4096];
+    const ssize_t n = readlink(path.fn_str(), buf, sizeof buf);
+    return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+}
+
+bool IsLink(const wxString& path)
+{
+    struct stat st;
+    return lstat(path.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
+// A settings file kept with the user's other configuration files, with a
+// link at the settings file's path: the link stays, and the file it names
+// is written in its own folder. A link that names no file yet makes that
+// file when its folder exists; when even the folder is missing, nothing is
+// made where the link points and the settings are said not to be kept.
+TEST_F(SettingsStoreTest, ALinkAtTheSettingsFileStaysAndTheFileItNamesIsWritten)
+{
+    const wxString vendor = env.UserConfigHome() + "/Corvanta";
+    const wxString dotfiles = env.Home() + "/dotfiles";
+    const struct {
+        const char* what;
+        std::string link;      // what the link at the settings file says
+        std::string second;    // a second link in between, when not empty
+        const char* content;   // the file at the end, nullptr when there is none
+        bool kept;
+    } cases[] = {
+        {"an absolute link", std::string(dotfiles.utf8_str()) + "/q.conf", "", "Version=1_5_0\nMine=a\n", true},
+        {"a relative link", "../../dotfiles/q.conf", "", "Version=1_5_0\nMine=a\n", true},
+        {"a link to a link", "../../dotfiles/link.conf", "q.conf", "Version=1_5_0\nMine=a\n", true},
+        {"a damaged file behind the link", "../../dotfiles/q.conf", "", "Version=1_5_0\nMine=a\nnonsense\n", true},
+        {"a link to a file not made yet", "../../dotfiles/q.conf", "", nullptr, true},
+        {"a link into a folder that is missing", "../../nowhere/q.conf", "", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFolder(vendor);
+        RemoveFolder(dotfiles);
+        ASSERT_TRUE(wxFileName::Mkdir(vendor, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_TRUE(wxMkdir(dotfiles));
+        const wxString file = dotfiles + "/q.conf";
+        if (c.content) {
+            ASSERT_TRUE(WriteFileBytes(file, c.content));
+            ASSERT_EQ(chmod(file.fn_str(), 0640), 0);
+        }
+        ASSERT_EQ(symlink(c.link.c_str(), Local().fn_str()), 0);
+        if (!c.second.empty()) {
+            ASSERT_EQ(symlink(c.second.c_str(), (dotfiles + "/link.conf").fn_str()), 0);
+        }
+        {
+            SettingsStore store;
+            EXPECT_EQ(store.GetLocalPath(), Local());
+            EXPECT_EQ(store.CannotKeepSettings(), !c.kept);
+            if (c.content) {
+                EXPECT_EQ(ReadString(store, "Mine"), "a");
+            }
+            store.Write("Version", "1_5_1");
+            EXPECT_EQ(store.Flush(), c.kept);
+        }
+        EXPECT_TRUE(IsLink(Local()));
+        EXPECT_EQ(LinkTarget(Local()), c.link);
+        if (!c.second.empty()) {
+            EXPECT_EQ(LinkTarget(dotfiles + "/link.conf"), c.second);
+        }
+        // Nothing but the link beside the settings file.
+        EXPECT_EQ(FilesBelow(vendor), std::vector<wxString>{Local()});
+        if (!c.kept) {
+            EXPECT_FALSE(wxFileName::Exists(env.Home() + "/nowhere", wxFILE_EXISTS_ANY));
+            continue;
+        }
+        const std::string text = ReadFileBytes(file);
+        EXPECT_NE(text.find("Version=1_5_1"), std::string::npos) << text;
+        if (c.content) {
+            EXPECT_NE(text.find("Mine=a"), std::string::npos) << text;
+            EXPECT_EQ(ModeOf(file), 0640);
+        }
+        // A damaged file is set aside beside itself, where the user keeps it.
+        if (c.content && std::string(c.content).find("nonsense") != std::string::npos) {
+            EXPECT_EQ(ReadFileBytes(file + ".damaged"), c.content);
+        }
+        SettingsStore again;
+        EXPECT_EQ(ReadString(again, "Version"), "1_5_1");
+    }
+
+    // Emptying the store empties the file behind the link; the link stays.
+    ASSERT_TRUE(wxRemoveFile(Local()));
+    ASSERT_EQ(symlink("../../dotfiles/q.conf", Local().fn_str()), 0);
+    ASSERT_TRUE(WriteFileBytes(dotfiles + "/q.conf", "Version=1_5_1\n"));
+    {
+        SettingsStore store;
+        EXPECT_EQ(ReadString(store, "Version"), "1_5_1");
+        EXPECT_TRUE(store.DeleteAll());
+    }
+    EXPECT_TRUE(IsLink(Local()));
+    EXPECT_TRUE(wxFileName::FileExists(dotfiles + "/q.conf"));
+    EXPECT_EQ(ReadFileBytes(dotfiles + "/q.conf"), "");
+    SettingsStore emptied;
+    EXPECT_EQ(ReadString(emptied, "Version"), "<missing>");
+}
+
+// A settings file the user made read-only is never written: not at a save,
+// not to leave out lines that cannot be read, not to empty the store. That
+// its settings cannot be kept is known from the start.
+TEST_F(SettingsStoreTest, AReadOnlySettingsFileIsLeftAsItIs)
+{
+    const wxString vendor = env.UserConfigHome() + "/Corvanta";
+    const struct {
+        const char* what;
+        std::string content;
+        bool throughLink;
+    } cases[] = {
+        {"a sound file", "Version=1_5_0\nMine=a\n", false},
+        {"a file with a line that cannot be read", "Version=1_5_0\nMine=a\nnonsense\n", false},
+        {"a file behind a link", "Version=1_5_0\nMine=a\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFolder(vendor);
+        WriteLocal("");
+        wxString file = Local();
+        if (c.throughLink) {
+            file = env.Home() + "/q.conf";
+            ASSERT_TRUE(wxRemoveFile(Local()));
+            ASSERT_EQ(symlink(file.fn_str(), Local().fn_str()), 0);
+        }
+        ASSERT_TRUE(WriteFileBytes(file, c.content));
+        ASSERT_EQ(chmod(file.fn_str(), 0444), 0);
+        const std::vector<wxString> before = FilesBelow(vendor);
+        {
+            SettingsStore store;
+            EXPECT_TRUE(store.CannotKeepSettings());
+            EXPECT_TRUE(store.DamagedCopy().empty());
+            EXPECT_EQ(ReadString(store, "Mine"), "a");
+            store.Write("Version", "1_5_1");
+            EXPECT_FALSE(store.Flush());
+            EXPECT_FALSE(store.DeleteAll());
+        }
+        EXPECT_EQ(ReadFileBytes(file), c.content);
+        EXPECT_EQ(ModeOf(file), 0444);
+        EXPECT_EQ(FilesBelow(vendor), before);
+        EXPECT_EQ(IsLink(Local()), c.throughLink);
+        ASSERT_EQ(chmod(file.fn_str(), 0644), 0);
+        if (c.throughLink) {
+            ASSERT_TRUE(wxRemoveFile(file));
+        }
+    }
+
+    // A file made read-only while the program runs is left as it is at the
+    // close too.
+    RemoveFolder(vendor);
+    WriteLocal("Version=1_5_0\n");
+    SettingsStore store;
+    EXPECT_FALSE(store.CannotKeepSettings());
+    store.Write("Version", "1_5_1");
+    ASSERT_EQ(chmod(Local().fn_str(), 0400), 0);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(ReadFileBytes(Local()), "Version=1_5_0\n");
+    EXPECT_EQ(FilesBelow(vendor), std::vector<wxString>{Local()});
+}
+
+// The folders made for the settings file are the user's alone, and the
+// file can be read and written again at the next start, whatever the umask
+// of the run that made them.
+TEST_F(SettingsStoreTest, TheSettingsFolderIsPrivateWhateverTheUmask)
+{
+    const wxString config = env.Root() + "/config/deeper";
+    env.SetEnv("XDG_CONFIG_HOME", config);
+    const wxString file = config + "/Corvanta/Quillfern.conf";
+    for (mode_t mask : {0000, 0022, 0277, 0777}) {
+        SCOPED_TRACE(mask);
+        RemoveFolder(env.Root() + "/config");
+        const mode_t old = umask(mask);
+        bool cannotKeep = true;
+        bool saved = false;
+        {
+            SettingsStore store;
+            cannotKeep = store.CannotKeepSettings();
+            store.Write("Version", "1_5_1");
+            saved = store.Flush();
+        }
+        umask(old);
+        EXPECT_FALSE(cannotKeep);
+        EXPECT_TRUE(saved);
+        for (const wxString& folder : {env.Root() + "/config", config, config + "/Corvanta"})
+            EXPECT_EQ(ModeOf(folder), 0700) << folder;
+        EXPECT_EQ(ModeOf(file), 0600);
+        SettingsStore again;
+        EXPECT_FALSE(again.CannotKeepSettings());
+        EXPECT_EQ(ReadString(again, "Version"), "1_5_1");
+    }
 }

@@ -1,5 +1,7 @@
 #include "CommandsSupport.h"
 
+#include "AppHarness.h"
+
 #include "TestEnv.h"
 #include "TestWait.h"
 
@@ -40,6 +42,7 @@ wxString WriteGrabStub(const wxString& folder)
                       "echo \"--run $n\" >> \"$dir/grab.log\"\n"
                       "last=\n"
                       "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$dir/grab.log\"; last=$a; done\n"
+                      "if [ -e \"$dir/fail\" ]; then echo \"in.mp4: No such file or directory\" >&2; exit 1; fi\n"
                       "if [ -e \"$dir/ok$n\" ]; then cp \"$dir/pic.jpg\" \"$last\"; fi\n"
                       "exit 0\n");
     return path;
@@ -190,22 +193,12 @@ void EndProcesses(const std::vector<pid_t>& pids)
 
 double LitShareOnScreen(const wxRect& rect)
 {
-    if (rect.IsEmpty())
-        return 0;
-    // The toolkit's screen device context reads nothing back on GTK 3: the
-    // X server's picture is taken with ImageMagick's import instead.
-    const wxString shot = wxFileName::CreateTempFileName("qf_screen");
-    wxString out, err;
-    SyncExecute("import -window root -crop " +
-                    wxString::Format("%dx%d+%d+%d", rect.GetWidth(), rect.GetHeight(), rect.GetX(), rect.GetY()) +
-                    " " + CommandLine::Quote("png:" + shot),
-                &out, &err, true);
-    wxImage image;
-    {
-        wxLogNull quiet;
-        image.LoadFile(shot, wxBITMAP_TYPE_PNG);
-    }
-    wxRemoveFile(shot);
+    return ShareOnScreen(rect, [](const wxColour& c) { return std::max({c.Red(), c.Green(), c.Blue()}) > 100; });
+}
+
+double ShareOnScreen(const wxRect& rect, const std::function<bool(const wxColour&)>& counts)
+{
+    const wxImage image = ScreenPicture(rect);
     if (!image.IsOk())
         return 0;
     int samples = 0;
@@ -213,7 +206,7 @@ double LitShareOnScreen(const wxRect& rect)
     for (int y = image.GetHeight() / 16; y < image.GetHeight(); y += std::max(1, image.GetHeight() / 8)) {
         for (int x = image.GetWidth() / 16; x < image.GetWidth(); x += std::max(1, image.GetWidth() / 8)) {
             ++samples;
-            if (std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) > 100)
+            if (counts(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))))
                 ++lit;
         }
     }

@@ -8,6 +8,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -18,7 +19,9 @@ bool WriteScript(const wxString& path, const wxString& body);
 // A stand-in grab tool in folder: every call appends "--run N" and then its
 // arguments, one a line, to folder/grab.log. Run N copies folder/pic.jpg to
 // its last argument when folder/okN exists; it sleeps first for the seconds
-// in folder/sleep when that file exists. Returns the script's path.
+// in folder/sleep when that file exists. While folder/fail exists, every
+// run fails as the tool does on a missing input: a line on its error
+// output, exit code 1, no picture. Returns the script's path.
 wxString WriteGrabStub(const wxString& folder);
 // The arguments of each recorded run of the grab stub.
 std::vector<wxArrayString> ReadGrabRuns(const wxString& folder);
@@ -41,8 +44,9 @@ pid_t HolderOfFile(const std::vector<pid_t>& pids, const wxString& path);
 void EndProcesses(const std::vector<pid_t>& pids);
 
 // What the screen shows in a rectangle (screen coordinates): the share, 0 to
-// 1, of sampled pixels that are not dark.
+// 1, of sampled pixels that are not dark, or that count.
 double LitShareOnScreen(const wxRect& rect);
+double ShareOnScreen(const wxRect& rect, const std::function<bool(const wxColour&)>& counts);
 
 // A plain JPEG picture of one colour.
 bool WriteColourJpeg(const wxString& path, int width, int height, const wxColour& colour);

@@ -55,6 +55,28 @@ protected:
             WriteFileBytes(env.Work() + "/ok" + wxString::Format("%d", n), "");
     }
 
+    // A first grab that shows the stand-in's picture, the window on screen.
+    void ShowAPicture(int seconds)
+    {
+        AllowRuns({1});
+        preview->SetParam(StubCommand(), seconds, "clip.mp4");
+        preview->ShowPreview();
+        ASSERT_TRUE(preview->IsShown());
+        ASSERT_TRUE(WaitUntilOnScreen(preview)) << ScreenState(preview);
+    }
+
+    // The paints of a window, counted as they come (shared: a paint may
+    // come while the window goes).
+    static std::shared_ptr<int> CountPaints(wxWindow* window)
+    {
+        const auto paints = std::make_shared<int>(0);
+        window->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
+            ++*paints;
+            event.Skip();
+        });
+        return paints;
+    }
+
     void Click(wxWindow* window, int id)
     {
         wxCommandEvent click(wxEVT_BUTTON, id);
@@ -204,6 +226,81 @@ TEST_F(PreviewTest, NoSnapshotAfterBothRunsIsReportedOnce)
     EXPECT_TRUE(prompts.Calls()[0].style & wxICON_EXCLAMATION);
     EXPECT_FALSE(preview->IsShown());
     EXPECT_FALSE(wxFileName::FileExists(framePreview::SnapshotPath()));
+}
+
+// A tool that cannot do the job at all (here its input is gone) fails the
+// same way however it seeks: it runs once, at any slider position. The
+// picture of the grab before goes: the window shows none, under the file
+// name and position asked for, and all of it is drawn anew after the
+// message, so nothing old stays where the message stood.
+TEST_F(PreviewTest, AToolThatFailsRunsOnceAndTheWindowShowsNoPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowAPicture(30));
+    const auto picture = [this] {
+        return wxRect(preview->m_imagePanel->ClientToScreen(wxPoint(0, 0)),
+                      wxSize(preview->m_imageWidth, preview->m_imageHeight));
+    };
+    ASSERT_TRUE(WaitUntil([&] { return ShareOnScreen(picture(), IsReddish) > 0.9; }))
+        << ShareOnScreen(picture(), IsReddish);
+
+    // Paints of the window and of its picture panel, and what the window
+    // showed when the message was given.
+    const auto windowPaints = CountPaints(preview);
+    const auto panelPaints = CountPaints(preview->m_imagePanel);
+    struct AtMessage : ScriptedPrompts {
+        int Message(const wxString& message, const wxString& caption, long style, wxWindow* parent) override
+        {
+            shown = preview->m_bitmap.IsOk();
+            label = preview->m_positionLabel->GetLabel();
+            windowPaints = *windowCount;
+            panelPaints = *panelCount;
+            return ScriptedPrompts::Message(message, caption, style, parent);
+        }
+        framePreview* preview = nullptr;
+        std::shared_ptr<int> windowCount, panelCount;
+        bool shown = true;
+        wxString label;
+        int windowPaints = 0, panelPaints = 0;
+    };
+
+    WriteFileBytes(env.Work() + "/fail", "");
+    const int positions[] = {500, 0, 1000};
+    for (int slider : positions) {
+        SCOPED_TRACE(slider);
+        AtMessage message;
+        message.preview = preview;
+        message.windowCount = windowPaints;
+        message.panelCount = panelPaints;
+        const size_t before = ReadGrabRuns(env.Work()).size();
+        preview->SetParam(StubCommand(), 30, "moved.mp4");
+        preview->m_slider->SetValue(slider);
+        preview->ShowPreview();
+
+        EXPECT_EQ(ReadGrabRuns(env.Work()).size(), before + 1);
+        ASSERT_EQ(message.Calls().size(), 1u);
+        EXPECT_EQ(message.Calls()[0].message, "Can't create snapshot image.");
+        // Already while the message is up, no picture is shown.
+        EXPECT_FALSE(message.shown);
+        EXPECT_EQ(message.label, wxString::Format("%dms", slider * 30));
+        EXPECT_FALSE(preview->m_bitmap.IsOk());
+        EXPECT_EQ(preview->m_fileNameLabel->GetLabel(), "moved.mp4");
+        EXPECT_TRUE(preview->IsShown());
+        // After the message the window and its panel are painted again, and
+        // the screen shows no picture any more.
+        EXPECT_TRUE(
+            PumpUntil([&] { return *windowPaints > message.windowPaints && *panelPaints > message.panelPaints; }));
+        EXPECT_TRUE(WaitUntil([&] { return ShareOnScreen(picture(), IsReddish) == 0; }))
+            << ShareOnScreen(picture(), IsReddish);
+    }
+
+    // Once the tool works again, the picture comes back.
+    wxRemoveFile(env.Work() + "/fail");
+    AllowRuns({static_cast<int>(ReadGrabRuns(env.Work()).size()) + 1});
+    preview->m_slider->SetValue(500);
+    preview->ShowPreview();
+    EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_TRUE(preview->m_bitmap.IsOk());
+    EXPECT_TRUE(WaitUntil([&] { return ShareOnScreen(picture(), IsReddish) > 0.9; }));
 }
 
 // At the slider's end there is no picture to seek to: the last picture of
@@ -507,22 +604,12 @@ TEST_F(PreviewTest, FailedSaveSaysSo)
 
 TEST_F(PreviewTest, PaintingDrawsTheFrameAndNeverChangesTheLayout)
 {
-    AllowRuns({1});
-    preview->SetParam(StubCommand(), 10, "clip.mp4");
-    preview->ShowPreview();
-    ASSERT_TRUE(preview->IsShown());
-    ASSERT_TRUE(WaitUntilOnScreen(preview)) << ScreenState(preview);
+    ASSERT_NO_FATAL_FAILURE(ShowAPicture(10));
     const wxSize size = preview->GetSize();
     EXPECT_GE(preview->m_imagePanel->GetClientSize().GetWidth(), 40);
     EXPECT_GE(preview->m_imagePanel->GetClientSize().GetHeight(), 30);
 
-    // Paints of the picture, counted as they come (shared: a paint may come
-    // while the window goes).
-    const auto paints = std::make_shared<int>(0);
-    preview->m_imagePanel->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
-        ++*paints;
-        event.Skip();
-    });
+    const auto paints = CountPaints(preview->m_imagePanel);
     auto paint = [&] {
         const int before = *paints;
         preview->m_imagePanel->Refresh();
@@ -605,6 +692,36 @@ TEST_F(PreviewRealTest, GrabShowsTheClipsFrameAtTheSliderPosition)
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(preview->m_positionLabel->GetLabel(), "1500ms");
     EXPECT_TRUE(IsBluish(PixelOf(framePreview::SnapshotPath(), 2, 2)));
+}
+
+// The clip is previewed, then moved away, and the slider is released: the
+// tool runs once for that grab, the message comes, and the window shows no
+// picture of the clip that is gone.
+TEST_F(PreviewRealTest, ClipMovedAwayAfterItsPreviewRunsTheToolOnceAndShowsNoPicture)
+{
+    const wxString clip = env.Work() + "/clip.mp4";
+    ASSERT_TRUE(MakeRedBlueClip(clip, "64x48"));
+    UseClip(clip, " 00:00:02.00");
+    const wxString log = env.Root() + "/grabs.log";
+    HoldTool("ffmpegzr", log, env.Root() + "/never held");
+
+    frame->Preview();
+    ASSERT_TRUE(prompts.Calls().empty()) << prompts.Calls()[0].message.utf8_string();
+    ASSERT_TRUE(preview->m_bitmap.IsOk());
+    const size_t before = ReadLines(log).size();
+
+    ASSERT_TRUE(wxRenameFile(clip, env.Work() + "/elsewhere.mp4"));
+    preview->m_slider->SetValue(500);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(preview->m_slider);
+    preview->m_slider->ProcessWindowEvent(up);
+    ASSERT_TRUE(PumpUntil([&] { return !prompts.Calls().empty() && !preview->IsGrabbing(); }));
+
+    EXPECT_EQ(ReadLines(log).size(), before + 1);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].message, "Can't create snapshot image.");
+    EXPECT_EQ(preview->m_positionLabel->GetLabel(), "1000ms");
+    EXPECT_FALSE(preview->m_bitmap.IsOk());
 }
 
 // While a grab runs, the slider is moved on, released, "Update" and

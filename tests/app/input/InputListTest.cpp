@@ -369,6 +369,195 @@ TEST_F(InputListTest, AFileTheToolMayNotReadIsListedWithoutProbe)
     EXPECT_EQ(Cell(0, 7), "(none)");
 }
 
+// A probe tool that cannot be started leaves the probed columns "(none)" as
+// before, and the user is told why once for each add, however many files it
+// adds: which tool, where it was looked for and what is wrong there.
+TEST_F(InputListTest, AProbeToolThatCannotStartIsToldOnceForEachAdd)
+{
+    const wxString tool = env.Work() + "/cores/ffmpegwt";
+    const wxString folder = env.Root() + "/two";
+    ASSERT_TRUE(wxMkdir(folder));
+    for (const char* name : {"a.mp4", "b.mp4"})
+        ASSERT_EQ(symlink(ClipPath("short.mp4").fn_str(), (folder + "/" + name).fn_str()), 0);
+    wxArrayString three, two;
+    for (const char* name : {"short.mp4", "long.mov", "silent.mkv"})
+        three.Add(ClipPath(name));
+    for (const char* name : {"short.mp4", "long.mov"})
+        two.Add(ClipPath(name));
+
+    const struct {
+        const char* what;
+        bool present;  // there, but not executable
+        const char* reason;
+    } cases[] = {
+        {"missing", false, "where there is no such file."},
+        {"not executable", true, "where it cannot be run."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseTool("ffmpegwt", "exit 0\n");
+        if (c.present)
+            ASSERT_EQ(chmod(tool.fn_str(), 0644), 0);
+        else
+            ASSERT_EQ(unlink(tool.fn_str()), 0);
+        Click(frmMain::ID_BUTTON_DELETE_ALL);
+        prompts.Clear();
+
+        // Four adds: three files of the dialog, a folder of two, a drop of
+        // two, one file.
+        prompts.AnswerPaths(three);
+        Click(frmMain::ID_BUTTON_ADD_FILE);
+        prompts.AnswerPath(folder);
+        Click(frmMain::ID_BUTTON_ADD_DIRECTORY);
+        ASSERT_TRUE(Drop(two));
+        frame->AddFileEntry(ClipPath("short.mp4"));
+
+        ASSERT_EQ(grid->GetNumberRows(), 8);
+        for (int row = 0; row < 8; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_FALSE(Cell(row, 1).empty());
+            EXPECT_FALSE(Cell(row, 3).empty());
+            for (int col : {6, 7, 8})
+                EXPECT_EQ(Cell(row, col), "(none)");
+        }
+        const wxString expected =
+            "The media probe \"cores/ffmpegwt\" cannot be started: the added files are listed without their "
+            "length, video and audio (\"(none)\").\nIt was looked for at \"" +
+            wxGetCwd() + "/cores/ffmpegwt\", " + c.reason;
+        EXPECT_EQ(Messages(), std::vector<wxString>(4, expected));
+        for (const auto& call : prompts.Calls()) {
+            if (call.kind == ScriptedPrompts::MESSAGE) {
+                EXPECT_EQ(call.caption, "ERROR");
+                EXPECT_TRUE(call.style & wxICON_ERROR);
+            }
+        }
+    }
+
+    // With the tool back, adding probes again and says nothing.
+    ASSERT_EQ(unlink(tool.fn_str()), 0);
+    ASSERT_EQ(symlink((RunDir() + "/cores/ffmpegwt").fn_str(), tool.fn_str()), 0);
+    Click(frmMain::ID_BUTTON_DELETE_ALL);
+    prompts.Clear();
+    ASSERT_TRUE(Drop(two));
+    ExpectLength(1, ProbeDuration(ClipPath("long.mov")));
+    EXPECT_TRUE(Messages().empty());
+}
+
+// The columns grow to their texts, so a column can be far wider than the
+// view: its title is drawn in its part in view, wherever the view stands
+// over it, and moves with the view. Delete All brings the list back to its
+// start: the widths of the empty list, scrolled to the first column.
+TEST_F(InputListTest, TitlesShowOverWideColumnsAndDeleteAllGoesBackToTheStart)
+{
+    ASSERT_TRUE(WaitUntilOnScreen(frame)) << ScreenState(frame);
+    std::vector<int> first;
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+        first.push_back(grid->GetColSize(col));
+
+    wxArrayString files;
+    files.Add(ClipPath("short.mp4"));
+    files.Add(ClipPath("long.mov"));
+    ASSERT_TRUE(Drop(files));
+    // The probe's texts widen their columns; a long video description
+    // makes its column several views wide.
+    EXPECT_GT(grid->GetColSize(8), first[8]);
+    wxWindow* titles = grid->GetGridColLabelWindow();
+    const int view = titles->GetClientSize().x;
+    grid->SetCellValue(1, 7, Cell(1, 7) + wxString(' ', 10) + wxString('x', 8 * view / 5));
+    ASSERT_GT(grid->GetColSize(7), 3 * view);
+
+    const auto colLeft = [&](int col) {
+        int left = 0;
+        for (int c = 0; c < col; ++c)
+            left += grid->GetColSize(c);
+        return left;
+    };
+    const auto viewLeft = [&] {
+        int x = 0;
+        grid->CalcUnscrolledPosition(0, 0, &x, nullptr);
+        return x;
+    };
+    // On the screen, the column's title cell in view holds its title once,
+    // centred in that part (as the grid centres its titles): the pixels far
+    // from the titles' background, away from the cell's border lines, lie
+    // around the centre of that part, no wider than the title's text.
+    const auto titleOnScreen = [&](int col) {
+        const int left = std::max(colLeft(col), viewLeft()) - viewLeft();
+        const int right = std::min(colLeft(col) + grid->GetColSize(col), viewLeft() + view) - viewLeft();
+        const int height = titles->GetClientSize().y;
+        if (right - left < 8 || height < 8)
+            return false;
+        const wxImage shot =
+            ScreenPicture(wxRect(titles->ClientToScreen(wxPoint(left, 0)), wxSize(right - left, height)));
+        if (!shot.IsOk())
+            return false;
+        const wxColour back = titles->GetBackgroundColour();
+        int count = 0, from = shot.GetWidth(), to = -1;
+        for (int y = 3; y < shot.GetHeight() - 3; ++y) {
+            for (int x = 3; x < shot.GetWidth() - 3; ++x) {
+                const int distance = std::abs(shot.GetRed(x, y) - back.Red()) +
+                                     std::abs(shot.GetGreen(x, y) - back.Green()) +
+                                     std::abs(shot.GetBlue(x, y) - back.Blue());
+                if (distance > 150) {
+                    ++count;
+                    from = std::min(from, x);
+                    to = std::max(to, x);
+                }
+            }
+        }
+        int textWidth = 0, textHeight = 0;
+        const wxFont font = grid->GetLabelFont();
+        grid->GetTextExtent(grid->GetColLabelValue(col), &textWidth, &textHeight, nullptr, nullptr, &font);
+        const int centre = (right - left) / 2;
+        return count >= 10 && to - from + 1 <= textWidth + 4 && std::abs((from + to) / 2 - centre) <= 6;
+    };
+    int horizontal = 0, vertical = 0;
+    grid->GetColLabelAlignment(&horizontal, &vertical);
+    ASSERT_EQ(horizontal, wxALIGN_CENTRE);
+
+    int unit = 1;
+    grid->GetScrollPixelsPerUnit(&unit, nullptr);
+    ASSERT_GT(unit, 0);
+    const int wide = grid->GetColSize(7);
+    const struct {
+        const char* what;
+        int col;
+        int left;  // where the view starts
+    } cases[] = {
+        {"first pixels of the wide column", 7, colLeft(7) - view + 150},
+        {"its middle, neither edge in view", 7, colLeft(7) + wide / 2 + 60},
+        {"a third of a view further", 7, colLeft(7) + wide / 2 + 60 + view / 3},
+        {"its last pixels", 7, colLeft(7) + wide - 150},
+        {"first pixels of the last column", 8, colLeft(8) - view + 150},
+        {"back at the start of the wide column", 7, colLeft(7) - view + 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->Scroll((c.left + unit - 1) / unit, 0);
+        ASSERT_LT(viewLeft(), colLeft(c.col) + grid->GetColSize(c.col));
+        ASSERT_GT(viewLeft() + view, colLeft(c.col));
+        EXPECT_TRUE(WaitUntil([&] { return titleOnScreen(c.col); }));
+    }
+
+    Click(frmMain::ID_BUTTON_DELETE_ALL);
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+    EXPECT_EQ(grid->GetViewStart(), wxPoint(0, 0));
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+        EXPECT_EQ(grid->GetColSize(col), first[col]) << "column " << col;
+    EXPECT_TRUE(WaitUntil([&] { return titleOnScreen(0) && titleOnScreen(1); }));
+
+    // So does a Delete that empties the list.
+    ASSERT_TRUE(Drop(files));
+    grid->Scroll(grid->GetNumberCols() * 1000, 0);
+    ASSERT_GT(viewLeft(), 0);
+    grid->SelectAll();
+    Click(frmMain::ID_BUTTON_DELETE_FILE);
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+    EXPECT_EQ(grid->GetViewStart(), wxPoint(0, 0));
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+        EXPECT_EQ(grid->GetColSize(col), first[col]) << "column " << col;
+}
+
 TEST_F(InputListTest, DropAddsInOrderAndIgnoresFolders)
 {
     wxArrayString files;

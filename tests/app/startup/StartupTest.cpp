@@ -7,11 +7,13 @@
 #include "TestWait.h"
 
 #include "frmConfigParam.h"
+#include "frmDVDParam.h"
 #include "frmmain.h"
 
 #include "DigestPhotoParam.h"
 #include "ExtSettingParam.h"
 #include "FFmpegZrParam.h"
+#include "FileNameParam.h"
 #include "LongChoice.h"
 #include "ProfileItem.h"
 #include "SettingsStore.h"
@@ -78,6 +80,18 @@ protected:
         EXPECT_TRUE(messages[0].style & wxICON_EXCLAMATION);
         for (const wxString& text : texts)
             EXPECT_NE(messages[0].message.Find(text), wxNOT_FOUND) << messages[0].message;
+    }
+
+    // A start that says once that the settings cannot be kept, naming the
+    // file, a change, and a close that says nothing more.
+    void RunWithSettingsNotKept()
+    {
+        prompts.Clear();
+        Start();
+        ExpectOneNoticeSaying({"cannot be kept", SettingsFile()});
+        frame->subTreeCheck->SetValue(true);
+        Destroy();
+        EXPECT_EQ(MessageCalls().size(), 1u);
     }
 
     RecordingLog log;
@@ -208,12 +222,7 @@ TEST_F(StartupTest, SettingsThatCannotBeKeptAreToldOnceAndLeaveNoFileBehind)
     ASSERT_TRUE(wxFileName::Mkdir(SettingsFile(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        prompts.Clear();
-        Start();
-        ExpectOneNoticeSaying({"cannot be kept", SettingsFile()});
-        frame->subTreeCheck->SetValue(true);
-        Destroy();
-        EXPECT_EQ(MessageCalls().size(), 1u);
+        RunWithSettingsNotKept();
         const std::vector<wxString> left = FilesBelow(folder);
         EXPECT_TRUE(left.empty()) << left[0];
         EXPECT_TRUE(wxDirExists(SettingsFile()));
@@ -233,10 +242,89 @@ TEST_F(StartupTest, SettingsThatCannotBeKeptAreToldOnceAndLeaveNoFileBehind)
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 
+// Texts that look as if they named variables of the environment come back
+// at the next start as they were typed.
+TEST_F(StartupTest, StoredTextsComeBackAsTheyWereAtTheNextStart)
+{
+    Store("Version", "1_5_1");
+    env.SetEnv("USER", "someone");
+    const wxString output = env.Root() + "/out$HOME";
+    Start();
+    frame->outputDirectoryText->SetValue(output);
+    frame->inputDirectory = "o%HOME%x";
+    frame->dvdParam->rootFolder = "o${USER}x";
+    frame->workingProfile->vcodec = "o\\$x";
+    frame->configParam->fileNameParam->SetFileNameString("<%IN_FILENAME%>_$PWD");
+    Destroy();
+    prompts.Clear();
+    Start();
+    EXPECT_EQ(frame->outputDirectoryText->GetValue(), output);
+    EXPECT_EQ(frame->inputDirectory, "o%HOME%x");
+    EXPECT_EQ(frame->dvdParam->rootFolder, "o${USER}x");
+    EXPECT_EQ(frame->workingProfile->vcodec, "o\\$x");
+    EXPECT_EQ(frame->configParam->fileNameParam->GetFileNameString(), "<%IN_FILENAME%>_$PWD");
+    EXPECT_TRUE(MessageCalls().empty());
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+// The settings file as the user keeps it: a link at it stays a link, a file
+// made read-only is left as it is (said once, at the start), and whatever
+// the umask the settings folder made at the close keeps what it holds for
+// the next start, without a word.
+TEST_F(StartupTest, TheSettingsFileIsKeptAsTheUserKeepsIt)
+{
+    const wxString folder = env.UserConfigHome() + "/Corvanta";
+    const wxString dotfile = env.Home() + "/dotfiles/q.conf";
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxMkdir(env.Home() + "/dotfiles"));
+
+    // A link.
+    ASSERT_TRUE(WriteFileBytes(dotfile, "Version=1_5_1\n"));
+    ASSERT_EQ(symlink("../../dotfiles/q.conf", SettingsFile().fn_str()), 0);
+    Start();
+    frame->subTreeCheck->SetValue(true);
+    Destroy();
+    struct stat st;
+    ASSERT_EQ(lstat(SettingsFile().fn_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(ReadFileBytes(dotfile).find("chkIncludeSubFolder=1"), std::string::npos) << ReadFileBytes(dotfile);
+    EXPECT_TRUE(MessageCalls().empty());
+    ASSERT_TRUE(wxRemoveFile(SettingsFile()));
+
+    // A read-only file.
+    const std::string kept = "Version=1_5_1\nchkIncludeSubFolder=0\n";
+    ASSERT_TRUE(WriteFileBytes(SettingsFile(), kept));
+    ASSERT_EQ(chmod(SettingsFile().fn_str(), 0444), 0);
+    RunWithSettingsNotKept();
+    EXPECT_EQ(ReadFileBytes(SettingsFile()), kept);
+    EXPECT_EQ(ModeOf(SettingsFile()), 0444);
+    EXPECT_EQ(FilesBelow(folder), std::vector<wxString>{SettingsFile()});
+
+    // No settings folder yet, and a umask that gives nobody anything.
+    for (mode_t mask : {0277, 0777}) {
+        SCOPED_TRACE(mask);
+        ASSERT_TRUE(wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE));
+        Store("Version", "1_5_1");
+        ASSERT_TRUE(wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE));
+        prompts.Clear();
+        const mode_t old = umask(mask);
+        Start();
+        frame->subTreeCheck->SetValue(true);
+        Destroy();
+        umask(old);
+        EXPECT_EQ(ModeOf(folder), 0700);
+        prompts.Clear();
+        Start();
+        EXPECT_TRUE(frame->subTreeCheck->GetValue());
+        Destroy();
+        EXPECT_TRUE(MessageCalls().empty());
+    }
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
 // Ten thousand profiles: the window opens with every one of them in
 // "Style", which then pops up as a scrolled list. A file too large to be a
-// profile list is not read at all and is told as a file that cannot be
-// read.
+// profile list is not read at all and is told as too large, with the limit.
 TEST_F(StartupTest, ALongProfileListOpensWithEveryProfileAndAnOversizedFileIsRefused)
 {
     Store("Version", "1_5_1");
@@ -278,7 +366,42 @@ TEST_F(StartupTest, ALongProfileListOpensWithEveryProfileAndAnOversizedFileIsRef
     EXPECT_EQ(messages[0].caption, "ERROR");
     EXPECT_NE(messages[0].message.Find("No conversion profile could be read from"), wxNOT_FOUND)
         << messages[0].message;
+    for (const char* words : {"too large", "16 MiB"})
+        EXPECT_NE(messages[0].message.Find(words), wxNOT_FOUND) << messages[0].message;
+    EXPECT_EQ(messages[0].message.Find("is complete"), wxNOT_FOUND) << messages[0].message;
     Destroy();
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+// The shipped profiles with a comment that takes the file near the size
+// limit: the window opens with all of them about as soon as with the file
+// alone. The bound is ten times that start and ten seconds more; a reading
+// whose cost grows with the square of the size takes minutes.
+TEST_F(StartupTest, AProfileFileNearTheSizeLimitOpensAtOnce)
+{
+    Store("Version", "1_5_1");
+    const auto timedStart = [this] {
+        const auto started = std::chrono::steady_clock::now();
+        Start();
+        const auto taken = std::chrono::steady_clock::now() - started;
+        EXPECT_NE(frame, nullptr);
+        EXPECT_TRUE(frame && frame->IsShown());
+        EXPECT_EQ(frame ? frame->profileChoice->GetCount() : 0u, 10u);
+        Destroy();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(taken).count();
+    };
+    const auto plain = timedStart();
+    const wxString profiles = env.Work() + "/Transcoding_default.xml";
+    const std::string xml = ReadFileBytes(profiles);
+    const size_t end = xml.rfind("</QuillfernProfile>");
+    ASSERT_NE(end, std::string::npos);
+    const std::string comment =
+        "<!-- " + std::string(TranscodingProfile::MAX_FILE_SIZE - xml.size() - 64, 'x') + " -->\n";
+    ASSERT_TRUE(WriteFileBytes(profiles, xml.substr(0, end) + comment + xml.substr(end)));
+    ASSERT_FALSE(TranscodingProfile::IsTooLarge(profiles));
+    const auto large = timedStart();
+    EXPECT_LT(large, 10 * plain + 10000) << "the file alone: " << plain << " ms";
+    EXPECT_TRUE(MessageCalls().empty());
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 

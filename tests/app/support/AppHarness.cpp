@@ -10,6 +10,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include <chrono>
 #include <memory>
@@ -46,6 +47,27 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+wxImage ScreenPicture(const wxRect& rect)
+{
+    if (rect.IsEmpty())
+        return wxImage();
+    // The toolkit's screen device context reads nothing back on GTK 3: the
+    // X server's picture is taken with ImageMagick's import instead.
+    const wxString shot = wxFileName::CreateTempFileName("qf_screen");
+    wxString out, err;
+    SyncExecute("import -window root -crop " +
+                    wxString::Format("%dx%d+%d+%d", rect.GetWidth(), rect.GetHeight(), rect.GetX(), rect.GetY()) +
+                    " " + CommandLine::Quote("png:" + shot),
+                &out, &err, true);
+    wxImage image;
+    {
+        wxLogNull quiet;
+        image.LoadFile(shot, wxBITMAP_TYPE_PNG);
+    }
+    wxRemoveFile(shot);
+    return image;
 }
 
 bool PumpUntilHandled(wxWindow* window, int timeoutMilliseconds)

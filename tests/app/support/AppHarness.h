@@ -12,6 +12,7 @@
 #include "ScriptedPrompts.h"
 
 #include <wx/arrstr.h>
+#include <wx/image.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -40,6 +41,10 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds =
 // Runs the event loop until every event queued for the window so far has
 // been handled (a call queued after them has come through).
 bool PumpUntilHandled(wxWindow* window, int timeoutMilliseconds = kWaitBoundMs);
+
+// What the screen shows in a rectangle (screen coordinates), as the display
+// server has it; an empty picture when it cannot be read.
+wxImage ScreenPicture(const wxRect& rect);
 
 template <class T>
 T* FindControl(wxWindow* parent, int id)

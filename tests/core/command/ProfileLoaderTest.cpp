@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -224,6 +226,19 @@ TEST_F(LoaderTest, OptionElements)
         {"first text only", "<exec>a<x/>b</exec>", [](const ProfileItem& p) { EXPECT_EQ(p.exec, "a"); }},
         {"element child without text", "<exec><x>inner</x></exec>",
          [](const ProfileItem& p) { EXPECT_TRUE(p.exec.empty()); }},
+        // As the library's XML reader makes its text nodes: a line end
+        // alone before the text makes no node, a character-data section
+        // always makes one, and markup ends a node.
+        {"a line end before the text", "<exec>\n  e\n</exec>",
+         [](const ProfileItem& p) { EXPECT_EQ(p.exec, "  e\n"); }},
+        {"white space before character data", "<exec>\n <![CDATA[c]]>t</exec>",
+         [](const ProfileItem& p) { EXPECT_EQ(p.exec, "c"); }},
+        {"character data of blanks only", "<vol><![CDATA[ ]]>128</vol>",
+         [](const ProfileItem& p) { EXPECT_EQ(p.vol, "256"); }},
+        {"text around entities and character references", "<exec>a&amp;b&#65;&#x20;c</exec>",
+         [](const ProfileItem& p) { EXPECT_EQ(p.exec, "a&bA c"); }},
+        {"text split by a comment", "<exec>a<!-- c -->b</exec>", [](const ProfileItem& p) { EXPECT_EQ(p.exec, "a"); }},
+        {"text split by an instruction", "<exec>a<?pi x?>b</exec>", [](const ProfileItem& p) { EXPECT_EQ(p.exec, "a"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,4 +305,106 @@ TEST_F(LoaderTest, FileWithByteOrderMarkAndOtherEncodingDeclaration)
                 "<item><title>caf\xe9</title></item></QuillfernProfile>");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->title, wxString::FromUTF8("caf\xc3\xa9"));
+
+    // An encoding that the XML library does not know itself is read
+    // through the library's converters.
+    p = LoadOne("<?xml version=\"1.0\" encoding=\"windows-1252\"?><QuillfernProfile>"
+                "<item><title>\x80 caf\xe9</title></item></QuillfernProfile>");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->title, wxString::FromUTF8("\xe2\x82\xac caf\xc3\xa9"));
+}
+
+// The document's own entity declarations are not expanded in texts (their
+// references are left out), as by the library's XML reader.
+TEST_F(LoaderTest, DeclaredEntitiesAreLeftOutOfTexts)
+{
+    ProfileItem* p = LoadOne(kHead + "<!DOCTYPE QuillfernProfile [<!ENTITY tool \"cores/ffmpegzr\">]>"
+                                     "<QuillfernProfile><item><title>T</title><command><exec>a&tool;b</exec>"
+                                     "</command></item></QuillfernProfile>");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->exec, "ab");
+}
+
+namespace {
+
+// The processor time this thread has used, in seconds: what other programs
+// on a loaded machine do adds nothing to it.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+// The time a file takes grows with its size alone, whatever makes it large:
+// a long comment, a long text or a long character-data section. A file 64
+// times larger than a small one may take up to 16 times more than 64 times
+// as long (and a second more); a cost that grows with the square of the
+// size takes 4096 times as long. The file near the limit keeps its profiles.
+TEST_F(LoaderTest, LoadingTimeGrowsWithTheSizeAlone)
+{
+    const struct {
+        const char* what;
+        std::string before;
+        std::string after;
+        size_t profiles;
+    } kinds[] = {
+        {"a comment", "<!-- ", " -->", 4},
+        {"a text", "<item><title>long</title><command><exec>", "</exec></command></item>", 5},
+        {"a character-data section", "<item><title>long</title><command><exec><![CDATA[", "]]></exec></command></item>",
+         5},
+    };
+    const std::string items = Item("<exec>a</exec><vcodec>mpeg4</vcodec>") + Item("<exec>b</exec>");
+    const size_t small = 256 * 1024;
+    const size_t large = 64 * small - 4096;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const auto seconds = [&](size_t padding, size_t* count) {
+            const wxString path =
+                Write("big.xml", Doc(items + k.before + std::string(padding, 'x') + k.after + items));
+            TranscodingProfile list;
+            const double start = ThreadSeconds();
+            EXPECT_TRUE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, path));
+            const double taken = ThreadSeconds() - start;
+            *count = list.GetCount();
+            if (k.profiles == 5 && list.GetCount() == 5) {
+                EXPECT_EQ(list.GetProfileItem(2)->exec.length(), padding);
+            }
+            return taken;
+        };
+        size_t count = 0;
+        double smallSeconds = 1e9;
+        for (int run = 0; run < 3; ++run)
+            smallSeconds = std::min(smallSeconds, seconds(small, &count));
+        const double largeSeconds = seconds(large, &count);
+        EXPECT_LE(largeSeconds, 64 * 16 * smallSeconds + 1.0) << "small " << smallSeconds << " s";
+        EXPECT_EQ(count, k.profiles);
+    }
+}
+
+// A file of the largest size is read; one byte more, and it is refused
+// unread, as too large.
+TEST_F(LoaderTest, AFileOverTheLimitIsRefusedAsTooLarge)
+{
+    const std::string doc = Doc(Item("<exec>x</exec>"));
+    const std::string comment = "<!--  -->";
+    const std::string atLimit =
+        doc.substr(0, doc.size() - 1) + "<!-- " +
+        std::string(TranscodingProfile::MAX_FILE_SIZE - doc.size() - comment.size(), 'x') + " -->\n";
+    ASSERT_EQ(atLimit.size(), TranscodingProfile::MAX_FILE_SIZE);
+    const wxString path = Write("limit.xml", atLimit);
+    EXPECT_FALSE(TranscodingProfile::IsTooLarge(path));
+    TranscodingProfile list;
+    EXPECT_TRUE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, path));
+    EXPECT_EQ(list.GetCount(), 1u);
+
+    const wxString over = Write("over.xml", atLimit + "\n");
+    EXPECT_TRUE(TranscodingProfile::IsTooLarge(over));
+    EXPECT_FALSE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, over));
+    EXPECT_EQ(list.GetCount(), 1u);
+    // Nothing at all, a folder, a small file: none of them is too large.
+    for (const wxString& other : {env.Work() + "/absent.xml", env.Work(), Write("small.xml", doc), wxString()})
+        EXPECT_FALSE(TranscodingProfile::IsTooLarge(other)) << other;
 }
