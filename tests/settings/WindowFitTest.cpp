@@ -5,14 +5,13 @@
 #include "Catalog.h"
 #include "SettingsFixture.h"
 #include "TestWait.h"
+#include "Toolkit.h"
 #include "WindowFit.h"
 
 #include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/stopwatch.h>
 #include <wx/translation.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <functional>
@@ -22,45 +21,21 @@
 
 namespace {
 
-// What GTK itself says about the notebook's tabs. The calls are looked up
-// in the running program, which has GTK loaded through the GUI library.
-struct GtkAllocation {
-    int x, y, width, height;
-};
-
-template <typename F>
-F GtkCall(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
-
 struct TabState {
     bool shown;   // GTK shows it (a tab behind the scroll arrows is not)
     bool inside;  // it lies within the notebook
     wxString title;
 };
 
+// What GTK itself says about the notebook's tabs.
 std::vector<TabState> Tabs(wxNotebook* notebook)
 {
-    const auto nthPage = GtkCall<void* (*)(void*, int)>("gtk_notebook_get_nth_page");
-    const auto tabLabel = GtkCall<void* (*)(void*, void*)>("gtk_notebook_get_tab_label");
-    const auto childVisible = GtkCall<int (*)(void*)>("gtk_widget_get_child_visible");
-    const auto mapped = GtkCall<int (*)(void*)>("gtk_widget_get_mapped");
-    const auto allocation = GtkCall<void (*)(void*, GtkAllocation*)>("gtk_widget_get_allocation");
-    EXPECT_TRUE(nthPage && tabLabel && childVisible && mapped && allocation);
+    const wxRect box = Toolkit::LaidOutArea(notebook);
     std::vector<TabState> tabs;
-    if (!nthPage || !tabLabel || !childVisible || !mapped || !allocation)
-        return tabs;
-    void* widget = notebook->GetHandle();
-    GtkAllocation box{};
-    allocation(widget, &box);
     for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
-        void* tab = tabLabel(widget, nthPage(widget, static_cast<int>(i)));
-        GtkAllocation a{};
-        if (tab)
-            allocation(tab, &a);
-        tabs.push_back({tab && childVisible(tab) && mapped(tab),
-                        a.x >= box.x && a.x + a.width <= box.x + box.width && a.width > 1,
+        wxRect a;
+        const bool shown = Toolkit::NotebookTabShown(notebook, i, &a);
+        tabs.push_back({shown, a.x >= box.x && a.x + a.width <= box.x + box.width && a.width > 1,
                         notebook->GetPageText(i)});
     }
     return tabs;
