@@ -574,8 +574,10 @@ void frmConfig::FitClientToControls()
     profileGrid->SetMinSize(gridMin);
 
     // The inside grows from the one the window was given to what the
-    // controls want; the frame (a window manager's, once it is known) comes
-    // around it, and all of it stays within the display.
+    // controls want; the frame, as far as the toolkit knows it, comes around
+    // it, and all of it stays within the display. A window manager frames
+    // the window only when it maps it, and keeps the framed window within
+    // the display (openbox shrinks one that would not fit).
     const wxRect area = DisplayArea();
     const wxSize border = GetSize() - GetClientSize();
     wxSize client = GetClientSize();
@@ -612,14 +614,12 @@ bool frmConfig::Show(int page)
     if (page >= 1 && static_cast<size_t>(page) <= settingsNotebook->GetPageCount())
         settingsNotebook->SetSelection(page - 1);
     // Fitted when it is first shown: centred on the main window as that
-    // stands then, as large as its controls want within the display, and
-    // once more when a window manager has framed it.
+    // stands then, as large as its controls want within the display.
     if (!fitted) {
         fitted = true;
         FitToControls();
         Centre(wxBOTH);
         KeepOnDisplay();
-        RefitWhenFramed(this, [this] { FitClientToControls(); });
     }
     return wxFrame::Show(true);
 }

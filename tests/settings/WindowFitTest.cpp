@@ -1,8 +1,11 @@
 // The settings window on GTK's default theme, in English and in German: at
 // least the size its creator gives, wide enough for every notebook tab side
 // by side (no scroll arrows), every control on every page at least as large
-// as its best size, and the whole window on the display.
+// as its best size, and the whole window on the display, judged once the
+// display shows it (framed, where a window manager runs: the frame comes
+// around the window only then, and the window must fit again with it).
 #include "Catalog.h"
+#include "OnScreen.h"
 #include "SettingsFixture.h"
 #include "TestWait.h"
 #include "Toolkit.h"
@@ -83,10 +86,8 @@ protected:
     // Runs the event loop until the condition holds. All the waits of a test
     // share one deadline: a loaded machine may take long for each window,
     // and a window that never fits does not hold up the test for long.
-    bool WaitFor(const std::function<bool()>& condition)
-    {
-        return WaitUntil(condition, static_cast<int>(std::max(0L, kWaitDeadlineMs - clock.Time())));
-    }
+    bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(condition, Remaining()); }
+    int Remaining() const { return static_cast<int>(std::max(0L, kWaitDeadlineMs - clock.Time())); }
 
     wxStopWatch clock;
 
@@ -121,9 +122,11 @@ TEST_P(WindowFitTest, EveryPageShowsAllItsControlsWithinTheDisplay)
     for (size_t page = 0; page < window->settingsNotebook->GetPageCount(); ++page) {
         SCOPED_TRACE(window->settingsNotebook->GetPageText(page).utf8_str());
         window->Show(static_cast<int>(page) + 1);
+        ASSERT_TRUE(WaitUntilOnScreen(window, Remaining())) << ScreenState(window);
         wxWindow* shown = window->settingsNotebook->GetPage(page);
         WaitFor([&] {
-            return shown->IsShownOnScreen() && Cramped(window, page).empty() && AllTabsShown(window->settingsNotebook);
+            return shown->IsShownOnScreen() && Cramped(window, page).empty() &&
+                   AllTabsShown(window->settingsNotebook) && DisplayAreaOf(window).Contains(window->GetScreenRect());
         });
 
         for (const std::string& c : Cramped(window, page))
@@ -162,7 +165,8 @@ TEST_P(WindowFitTest, OpensOnTheDisplayWhereverTheMainWindowStands)
         mainWindow->SetSize(wxRect(at, wxSize(300, 200)));
         Build();
         window->Show(1);
-        WaitFor([&] { return window->IsShownOnScreen() && area.Contains(window->GetScreenRect()); });
+        ASSERT_TRUE(WaitUntilOnScreen(window, Remaining())) << ScreenState(window);
+        WaitFor([&] { return area.Contains(window->GetScreenRect()); });
         const wxRect rect = window->GetScreenRect();
         EXPECT_TRUE(area.Contains(rect)) << "window " << rect.x << "," << rect.y << " " << rect.width << "x"
                                          << rect.height;
@@ -177,10 +181,11 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowFitTest, ::testing::Values("", "de"),
                          });
 
 // The same on a small display, with and without a window manager's frame
-// around the window.
+// around the window, and framed on a display with room for every grid row.
 TEST(WindowFitOnDisplays, SmallDisplayWithAndWithoutAWindowManager)
 {
-    ExpectPassingOnDisplays("Languages/WindowFitTest.*", 4, {{"1024x768", ""}, {"1024x768", "openbox"}});
+    ExpectPassingOnDisplays("Languages/WindowFitTest.*", 4,
+                            {{"1024x768", ""}, {"1024x768", "openbox"}, {"1280x1024", "openbox"}});
 }
 
 }  // namespace
