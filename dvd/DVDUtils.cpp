@@ -44,7 +44,11 @@ bool ReadDigits(const wxString& text, size_t* pos, size_t maxDigits, long long* 
 
 }  // namespace
 
-bool ParseTime(const wxString& given, int* seconds)
+namespace {
+
+// H:MM:SS, M:SS or seconds, the last field with any fraction: the whole
+// seconds and the fraction's digits (empty without one).
+bool ParseTimeFields(const wxString& given, long long* whole, wxString* fraction)
 {
     wxString text = given;
     text.Trim(true).Trim(false);
@@ -63,13 +67,14 @@ bool ParseTime(const wxString& given, int* seconds)
         }
         break;
     }
-    // A fraction of the last field.
+    fraction->clear();
     if (pos < text.length() && text[pos] == '.') {
         const size_t digits = ++pos;
         while (pos < text.length() && text[pos] >= '0' && text[pos] <= '9')
             ++pos;
         if (pos == digits)
             return false;
+        *fraction = text.substr(digits, pos - digits);
     }
     if (pos != text.length())
         return false;
@@ -82,8 +87,45 @@ bool ParseTime(const wxString& given, int* seconds)
         total = total * 60 + fields[i];
     if (total > INT_MAX)
         return false;
-    *seconds = static_cast<int>(total);
+    *whole = total;
     return true;
+}
+
+}  // namespace
+
+bool ParseTime(const wxString& given, int* seconds)
+{
+    long long whole = 0;
+    wxString fraction;
+    if (!ParseTimeFields(given, &whole, &fraction))
+        return false;
+    *seconds = static_cast<int>(whole);
+    return true;
+}
+
+bool ParseTimeMs(const wxString& given, long long* milliseconds)
+{
+    long long whole = 0;
+    wxString fraction;
+    if (!ParseTimeFields(given, &whole, &fraction) || fraction.length() > 3)
+        return false;
+    long long part = 0;
+    for (size_t i = 0; i < 3; ++i)
+        part = part * 10 + (i < fraction.length() ? fraction[i] - '0' : 0);
+    *milliseconds = whole * 1000 + part;
+    return true;
+}
+
+wxString SecondsText(long long milliseconds)
+{
+    wxString text = wxString::Format("%lld", milliseconds / 1000);
+    const long long part = milliseconds % 1000;
+    if (part == 0)
+        return text;
+    wxString digits = wxString::Format(".%03lld", part);
+    while (digits.EndsWith("0"))
+        digits.RemoveLast();
+    return text + digits;
 }
 
 int TimeToSec(const wxString& text)

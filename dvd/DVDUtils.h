@@ -19,6 +19,15 @@ wxString SecToTime(int seconds);
 // False, with *seconds unchanged, for any other text.
 bool ParseTime(const wxString& text, int* seconds);
 
+// The same time exactly, in milliseconds: the fraction of the last field
+// has at most three digits. False, with *milliseconds unchanged, for any
+// other text.
+bool ParseTimeMs(const wxString& text, long long* milliseconds);
+
+// Milliseconds (not negative) as seconds for a command line: "150", "9.5",
+// "0.04".
+wxString SecondsText(long long milliseconds);
+
 // The whole seconds of a time that ParseTime accepts; 0 for any other text.
 int TimeToSec(const wxString& text);
 

@@ -141,8 +141,15 @@ public:
     static wxString DeviceArgument(const wxString& device);
     static wxString IdentifyCommand(const wxString& device, int title);
     static wxString SnapshotCommand(const wxString& device, int title, const wxString& time);
+    // The display shape that the identification's lines give, as
+    // mencoder's -aspect takes it; empty when they give none.
+    static wxString DisplayAspect(const wxArrayString& lines);
     // The status text when the player tool cannot be started.
     static wxString PlayerMissingText();
+    // The status texts of a disc none of whose titles has a length, and of
+    // a title without one: the player could not read them.
+    static wxString TitlesUnreadableText();
+    static wxString TitleUnreadableText();
     // The media tool's command that reads every packet of an output file.
     static wxString OutputCheckCommand(const wxString& file);
     // An output that reached this length (seconds) holds a range of the
@@ -251,6 +258,9 @@ public:
 
     // The output file less its extension, as it went into the command.
     wxString outputBase;
+    // The display shape of the title identified last, as mencoder's
+    // -aspect takes it ("4:3", "16:9"); empty when the player did not say.
+    wxString titleAspect;
 
 private:
     // Runs a player or post-processing command to its end, with the wait
@@ -263,6 +273,11 @@ private:
     // The start of the chapter after the selected one, or the title length
     // for the last chapter.
     wxString NextChapterStart() const;
+    // Whether a title of the grid has a length.
+    bool AnyTitleLength() const;
+    // Whether the title identified last has a length (it may be below a
+    // second); a title without one cannot be converted.
+    bool TitleLengthKnown() const;
     wxString ChapterStart(int row) const;
     void FitToContents();
     void OnPaintRemeasure(wxPaintEvent& event);

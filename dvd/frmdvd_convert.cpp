@@ -62,35 +62,52 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
         return;
     stopRequested = false;
 
+    // A title without a length is one the disc does not let the player
+    // read: nothing to convert.
+    if (!TitleLengthKnown()) {
+        Prompts::Message(_("duration is invalid: the length of this title cannot be read from the disc."),
+                         _("Message"), wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
     const wxString begin = textRangeBegin->GetValue();
     const wxString end = textRangeEnd->GetValue();
     wxString seekArgument, endArgument;
     int length;
     if (!begin.empty() && !end.empty()) {
-        int beginSeconds = 0, endSeconds = 0;
-        const wxString* unreadable = !ParseTime(begin, &beginSeconds) ? &begin
-                                     : !ParseTime(end, &endSeconds)   ? &end
-                                                                      : nullptr;
+        // Times are kept to the millisecond, as typed or as the player
+        // listed the chapter starts.
+        long long beginMs = 0, endMs = 0;
+        const wxString* unreadable = !ParseTimeMs(begin, &beginMs) ? &begin
+                                     : !ParseTimeMs(end, &endMs)   ? &end
+                                                                   : nullptr;
         if (unreadable) {
-            Prompts::Message(
-                wxString::Format(_("The time \"%s\" cannot be read. Type it as H:MM:SS, M:SS or seconds."), *unreadable),
-                _("Message"), wxOK | wxICON_EXCLAMATION, this);
+            Prompts::Message(wxString::Format(_("The time \"%s\" cannot be read. Type it as H:MM:SS, M:SS or seconds; "
+                                                "the seconds may have up to three decimals."),
+                                              *unreadable),
+                             _("Message"), wxOK | wxICON_EXCLAMATION, this);
             return;
         }
-        const int d = endSeconds - beginSeconds;
+        const long long d = endMs - beginMs;
         if (d <= 0) {
             Prompts::Message(_("duration is invalid"), _("Message"), wxOK | wxICON_EXCLAMATION, this);
             return;
         }
+        const long long titleMs = titleLength * 1000LL;
+        if (beginMs >= titleMs) {
+            Prompts::Message(wxString::Format(_("The range begins at %s, but the title is only %s long."),
+                                              wxString(begin).Trim(true).Trim(false), SecToTime(titleLength)),
+                             _("Message"), wxOK | wxICON_EXCLAMATION, this);
+            return;
+        }
         seekArgument = "-ss " + CommandLine::Quote(wxString(begin).Trim(true).Trim(false));
-        if (titleLength > 0 && endSeconds >= titleLength && beginSeconds < titleLength) {
+        if (endMs >= titleMs) {
             // A range that reaches the end of the title converts to its end:
             // mencoder given an end position at (or just before) the end of
             // the material never finishes.
-            length = titleLength - beginSeconds;
+            length = static_cast<int>((titleMs - beginMs) / 1000);
         } else {
-            endArgument = wxString::Format("-endpos %d", d);
-            length = d;
+            endArgument = "-endpos " + SecondsText(d);
+            length = static_cast<int>(d / 1000);
         }
     } else {
         length = titleLength;
@@ -134,8 +151,13 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
     // The template appends the extension to the output base.
     outputBase = outputFile.Left(outputFile.length() - extension.length());
 
-    const wxString input = wxString::Format("%s %s %s %s %s %s", titleArgument, DeviceArgument(dvdDevice),
-                                            seekArgument, endArgument, audioArgument, subtitleArgument);
+    // The picture's display shape goes in from the start: reading a disc
+    // folder, mencoder learns it only after its scale filter is set up,
+    // which then keeps the stored proportion of the picture instead.
+    wxString input = wxString::Format("%s %s %s %s %s %s", titleArgument, DeviceArgument(dvdDevice), seekArgument,
+                                      endArgument, audioArgument, subtitleArgument);
+    if (!titleAspect.empty())
+        input += " -aspect " + titleAspect;
 
     DVDTemplate filler = MakeTemplate(outputBase, input);
     const wxString videoRate = comboboxVideoBitrate->GetValue();

@@ -100,7 +100,9 @@ void frmDVD::OpenDisc(bool asDrive)
     sizerTop->Show(sizerTitleGroup, true);
     sizerTop->Show(sizerEncodeGroup, true);
     sizerTop->Show(sizerStatusRow, true);
-    if (gridTitle->GetNumberRows() > 0)
+    if (gridTitle->GetNumberRows() > 0 && !AnyTitleLength())
+        ShowProblem(TitlesUnreadableText());
+    else if (gridTitle->GetNumberRows() > 0)
         ClearProblem();
     else if (!playerStarted)
         ShowProblem(PlayerMissingText());
@@ -233,6 +235,34 @@ wxString frmDVD::PlayerMissingText()
     return wxString::Format(_("The player tool %s cannot be started."), kPlayer);
 }
 
+wxString frmDVD::TitlesUnreadableText()
+{
+    return _("The disc's titles cannot be read: their information is damaged or missing.");
+}
+
+wxString frmDVD::TitleUnreadableText()
+{
+    return _("This title cannot be read: its information is damaged or missing.");
+}
+
+bool frmDVD::AnyTitleLength() const
+{
+    for (int row = 0; row < gridTitle->GetNumberRows(); ++row) {
+        if (!gridTitle->GetCellValue(row, 2).empty())
+            return true;
+    }
+    return false;
+}
+
+bool frmDVD::TitleLengthKnown() const
+{
+    if (titleLength >= 1)
+        return true;
+    // A title shorter than a second has a length all the same.
+    const int row = selectedTitle < 0 ? 0 : selectedTitle;
+    return row < gridTitle->GetNumberRows() && !gridTitle->GetCellValue(row, 2).empty();
+}
+
 wxString frmDVD::IdentifyCommand(const wxString& device, int title)
 {
     return wxString::Format("%s -frames 0 dvd://%d %s -identify -vo null -ao null", kPlayer, title,
@@ -250,6 +280,7 @@ void frmDVD::GetDVD(wxString device, int title, bool firstScan)
         gridChapter->DeleteRows(0, gridChapter->GetNumberRows());
     listAudio->Clear();
     listSubtitle->Clear();
+    titleAspect.clear();
 
     const wxString command = IdentifyCommand(device, title);
     WriteHistory(command);
@@ -343,6 +374,8 @@ void frmDVD::GetDVD(wxString device, int title, bool firstScan)
     }
     listSubtitle->SetSelection(0);
 
+    titleAspect = DisplayAspect(lines);
+
     FitDiscTexts();
 
     if (firstScan) {
@@ -350,6 +383,28 @@ void frmDVD::GetDVD(wxString device, int title, bool firstScan)
         select.SetInt(longestTitle);
         wxQueueEvent(GetEventHandler(), select.Clone());
     }
+}
+
+wxString frmDVD::DisplayAspect(const wxArrayString& lines)
+{
+    // Once it has decoded a picture the player gives the shape itself;
+    // before that (an identification decodes none) only the MPEG aspect
+    // code of the title's video line says it.
+    wxRegEx givenRe("^ID_VIDEO_ASPECT=([0-9.]+)$", wxRE_EXTENDED);
+    wxRegEx codeRe("^VIDEO: .*\\(aspect ([0-9]+)\\)", wxRE_EXTENDED);
+    wxString byCode;
+    for (const wxString& line : lines) {
+        if (givenRe.Matches(line)) {
+            const double given = ParseDoubleC(givenRe.GetMatch(line, 1));
+            if (given > 0)
+                return wxString::FromCDouble(given, 4);
+        } else if (byCode.empty() && codeRe.Matches(line)) {
+            // 1 is square pixels: the stored proportion is the shape.
+            const long code = ParseLong(codeRe.GetMatch(line, 1));
+            byCode = code == 2 ? "4:3" : code == 3 ? "16:9" : code == 4 ? "2.21" : "";
+        }
+    }
+    return byCode;
 }
 
 void frmDVD::OnDVDTitleSelect(wxCommandEvent& event)
@@ -384,6 +439,10 @@ void frmDVD::OnCellLeftClick(wxGridEvent& event)
         GetDVD(dvdDevice, selectedTitle + 1, false);
         textRangeBegin->SetValue("00:00:00");
         textRangeEnd->SetValue(SecToTime(titleLength));
+        if (TitleLengthKnown())
+            ClearProblem();
+        else
+            ShowProblem(TitleUnreadableText());
         Refresh();
     } else if (event.GetId() == ID_GRID_CHAPTER) {
         const int row = event.GetRow();
@@ -538,14 +597,17 @@ void frmDVD::OnSlider1Scroll(wxScrollEvent& event)
         return;
     const wxString begin = textRangeBegin->GetValue();
     const wxString end = textRangeEnd->GetValue();
-    const int span = (!begin.empty() && !end.empty()) ? TimeToSec(end) - TimeToSec(begin) : titleLength;
-    // A range whose end is not after its begin has nothing to move through.
+    // The slider moves through the range as far as it lies in the title.
+    const int offset = begin.empty() ? 0 : TimeToSec(begin);
+    const int last = end.empty() || begin.empty() ? titleLength : std::min(TimeToSec(end), titleLength);
+    const int span = last - offset;
+    // A range whose end is not after its begin, or that begins at or after
+    // the end of the title, has nothing to move through.
     if (span < 1)
         return;
     rangeLength = span;
     sliderPosition->SetRange(0, rangeLength);
     sliderPosition->SetPageSize(rangeLength / 20);
-    const int offset = begin.empty() ? 0 : TimeToSec(begin);
     const int value = sliderPosition->GetValue();
     const int maximum = sliderPosition->GetMax();
     previewPosition = offset + static_cast<int>(static_cast<long long>(value) * rangeLength / maximum);

@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "DVDConverter.h"
+#include "DVDUtils.h"
 #include "FileStamp.h"
 #include "MediaProbe.h"
 #include "ReadTranscoding.h"
@@ -216,8 +217,13 @@ TEST_F(DvdConvertTest, TheInputArgumentFollowsTitleDeviceRangeAndStreams)
          with({"dvd://1", "-ss", "00:08:00", "-aid", "128", "-nosub"}, defaults), 120},
         {"whole title as a range", 0, "", "00:00:00", "00:10:00", 0, 0, "default value", "default value", 0,
          with({"dvd://1", "-ss", "00:00:00", "-aid", "128", "-nosub"}, defaults), 600},
-        {"range that starts past the end", 0, "", "00:11:00", "00:12:00", 0, 0, "default value", "default value", 0,
-         with({"dvd://1", "-ss", "00:11:00", "-endpos", "60", "-aid", "128", "-nosub"}, defaults), 60},
+        {"fractions of a second", 0, "", "10.5", "20", 0, 0, "default value", "default value", 0,
+         with({"dvd://1", "-ss", "10.5", "-endpos", "9.5", "-aid", "128", "-nosub"}, defaults), 9},
+        {"chapter starts as the player lists them", 0, "", "00:00:03.250", "00:01:00.000", 0, 0, "default value",
+         "default value", 0,
+         with({"dvd://1", "-ss", "00:00:03.250", "-endpos", "56.75", "-aid", "128", "-nosub"}, defaults), 56},
+        {"a range shorter than a second", 0, "", "1:00.96", "1:01.2", 0, 0, "default value", "default value", 0,
+         with({"dvd://1", "-ss", "1:00.96", "-endpos", "0.24", "-aid", "128", "-nosub"}, defaults), 0},
         {"typed short forms", 0, "", " 1:00 ", "210", 0, 0, "default value", "default value", 0,
          with({"dvd://1", "-ss", "1:00", "-endpos", "150", "-aid", "128", "-nosub"}, defaults), 150},
         {"begin only", 0, "", "00:01:00", "", 0, 0, "default value", "default value", 0,
@@ -501,27 +507,47 @@ TEST_F(DvdConvertTest, RefusedInputRunsNothing)
     EXPECT_FALSE(window->stopRequested);
     EXPECT_EQ(prompts.parents[0], window);
 
-    // Times that cannot be read as H:MM:SS, M:SS or seconds.
+    // Times that cannot be read as H:MM:SS, M:SS or seconds (with up to
+    // three decimals, as the player lists chapter starts); ranges that
+    // begin at or after the end of the title (10 minutes); and a title whose
+    // length the disc did not give, with a range (as the window fills it)
+    // or without.
+    const wxString unreadable = "The time \"%s\" cannot be read. Type it as H:MM:SS, M:SS or seconds; the seconds "
+                                "may have up to three decimals.";
+    const wxString unknownLength = "duration is invalid: the length of this title cannot be read from the disc.";
     const struct {
         const char* begin;
         const char* end;
-        const char* named;
-    } unreadable[] = {
-        {"1:30:00:00", "2:00:00", "1:30:00:00"}, {"00:00:00", "1:75", "1:75"}, {"ab", "00:01:00", "ab"},
-        {"00:01", "1h", "1h"},                    {"-1:00", "00:01:00", "-1:00"}, {"1:2:3.", "1:00:00", "1:2:3."},
+        int title;
+        wxString message;
+    } refused[] = {
+        {"1:30:00:00", "2:00:00", 600, wxString::Format(unreadable, "1:30:00:00")},
+        {"00:00:00", "1:75", 600, wxString::Format(unreadable, "1:75")},
+        {"ab", "00:01:00", 600, wxString::Format(unreadable, "ab")},
+        {"00:01", "1h", 600, wxString::Format(unreadable, "1h")},
+        {"-1:00", "00:01:00", 600, wxString::Format(unreadable, "-1:00")},
+        {"1:2:3.", "1:00:00", 600, wxString::Format(unreadable, "1:2:3.")},
+        {"10.1234", "20", 600, wxString::Format(unreadable, "10.1234")},
+        {"00:11:00", "00:12:00", 600, "The range begins at 00:11:00, but the title is only 00:10:00 long."},
+        {" 10:00 ", "00:12:00", 600, "The range begins at 10:00, but the title is only 00:10:00 long."},
+        {"00:00:00", "00:00:00", 0, unknownLength},
+        {"", "", 0, unknownLength},
+        {"", "", -1, unknownLength},  // no disc identified at all
     };
-    for (const auto& c : unreadable) {
-        SCOPED_TRACE(c.named);
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.begin) + " - " + c.end);
         prompts.Clear();
+        window->titleLength = c.title;
         window->textRangeBegin->SetValue(c.begin);
         window->textRangeEnd->SetValue(c.end);
         Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
         ASSERT_EQ(prompts.Calls().size(), 1u);
-        EXPECT_EQ(prompts.Calls()[0].message,
-                  wxString::Format("The time \"%s\" cannot be read. Type it as H:MM:SS, M:SS or seconds.", c.named));
+        EXPECT_EQ(prompts.Calls()[0].kind, ScriptedPrompts::MESSAGE);
+        EXPECT_EQ(prompts.Calls()[0].message, c.message);
         EXPECT_EQ(prompts.Calls()[0].caption, "Message");
         EXPECT_EQ(prompts.parents[0], window);
     }
+    window->titleLength = 600;
     window->textRangeEnd->SetValue("");
 
     // Names with a character that file names cannot hold elsewhere.
@@ -811,18 +837,32 @@ protected:
         window->gridChapter->GetEventHandler()->ProcessEvent(click);
     }
 
-    // The mean brightness (0 to 255) of a file's picture at a time.
-    static double MeanLuma(const wxString& file, const char* at)
+    // The mean brightness (0 to 255) of each picture of a file, in order:
+    // all of them, or that many from a time on.
+    static std::vector<double> Lumas(const wxString& file, const char* at = nullptr, int count = 0)
     {
+        wxString command = "ffmpeg -nostdin";
+        if (at)
+            command += wxString(" -ss ") + at;
+        command += " -i " + CommandLine::Quote(file);
+        if (count > 0)
+            command += wxString::Format(" -frames:v %d", count);
+        command += " -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=- -f null -";
         wxString out, err;
-        SyncExecute(wxString("ffmpeg -nostdin -ss ") + at + " -i " + CommandLine::Quote(file) +
-                        " -frames:v 1 -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=- -f null -",
-                    &out, &err, true);
+        SyncExecute(command, &out, &err, true);
+        std::vector<double> levels;
         for (const wxString& line : wxSplit(out, '\n')) {
             if (line.StartsWith("lavfi.signalstats.YAVG="))
-                return ParseDoubleC(line.AfterFirst('='));
+                levels.push_back(ParseDoubleC(line.AfterFirst('=')));
         }
-        return -1;
+        return levels;
+    }
+
+    // The mean brightness of a file's picture at a time.
+    static double MeanLuma(const wxString& file, const char* at)
+    {
+        const std::vector<double> levels = Lumas(file, at, 1);
+        return levels.empty() ? -1 : levels.front();
     }
 
     // The mean volume of a file's audio in dB.
@@ -900,19 +940,124 @@ TEST_F(DvdRealRunTest, FailedConversionsAreSaidAndNotPostProcessed)
     EXPECT_TRUE(RecordedArgs("post").empty());
     // The broken file goes with the run.
     EXPECT_FALSE(wxFileExists(Out("full disk.avi")));
+}
 
-    // A range past the end of the title leaves a few bytes behind, which go
-    // too.
-    wxRemoveFile(env.Work() + "/cores/mencoder");
+TEST_F(DvdRealRunTest, ARangeRunsToTheMillisecondAndOnlyWithinTheTitle)
+{
+    const wxString disc = RampDvdFolder("pal", "4:3", 10);
+    if (disc.empty())
+        GTEST_SKIP() << "dvdauthor or ffmpeg is missing";
     UseRealTool("mencoder");
+    BuildShippedFormat(0);
+    OpenFolder(disc);
+    ASSERT_EQ(window->titleLength, 10);
+    prompts.Clear();
+
+    // The picture's level tells the time in the title it was taken from.
+    window->textRangeBegin->SetValue("4.5");
+    window->textRangeEnd->SetValue("8");
+    const wxString out = Out("fraction.avi");
+    Convert(out);
+    ASSERT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+    const std::vector<wxString> history = History();
+    const auto seek = std::find(history.begin(), history.end(), "-ss");
+    ASSERT_GE(std::distance(seek, history.end()), 4);
+    EXPECT_EQ(std::vector<wxString>(seek, seek + 4), (std::vector<wxString>{"-ss", "4.5", "-endpos", "3.5"}));
+    const std::vector<double> levels = Lumas(out);
+    ASSERT_GT(levels.size(), 10u);
+    // mencoder begins at the first picture it can start from, a little
+    // after the begin; the last picture is the one before the end.
+    EXPECT_NEAR((levels.front() - 16) / 16, 4.5, 0.35);
+    EXPECT_NEAR((levels.back() - 16) / 16, 8 - 0.04, 0.2);
+
+    // A range that begins past the end of the title is refused before any
+    // run, with the title's length.
+    prompts.Clear();
+    const wxString before = wxString::FromUTF8(ReadFileBytes(TempDir() + "CommandHistory.txt"));
     window->textRangeBegin->SetValue("00:00:20");
     window->textRangeEnd->SetValue("00:00:25");
-    Convert(Out("past the end.avi"));
-    EXPECT_TRUE(window->labelStatus->GetLabel().StartsWith("mencoder process failed: the output file"))
-        << window->labelStatus->GetLabel();
-    EXPECT_TRUE(Holds(History(), "-endpos"));
-    EXPECT_TRUE(RecordedArgs("post").empty());
+    prompts.AnswerPath(Out("past the end.avi"));
+    Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].kind, ScriptedPrompts::MESSAGE);
+    EXPECT_EQ(prompts.Calls()[0].message, "The range begins at 00:00:20, but the title is only 00:00:10 long.");
+    EXPECT_FALSE(window->dvdConverter->IsRunning());
+    EXPECT_EQ(wxString::FromUTF8(ReadFileBytes(TempDir() + "CommandHistory.txt")), before);
     EXPECT_FALSE(wxFileExists(Out("past the end.avi")));
+
+    // The slider moves up to the end of the title, not past it.
+    window->textRangeBegin->SetValue("00:00:06");
+    window->sliderPosition->SetValue(window->sliderPosition->GetMax());
+    wxScrollEvent scroll(wxEVT_SCROLL_THUMBTRACK, frmDVD::ID_SLIDER_POSITION, window->sliderPosition->GetMax());
+    window->GetEventHandler()->ProcessEvent(scroll);
+    EXPECT_EQ(window->sliderPosition->GetMax(), 4);
+    EXPECT_EQ(window->labelPosition->GetLabel(), "00:00:10");
+}
+
+TEST_F(DvdRealRunTest, EveryVideoFormatKeepsTheDiscsDisplayShape)
+{
+    UseRealTool("mencoder");
+    ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
+    const struct {
+        const char* system;
+        const char* aspect;
+        double shape;
+    } discs[] = {{"pal", "4:3", 4.0 / 3}, {"pal", "16:9", 16.0 / 9}, {"ntsc", "4:3", 4.0 / 3}};
+    for (const auto& disc : discs) {
+        const wxString folder = RampDvdFolder(disc.system, disc.aspect, 2);
+        if (folder.empty())
+            GTEST_SKIP() << "dvdauthor or ffmpeg is missing";
+        for (unsigned i = 0; i < shipped.Count(); ++i) {
+            if (shipped.GetValueString(i, "Command0").Find("-ovc frameno") != wxNOT_FOUND)
+                continue;  // sound only
+            SCOPED_TRACE(std::string(disc.system) + " " + disc.aspect + ": " +
+                         std::string(shipped.GetValueString(i, "Title").utf8_str()));
+            ASSERT_NO_FATAL_FAILURE(BuildShippedFormat(i));
+            OpenFolder(folder);
+            EXPECT_EQ(window->titleAspect, disc.aspect);
+            wxString shape = disc.aspect;
+            shape.Replace(":", "x");
+            const wxString out = Out(wxString::Format("%s %s %u", disc.system, shape, i)) +
+                                 OutputExtension(shipped.GetValueString(i, "Command0"));
+            Convert(out);
+            ASSERT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+            EXPECT_NEAR(ProbeDisplayAspect(out) / disc.shape, 1, 0.01);
+            delete window;
+            window = nullptr;
+        }
+    }
+}
+
+TEST_F(DvdRealRunTest, ADamagedDiscConvertsNothing)
+{
+    const wxString disc = DamagedDvdFolder();
+    if (disc.empty())
+        GTEST_SKIP() << "dvdauthor or ffmpeg is missing";
+    UseRealTool("mencoder");
+    BuildShippedFormat(0);
+    OpenFolder(disc);
+    ASSERT_EQ(window->gridTitle->GetNumberRows(), 1);
+    EXPECT_EQ(window->gridTitle->GetCellValue(0, 2), "");
+    EXPECT_EQ(window->labelStatus->GetLabel(), frmDVD::TitlesUnreadableText());
+    // With the chapter group the window fills the range itself; without it
+    // there is none.
+    for (bool chapterGroup : {true, false}) {
+        SCOPED_TRACE(chapterGroup);
+        window->checkboxChapter->SetValue(chapterGroup);
+        wxCommandEvent box(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
+        box.SetInt(chapterGroup);
+        window->GetEventHandler()->ProcessEvent(box);
+        EXPECT_EQ(window->textRangeEnd->GetValue(), chapterGroup ? "00:00:00" : "");
+        prompts.Clear();
+        prompts.AnswerPath(Out("damaged.avi"));
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_EQ(prompts.Calls()[0].kind, ScriptedPrompts::MESSAGE);
+        EXPECT_EQ(prompts.Calls()[0].message,
+                  "duration is invalid: the length of this title cannot be read from the disc.");
+        EXPECT_FALSE(window->dvdConverter->IsRunning());
+        EXPECT_FALSE(wxFileExists(Out("damaged.avi")));
+    }
 }
 
 TEST_F(DvdRealRunTest, OnlyAChosenSubtitleShowsInThePictures)

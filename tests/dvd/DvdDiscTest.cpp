@@ -261,6 +261,8 @@ TEST_F(DvdDiscTest, IdentificationOutputIsReadAsTheToolPrintsIt)
                                   "audio stream: 1 format: ac3 (5.1) language: zz aid: 129.\n"
                                   "subtitle ( sid ): 1 language: fr\n"
                                   "subtitle ( sid ): 2 language: qq\n"
+                                  "VIDEO:  MPEG2  720x576  (aspect 3)  25.000 fps  9000.0 kbps (1125.0 kbyte/s)\n"
+                                  "ID_VIDEO_ASPECT=0.0000\n"
                                   "EOF\n");
     Build(kFormats);
     const wxString device = env.Work() + "/my \"dvd\" $HOME 'x'";
@@ -282,6 +284,26 @@ TEST_F(DvdDiscTest, IdentificationOutputIsReadAsTheToolPrintsIt)
     EXPECT_EQ(Items(window->listAudio), (std::vector<wxString>{"English<128>", "<129>"}));
     EXPECT_EQ(Items(window->listSubtitle), (std::vector<wxString>{"no subtitle", "French<1>", "<2>"}));
     EXPECT_EQ(window->listSubtitle->GetSelection(), 0);
+    EXPECT_EQ(window->titleAspect, "16:9");
+
+    // The display shape: from the MPEG aspect code of the video line, or
+    // from the player's own figure once it has decoded a picture.
+    const struct {
+        std::vector<const char*> lines;
+        const char* aspect;
+    } shapes[] = {
+        {{"VIDEO:  MPEG2  720x480  (aspect 2)  29.970 fps  9000.0 kbps", "ID_VIDEO_ASPECT=0.0000"}, "4:3"},
+        {{"VIDEO:  MPEG2  720x576  (aspect 4)  25.000 fps"}, "2.21"},
+        {{"VIDEO:  MPEG2  720x576  (aspect 1)  25.000 fps"}, ""},  // square pixels: the stored shape
+        {{"VIDEO:  MPEG2  720x576  (aspect 2)  25.000 fps", "ID_VIDEO_ASPECT=1.7778"}, "1.7778"},
+        {{"ID_VIDEO_WIDTH=720"}, ""},
+    };
+    for (const auto& c : shapes) {
+        wxArrayString lines;
+        for (const char* line : c.lines)
+            lines.Add(line);
+        EXPECT_EQ(frmDVD::DisplayAspect(lines), c.aspect) << c.lines.front();
+    }
 
     // The device reached the tool as one argument, whatever it holds: in
     // the snapshot of the opened disc (its last run) and in an
@@ -564,8 +586,14 @@ TEST_F(DvdDiscTest, WhatWentWrongIsSaidInTheStatusAndTitle)
         {"empty folder", bad + "/empty", frmDVD::ID_BUTTON_OPEN_FOLDER, "No DVD found."},
         {"random IFO files", bad + "/random/VIDEO_TS", frmDVD::ID_BUTTON_OPEN_FOLDER, "No DVD found."},
         {"truncated IFO files", bad + "/truncated", frmDVD::ID_BUTTON_OPEN_FOLDER, "No DVD found."},
+        // The disc lists its title, but nothing of it can be read.
+        {"title set information cut short", DamagedDvdFolder(), frmDVD::ID_BUTTON_OPEN_FOLDER,
+         "The disc's titles cannot be read: their information is damaged or missing."},
         {"folder that does not exist", bad + "/nowhere", frmDVD::ID_BUTTON_OPEN_FOLDER, "No DVD found."},
         {"a good folder", DvdFolder(), frmDVD::ID_BUTTON_OPEN_FOLDER, "Ready"},
+        {"the damaged disc again", DamagedDvdFolder(), frmDVD::ID_BUTTON_OPEN_FOLDER,
+         "The disc's titles cannot be read: their information is damaged or missing."},
+        {"a good folder after it", DvdFolder(), frmDVD::ID_BUTTON_OPEN_FOLDER, "Ready"},
         {"Open Drive without a drive", "default value", frmDVD::ID_BUTTON_OPEN_DRIVE, "No DVD drive found."},
         {"Open Folder on the drive without a drive", "default value", frmDVD::ID_BUTTON_OPEN_FOLDER,
          "No DVD drive found."},
@@ -581,6 +609,33 @@ TEST_F(DvdDiscTest, WhatWentWrongIsSaidInTheStatusAndTitle)
         // No box: the status line says it.
         EXPECT_TRUE(prompts.Calls().empty());
     }
+}
+
+TEST_F(DvdDiscTest, ATitleWithoutALengthIsSaidToBeUnreadable)
+{
+    // Title 2 of the disc has no length: its information cannot be read.
+    WriteTool("mplayer", "printf 'ID_DVD_TITLES=2\\nID_DVD_TITLE_1_CHAPTERS=1\\nID_DVD_TITLE_2_CHAPTERS=1\\n"
+                         "ID_DVD_TITLE_1_LENGTH=900.000\\n'\n");
+    Build(kFormats);
+    OpenFolder("/dvd");
+    ASSERT_EQ(window->gridTitle->GetNumberRows(), 2);
+    EXPECT_EQ(window->labelStatus->GetLabel(), "Ready");
+    const struct {
+        int row;
+        const char* end;
+        const char* status;
+    } cases[] = {
+        {1, "00:00:00", "This title cannot be read: its information is damaged or missing."},
+        {0, "00:15:00", "Ready"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ClickCell(window, window->gridTitle, c.row);
+        EXPECT_EQ(window->textRangeEnd->GetValue(), c.end);
+        EXPECT_EQ(window->labelStatus->GetLabel(), c.status);
+        EXPECT_EQ(window->GetTitle(), wxString(c.status) == "Ready" ? "frmDVD" : c.status);
+    }
+    EXPECT_TRUE(prompts.Calls().empty());
 }
 
 TEST_F(DvdDiscTest, FolderDialogStartsAtTheFolderAndChangesOnlyOnOk)
@@ -626,8 +681,11 @@ TEST_F(DvdDiscTest, SliderSpansTheRangeOrTheTitleInWholeSeconds)
         {5400, "", "", 600, 5400, 270, "00:10:00"},
         {5400, "00:10:00", "00:20:00", 0, 600, 30, "00:10:00"},
         {5400, "00:10:00", "00:20:00", 600, 600, 30, "00:20:00"},
-        {5400, "00:10:00", "", 5400, 5400, 270, "01:40:00"},
+        // A begin alone: from there to the end of the title.
+        {5400, "00:10:00", "", 5400, 4800, 240, "01:30:00"},
         {5400, "", "00:20:00", 60, 5400, 270, "00:01:00"},
+        // A range that ends past the title: up to the title's end.
+        {5400, "01:00:00", "02:00:00", 1800, 1800, 90, "01:30:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.begin) + " - " + c.end);
@@ -644,9 +702,12 @@ TEST_F(DvdDiscTest, SliderSpansTheRangeOrTheTitleInWholeSeconds)
         EXPECT_EQ(window->labelPosition->GetLabel(), c.label);
     }
 
-    // A range that ends before it begins, or no title length: nothing moves.
+    // A range that ends before it begins or begins at or after the end of
+    // the title, or no title length: nothing moves.
     for (const auto& [title, begin, end] : {std::make_tuple(5400, "00:20:00", "00:10:00"),
                                             std::make_tuple(5400, "00:10:00", "00:10:00"),
+                                            std::make_tuple(5400, "01:30:00", "02:00:00"),
+                                            std::make_tuple(5400, "02:00:00", ""),
                                             std::make_tuple(0, "", "")}) {
         window->titleLength = title;
         window->textRangeBegin->SetValue(begin);

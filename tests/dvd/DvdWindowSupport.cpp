@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,9 +105,50 @@ wxString MakeSubtitleDvdFolder()
     return Author(root, xml);
 }
 
+// One title of the given length whose brightness tells the time (a mean
+// level of 16 + 16 per second), in the TV system (pal or ntsc) and display
+// shape given.
+wxString MakeRampDvdFolder(const std::string& system, const std::string& aspect, int seconds)
+{
+    const wxString root = MakeDiscRoot();
+    if (root.empty())
+        return wxString();
+    const bool pal = system == "pal";
+    const wxString movie = wxString::Format(
+        "ffmpeg -v error -y -f lavfi "
+        "-i \"color=c=black:s=%s:r=%s:d=%d,format=yuv420p,geq=lum='16+16*T':cb=128:cr=128\" "
+        "-f lavfi -i sine=frequency=440:duration=%d -target %s-dvd -aspect %s ramp.mpg",
+        pal ? "720x576" : "720x480", pal ? "25" : "30000/1001", seconds, seconds, wxString(system), wxString(aspect));
+    if (!Run(movie, root))
+        return wxString();
+    const std::string xml =
+        "<dvdauthor dest=\"dvd\">\n"
+        " <vmgm><menus><video format=\"" + system + "\"/></menus></vmgm>\n"
+        " <titleset><titles><video format=\"" + system + "\"/><audio lang=\"en\"/>\n"
+        "  <pgc><vob file=\"ramp.mpg\"/></pgc>\n"
+        " </titles></titleset>\n"
+        "</dvdauthor>\n";
+    return Author(root, xml);
+}
+
+// A disc whose title set's information file and its backup are cut short,
+// as on a damaged disc: the disc lists its title, but nothing of it can be
+// read.
+wxString MakeDamagedDvdFolder()
+{
+    const wxString folder = MakeRampDvdFolder("pal", "4:3", 1);
+    if (folder.empty())
+        return wxString();
+    for (const char* name : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) {
+        if (truncate((folder + "/VIDEO_TS/" + name).utf8_str(), 1000) != 0)
+            return wxString();
+    }
+    return folder;
+}
+
 // A disc made once for all the tests of a program, removed at its end.
 struct DvdFolderHolder {
-    explicit DvdFolderHolder(wxString (*make)()) : make(make) {}
+    explicit DvdFolderHolder(std::function<wxString()> make) : make(std::move(make)) {}
     const wxString& Get()
     {
         if (!made) {
@@ -120,7 +162,7 @@ struct DvdFolderHolder {
         if (!folder.empty())
             wxFileName::Rmdir(wxFileName(folder).GetPath(), wxPATH_RMDIR_RECURSIVE);
     }
-    wxString (*make)();
+    std::function<wxString()> make;
     wxString folder;
     bool made = false;
 };
@@ -145,6 +187,24 @@ wxString DvdWindowTest::DvdFolder()
 wxString DvdWindowTest::SubtitleDvdFolder()
 {
     static DvdFolderHolder holder(MakeSubtitleDvdFolder);
+    return holder.Get();
+}
+
+wxString DvdWindowTest::RampDvdFolder(const char* system, const char* aspect, int seconds)
+{
+    static std::map<std::string, DvdFolderHolder> holders;
+    const std::string key = std::string(system) + " " + aspect + " " + std::to_string(seconds);
+    auto made = holders.find(key);
+    if (made == holders.end()) {
+        const std::string tv = system, shape = aspect;
+        made = holders.emplace(key, DvdFolderHolder([=] { return MakeRampDvdFolder(tv, shape, seconds); })).first;
+    }
+    return made->second.Get();
+}
+
+wxString DvdWindowTest::DamagedDvdFolder()
+{
+    static DvdFolderHolder holder(MakeDamagedDvdFolder);
     return holder.Get();
 }
 

@@ -152,6 +152,14 @@ protected:
     // subtitle (sid 0), a white box across the lower part of every frame.
     // Empty when dvdauthor (with spumux) or ffmpeg is missing.
     static wxString SubtitleDvdFolder();
+    // A disc of one title of that many seconds in the TV system ("pal" or
+    // "ntsc") and display shape ("4:3", "16:9") given, whose picture's mean
+    // level is 16 + 16 per second of the title. Empty when dvdauthor or
+    // ffmpeg is missing.
+    static wxString RampDvdFolder(const char* system, const char* aspect, int seconds);
+    // A disc of one title whose information file and its backup are cut to
+    // 1,000 bytes. Empty when dvdauthor or ffmpeg is missing.
+    static wxString DamagedDvdFolder();
 
     frmDVDParam param;
     wxFrame* mainWindow = nullptr;

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "Utils.h"
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 // The length of a media file in seconds, -1 when it cannot be read.
@@ -15,4 +16,26 @@ inline double ProbeDuration(const wxString& path)
     if (SyncExecute(command, &out, &err, true) != 0 || out.empty())
         return -1;
     return ParseDoubleC(out);
+}
+
+// The display shape of a media file's first picture stream: its width over
+// its height, times its sample (pixel) aspect ratio, which counts as 1 when
+// the file gives none. -1 when it cannot be read.
+inline double ProbeDisplayAspect(const wxString& path)
+{
+    wxString out, err;
+    const wxString command = "/usr/bin/ffprobe -v error -select_streams v:0 -show_entries "
+                             "stream=width,height,sample_aspect_ratio -of csv=p=0 " +
+                             CommandLine::Quote(path);
+    if (SyncExecute(command, &out, &err, true) != 0)
+        return -1;
+    const wxArrayString fields = wxSplit(out.BeforeFirst('\n').Trim(), ',');
+    if (fields.size() < 3 || ParseDoubleC(fields[1]) <= 0)
+        return -1;
+    const double width = ParseDoubleC(fields[0]);
+    const double height = ParseDoubleC(fields[1]);
+    const double sarNum = ParseDoubleC(fields[2].BeforeFirst(':'));
+    const double sarDen = ParseDoubleC(fields[2].AfterFirst(':'));
+    const double sar = sarNum > 0 && sarDen > 0 ? sarNum / sarDen : 1;
+    return width / height * sar;
 }
