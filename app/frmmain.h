@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FileStamp.h"
+#include "HeldNames.h"
 // Batch: the rewrite for the alternative ffmpeg build.
 #include "ffmpegwt.h"
 
@@ -226,6 +227,30 @@ public:
     // Ends the running step of a batch at shut-down: the tool is stopped
     // and what it wrote removed, as after Stop.
     void EndInterruptedStep();
+    // The names the current batch has chosen for what it writes (the rows'
+    // outputs, PSP thumbnails, the joined file), each held from the moment
+    // it is chosen until its step has written it; taken away again when
+    // its step does not run.
+    HeldNames heldNames;
+    // Per grid row, for a row that is converted: the profile's command
+    // with its placeholders, and the output stem without counter suffix
+    // (output folder and base name). A held name that another program took
+    // before its step starts is chosen anew from these under the counter
+    // rule.
+    wxArrayString rowCommands;
+    wxArrayString rowNameBases;
+    // "." and the extension of every output of the batch.
+    wxString outputExtension;
+    // The joined file's name without counter suffix and extension, and its
+    // joiner.
+    wxString joinNameBase;
+    bool joinWithMencoder = false;
+    // The step at currentStep does not run: its name was taken meanwhile
+    // and the skip rule holds. Its completion goes on with the next row.
+    bool stepSkipped = false;
+    // What the batch did not make because a name was taken, said again
+    // when the batch is over.
+    wxArrayString batchNotices;
     // The failed steps of the current batch, as the status bar names them.
     wxArrayString failedSteps;
     // What the exit handler shows for the step that just ended instead of

@@ -11,6 +11,7 @@
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
 #include "FileNames.h"
+#include "HeldNames.h"
 #include "PathCtrl.h"
 #include "PrivateFiles.h"
 #include "ProcLauncherBase.h"
@@ -257,6 +258,21 @@ wxString BaseName(const frmMain& w, const wxString& fileName)
 
 enum class Naming { NAMED, SKIPPED };
 
+// Holds a row's output name and, with a thumbnail, the thumbnail's; false
+// (and nothing held) when one of them has been taken since it was looked
+// at. A name whose file cannot be made (a folder that cannot be written)
+// is left to the step: its tool fails there and says why.
+bool HoldRowNames(frmMain& w, const wxString& output, const wxString& thumb)
+{
+    if (w.heldNames.Take(output) == HeldNames::Hold::TAKEN)
+        return false;
+    if (!thumb.empty() && w.heldNames.Take(thumb) == HeldNames::Hold::TAKEN) {
+        w.heldNames.Release(output);
+        return false;
+    }
+    return true;
+}
+
 // Chooses the output stem of row r (see the overlap rules of FileNameParam).
 // allInputs holds every input of the batch, so that no output ever
 // replaces one of them. A name is taken by whatever stands there: a file,
@@ -284,7 +300,9 @@ Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString
         const wxString thumb = thumbnail ? ThumbnailPath(*stem) : wxString();
         const bool onDisk = NameTaken(output) || (thumbnail && NameTaken(thumb));
         const bool planned = SameAsAny(output, w.outputFiles);
-        if (!onDisk && !planned)
+        // The chosen name is held at once; one that was taken meanwhile is
+        // a clash like any other.
+        if (!onDisk && !planned && HoldRowNames(w, output, thumb))
             return Naming::NAMED;
         if (overlapRule == 0) {
             FlashStatus(w, wxString::Format(_("%s is Already Converted."), FileNames::Readable(fileName)));
@@ -299,8 +317,13 @@ Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString
             // Overwriting is for files from before this batch: an output
             // planned in this click, or another input of the batch, is never
             // overwritten; such a clash counts up as under rule 1.
-            if (!planned && !SameAsAny(output, allInputs) && !(thumbnail && SameAsAny(thumb, allInputs)))
+            if (!planned && !SameAsAny(output, allInputs) && !(thumbnail && SameAsAny(thumb, allInputs))) {
+                // What is free of the two is held all the same.
+                w.heldNames.Take(output);
+                if (thumbnail)
+                    w.heldNames.Take(thumb);
                 return Naming::NAMED;
+            }
             overlapRule = 1;
         }
         if (counter == INT_MAX)
@@ -380,12 +403,29 @@ bool PspThumbnail(const ProfileItem* profile)
     return profile->psp && profile->f == "psp";
 }
 
-wxString PspThumbnailCommand(const wxString& outputFile, const wxString& stem)
+wxString PspThumbnailCommand(const wxString& outputFile, const wxString& thumbnail)
 {
     wxFileName full(outputFile);
     full.MakeAbsolute();
-    return FFMpegZr() + " -y -ss 4 -i " + CommandLine::Quote(full.GetFullPath()) +
-           " -s 160x120 -f image2 -vframes 1 " + CommandLine::Quote(ThumbnailPath(stem));
+    return FFMpegZr() + " -y -ss 4 -i " + CommandLine::QuotePath(full.GetFullPath()) +
+           " -s 160x120 -f image2 -vframes 1 " + CommandLine::QuotePath(thumbnail);
+}
+
+// The command of a row's conversion step (named as in stepNames) from the
+// profile's command with its placeholders.
+wxString ConversionCommand(const wxString& built, const wxString& inputPath, const wxString& stem,
+                           const wxString& stepName)
+{
+    // One pass, each value quoted for where it lands: a path holding a
+    // placeholder text or quotes stays one unchanged argument.
+    const wxString command = CommandLine::Fill(built, {{"$ARG[1]", CommandLine::PathArgument(inputPath)},
+                                                       {"$ARG[2]", "0"},
+                                                       {"$ARG[3]", CommandLine::PathArgument(stem)}});
+    if (stepName == kFirstPass || stepName == kSecondPass) {
+        const wxString pass = stepName == kFirstPass ? "1" : "2";
+        return command + " -pass " + pass + " -passlogfile " + CommandLine::QuotePath(PassLogBase()) + " ";
+    }
+    return command;
 }
 
 // The missing-parameter list of the joining step's prompt.
@@ -408,9 +448,78 @@ wxString MissingParameters(const ProfileItem* profile)
     return missing;
 }
 
-// Plans the joining step; false when no name was given.
-bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& extension,
-                  const wxArrayString& allInputs)
+// The files the joining step unites: each converted file once, in plan
+// order (both pass steps of a row name the same file).
+wxArrayString JoinParts(const frmMain& w)
+{
+    wxArrayString parts;
+    for (size_t k = 0; k < w.outputFiles.size() && k < w.stepRows.size(); ++k) {
+        const wxString& file = w.outputFiles[k];
+        if (!file.empty() && !SameAsAny(file, parts))
+            parts.Add(file);
+    }
+    return parts;
+}
+
+wxString JoinCommand(const frmMain& w, const wxString& joined)
+{
+    const wxArrayString parts = JoinParts(w);
+    wxString cmd;
+    if (w.joinWithMencoder) {
+        cmd = MEncoder();
+        for (const wxString& file : parts)
+            cmd << " " << CommandLine::QuotePath(file);
+        cmd << " -oac copy -ovc copy -o " << CommandLine::QuotePath(joined);
+    } else {
+        cmd = MP4Box() + " -tmp " + CommandLine::QuotePath(wxGetHomeDir());
+        for (size_t k = 0; k < parts.size(); ++k)
+            cmd << (k == 0 ? " -add " : " -cat ") << CommandLine::QuotePath(parts[k]);
+        cmd << " -new " << CommandLine::QuotePath(joined);
+    }
+    return cmd;
+}
+
+// Whether the joined file must not have the name: it is one of its own
+// parts or an input of the batch, or (where the overwrite rule does not
+// hold) anything stands there.
+bool JoinedNameTaken(const frmMain& w, const wxString& path, bool overwrite)
+{
+    return SameAsAny(path, JoinParts(w)) || SameAsAny(path, w.inputFiles) || (!overwrite && NameTaken(path));
+}
+
+// Under the counter rule: the first free name of the joined file, NAME.ext,
+// NAME[0].ext, NAME[1].ext ..., held at once; empty when there is none.
+wxString HoldFreeJoinedName(frmMain& w, const wxString& extension)
+{
+    for (int n = -1; n < INT_MAX; ++n) {
+        const wxString candidate = w.joinNameBase + (n < 0 ? wxString() : wxString::Format("[%d]", n)) + extension;
+        if (!JoinedNameTaken(w, candidate, false) && w.heldNames.Take(candidate) != HeldNames::Hold::TAKEN)
+            return candidate;
+    }
+    return wxString();
+}
+
+// Says that the file is not made because its name is taken: now (as a
+// notice, as for a skipped row, while planning), and again when the batch
+// is over.
+void SayNameTaken(frmMain& w, const wxString& text, bool flash)
+{
+    w.batchNotices.Add(text);
+    if (flash)
+        FlashStatus(w, text);
+    else
+        ShowStatus(w, text);
+}
+
+wxString NotMadeText(const wxString& path)
+{
+    return wxString::Format(_("%s is not made: the name is taken."), FileNames::Readable(NameOfPath(path)));
+}
+
+// Plans the joining step; false when no name was given. The joined file
+// follows the overlap rule as the rows' outputs do, and it is never one of
+// its own parts nor an input of the batch.
+bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& extension)
 {
     const wxString name = w.GetCombinedFileName(MissingParameters(w.workingProfile));
     if (name.empty())
@@ -421,42 +530,33 @@ bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& exte
         const int last = w.inputFileGrid->GetNumberRows() - 1;
         folder = PathCtrl::AddPathSeparator(GridText(w, last, kColumnFolder));
     }
+    w.joinNameBase = folder + name;
+    w.joinWithMencoder = w.selectedProfile->vtag.Lower() == "divx";
 
-    // Each converted file once, in plan order (both pass steps of a row
-    // name the same file).
-    wxArrayString parts;
-    for (const wxString& file : w.outputFiles) {
-        if (!file.empty() && !SameAsAny(file, parts))
-            parts.Add(file);
-    }
-
-    // The joined file is never one of its own parts nor an input of the
-    // batch: such a name counts up as under overlap rule 1. Under that rule
-    // it never replaces any file, as the rows' outputs do not.
-    const bool counting = w.configParam->fileNameParam->GetOverlapRule() == 1;
-    const auto taken = [&](const wxString& path) {
-        return SameAsAny(path, parts) || SameAsAny(path, allInputs) || (counting && NameTaken(path));
-    };
-    wxString joined = folder + name + extension;
-    for (int n = 0; taken(joined) && n < INT_MAX; ++n)
-        joined = folder + name + wxString::Format("[%d]", n) + extension;
-
-    const bool mencoder = w.selectedProfile->vtag.Lower() == "divx";
-    wxString cmd;
-    if (mencoder) {
-        cmd = MEncoder();
-        for (const wxString& file : parts)
-            cmd << " " << CommandLine::Quote(file);
-        cmd << " -oac copy -ovc copy -o " << CommandLine::Quote(joined);
+    const int rule = w.configParam->fileNameParam->GetOverlapRule();
+    wxString joined = w.joinNameBase + extension;
+    if (rule == 0) {
+        // Skip: a taken name leaves the join out; the parts are made.
+        if (JoinedNameTaken(w, joined, false) || w.heldNames.Take(joined) == HeldNames::Hold::TAKEN) {
+            SayNameTaken(w, NotMadeText(joined), true);
+            return true;
+        }
+    } else if (rule == 1) {
+        joined = HoldFreeJoinedName(w, extension);
+        if (joined.empty()) {
+            SayNameTaken(w, NotMadeText(w.joinNameBase + extension), true);
+            return true;
+        }
     } else {
-        cmd = MP4Box() + " -tmp " + CommandLine::Quote(wxGetHomeDir());
-        for (size_t k = 0; k < parts.size(); ++k)
-            cmd << (k == 0 ? " -add " : " -cat ") << CommandLine::Quote(parts[k]);
-        cmd << " -new " << CommandLine::Quote(joined);
+        // Overwrite: a file from before gives way; a part or an input
+        // counts up as under the counter rule.
+        for (int n = 0; JoinedNameTaken(w, joined, true) && n < INT_MAX; ++n)
+            joined = w.joinNameBase + wxString::Format("[%d]", n) + extension;
+        w.heldNames.Take(joined);
     }
-    // Only the counter rule keeps clear of a taken name; under the others a
-    // link standing there is replaced.
-    AddStep(w, mencoder ? "mencoder" : "mp4box", cmd, joined, joined, -1, !counting);
+    // Only the overwrite rule replaces a link standing at the name.
+    AddStep(w, w.joinWithMencoder ? "mencoder" : "mp4box", JoinCommand(w, joined), joined, joined, -1,
+            rule != 0 && rule != 1);
     return true;
 }
 
@@ -498,13 +598,136 @@ void PutBackLink(frmMain& w, const wxString& path)
     }
 }
 
+bool IsConversionStep(const wxString& name)
+{
+    return name == "ffmpeg" || IsPassStep(name);
+}
+
+// The converted file of the row of the step, as the row's last conversion
+// step before it names it.
+wxString ConvertedFileBefore(const frmMain& w, int step)
+{
+    const int row = RowOfStep(w, step);
+    for (int k = step - 1; k >= 0 && row >= 0; --k) {
+        if (RowOfStep(w, k) == row && IsConversionStep(w.stepNames[k]))
+            return w.outputFiles[k];
+    }
+    return wxString();
+}
+
+// Under the counter rule, for a row whose output name was taken before
+// its step started: the next free output stem of the row (its output and
+// thumbnail names held at once), for which the row's steps from this one
+// on are planned anew. False when no name is free.
+bool RenameRow(frmMain& w, int step)
+{
+    const int row = RowOfStep(w, step);
+    if (row < 0 || static_cast<size_t>(row) >= w.rowNameBases.size() || w.rowNameBases[row].empty())
+        return false;
+    int psp = -1;
+    for (size_t k = step; k < w.stepRows.size(); ++k) {
+        if (w.stepRows[k] == row && w.stepNames[k] == "psp")
+            psp = static_cast<int>(k);
+    }
+    wxString stem, output, thumb;
+    for (int n = 0;; ++n) {
+        if (n == INT_MAX)
+            return false;
+        stem = w.rowNameBases[row] + wxString::Format("[%d]", n);
+        output = stem + w.outputExtension;
+        thumb = psp >= 0 ? ThumbnailPath(stem) : wxString();
+        const bool clash = NameTaken(output) || (psp >= 0 && NameTaken(thumb)) || SameAsAny(output, w.outputFiles) ||
+                           SameAsAny(output, w.inputFiles) || (psp >= 0 && SameAsAny(thumb, w.inputFiles));
+        if (!clash && HoldRowNames(w, output, thumb))
+            break;
+    }
+    if (psp >= 0)
+        w.heldNames.Release(w.stepProducts[psp]);
+    for (size_t k = 0; k < w.stepRows.size(); ++k) {
+        if (w.stepRows[k] != row)
+            continue;
+        const wxString& name = w.stepNames[k];
+        if (IsConversionStep(name)) {
+            w.outputFiles[k] = output;
+            if (k >= static_cast<size_t>(step)) {
+                w.stepProducts[k] = output;
+                w.commandLines[k] = ConversionCommand(w.rowCommands[row], w.inputFiles[row], stem, name);
+            }
+        } else if (static_cast<int>(k) == psp) {
+            w.stepProducts[k] = thumb;
+            w.commandLines[k] = PspThumbnailCommand(output, thumb);
+        }
+    }
+    return true;
+}
+
+// Under the counter rule, for a PSP thumbnail whose name was taken before
+// its step started: the next free name beside it, held at once.
+bool RenameThumbnail(frmMain& w, int step)
+{
+    const wxFileName old(w.stepProducts[step]);
+    const wxString stem = AddSep(old.GetPath()) + old.GetName();
+    for (int n = 0; n < INT_MAX; ++n) {
+        const wxString thumb = ThumbnailPath(stem + wxString::Format("[%d]", n));
+        if (NameTaken(thumb) || SameAsAny(thumb, w.inputFiles) || w.heldNames.Take(thumb) == HeldNames::Hold::TAKEN)
+            continue;
+        w.stepProducts[step] = thumb;
+        w.commandLines[step] = PspThumbnailCommand(ConvertedFileBefore(w, step), thumb);
+        return true;
+    }
+    return false;
+}
+
+// Under the counter rule, for the joined file whose name was taken before
+// its step started.
+bool RenameJoined(frmMain& w, int step)
+{
+    const wxString joined = HoldFreeJoinedName(w, w.outputExtension);
+    if (joined.empty())
+        return false;
+    w.outputFiles[step] = joined;
+    w.stepProducts[step] = joined;
+    return true;
+}
+
+enum class StepStart { RUN, CANNOT_RUN, SKIP };
+
+// A name that this batch holds and that another program has taken since
+// (it replaced the held file, wrote into it or put a link there) is dealt
+// with by the overlap rule when its step starts: under the skip rule the
+// step does not run, under the counter rule it takes the next free name,
+// and under the overwrite rule it writes over what stands there. A held
+// file that was only taken away is held again.
+StepStart ClaimHeldName(frmMain& w)
+{
+    const int step = w.currentStep;
+    const wxString product = w.stepProducts[step];
+    if (!w.heldNames.Holds(product) || w.heldNames.StillOurs(product))
+        return StepStart::RUN;
+    w.heldNames.Forget(product);
+    if (!NameTaken(product) && w.heldNames.Take(product) != HeldNames::Hold::TAKEN)
+        return StepStart::RUN;
+    const int rule = w.configParam->fileNameParam->GetOverlapRule();
+    if (rule == 0)
+        return StepStart::SKIP;
+    if (rule == 1) {
+        const wxString& name = w.stepNames[step];
+        const bool renamed = IsJoinStep(name) ? RenameJoined(w, step)
+                             : name == "psp"  ? RenameThumbnail(w, step)
+                                              : RenameRow(w, step);
+        return renamed ? StepStart::RUN : StepStart::SKIP;
+    }
+    return StepStart::RUN;
+}
+
 // Takes note of what the step at currentStep is about to write, and
-// whether that is the batch's own: no file had the name before the batch
-// began writing it (for a second pass, its first pass made it). Only such
-// a file is ever removed again; a file from before is never touched.
-// A link at the name is replaced where the overlap rule says so; false
-// when one stands there that the step must not write through.
-bool BeginStep(frmMain& w)
+// whether that is the batch's own: the batch holds the name and nothing
+// else has been put there, or no file had the name before the batch began
+// writing it (for a second pass, its first pass made it). Only such a file
+// is ever removed again; a file from before is never touched. A link at
+// the name is replaced where the overlap rule says so; CANNOT_RUN when one
+// stands there that the step must not write through.
+StepStart BeginStep(frmMain& w)
 {
     const int step = w.currentStep;
     w.stepProducts.SetCount(w.stepNames.size());
@@ -512,10 +735,15 @@ bool BeginStep(frmMain& w)
     w.stepReplacesLink.SetCount(w.stepNames.size(), 0);
     if (w.stepNames[step] == "Glim")
         w.stepProducts[step] = DigestSheetPath(w, step);
+    if (ClaimHeldName(w) == StepStart::SKIP)
+        return StepStart::SKIP;
+    // The parts as they are now (a row may have taken another name).
+    if (IsJoinStep(w.stepNames[step]))
+        w.commandLines[step] = JoinCommand(w, w.stepProducts[step]);
     const wxString product = w.stepProducts[step];
     const bool mayRun = !FileStamp::Of(product).link || (w.stepReplacesLink[step] && TakeAwayLink(w, product));
     const int row = RowOfStep(w, step);
-    bool own = mayRun && !product.empty() && !NameTaken(product);
+    bool own = mayRun && !product.empty() && (!NameTaken(product) || w.heldNames.StillOurs(product));
     for (int k = step - 1; k >= 0 && !own && row >= 0 && !product.empty(); --k) {
         if (RowOfStep(w, k) == row && w.stepProducts[k] == product && w.productIsNew[k])
             own = true;
@@ -523,7 +751,7 @@ bool BeginStep(frmMain& w)
     w.productIsNew[step] = own;
     // A file from before: what the tool does to it is seen against this.
     w.productBefore = own ? FileStamp() : FileStamp::Of(product);
-    return mayRun;
+    return mayRun ? StepStart::RUN : StepStart::CANNOT_RUN;
 }
 
 // Whether the step's product is a file from before that the step has
@@ -563,17 +791,36 @@ void DiscardStepOutput(frmMain& w, int step)
     }
     if (!product.empty())
         PutBackLink(w, product);
+    w.heldNames.Forget(product);
     if (IsPassStep(w.stepNames[step]))
         RemovePassLogs();
 }
 
-// Starts the step at currentStep with the command as it is handed to the
-// converter. A step that must not run ends as one whose tool could not be
-// started, with the same events.
-void StartStep(frmMain& w, const wxString& command)
+// Starts the step at currentStep with its planned command, in the form
+// handed to the converter; writeHistory: that command goes into the
+// history file. A step that must not run ends as one whose tool could not
+// be started, with the same events; a step whose name was taken under the
+// skip rule ends without starting, and its completion says so.
+void StartStep(frmMain& w, bool writeHistory = false)
 {
     w.stepKilled = false;
-    if (!BeginStep(w)) {
+    w.stepSkipped = false;
+    const StepStart start = BeginStep(w);
+    wxString command = w.commandLines[w.currentStep];
+    if (AlterMethod(w))
+        command = ffmpegwt_cmd(command);
+    if (writeHistory) {
+        wxArrayString history;
+        history.Add(command);
+        WriteLines(TempDir() + kHistoryFileName, history);
+    }
+    if (start == StepStart::SKIP) {
+        w.stepSkipped = true;
+        w.converter->postEvent(ID_FFMPEG_CONVERT_COMPLETE, "Not Used", w.currentStep, 0);
+        w.converter->postEvent(ID_FFMPEG_CONVERT_EXIT, ProcLauncherBase::MESSAGE_DEFAULT, 0L);
+        return;
+    }
+    if (start == StepStart::CANNOT_RUN) {
         const wxString tool = FFmpegConverter::GetCommandNameFromPath(command);
         w.converter->postEvent(ID_FFMPEG_CONVERT_START, tool, ProcLauncherBase::MESSAGE_DEFAULT);
         w.converter->postEvent(ID_FFMPEG_CONVERT_COMPLETE, "Not Used", w.currentStep, EXIT_STATUS_LAUNCH_FAILED);
@@ -586,24 +833,138 @@ void StartStep(frmMain& w, const wxString& command)
     w.converter->Execute(&param);
 }
 
-// Starts the step at currentStep with its planned command.
-void ExecuteStep(frmMain& w, wxString command)
+// The step at currentStep did not run, its name taken under the skip rule:
+// it is said, and the rest of its row (a row's output skips the row; a
+// thumbnail or the joined file only itself) does not run either. Returns
+// the step to go on with.
+size_t SkipTakenStep(frmMain& w)
 {
-    if (AlterMethod(w))
-        command = ffmpegwt_cmd(command);
-    StartStep(w, command);
+    const size_t step = w.currentStep;
+    const wxString name = w.stepNames[step];
+    const int row = RowOfStep(w, static_cast<int>(step));
+    const wxString product = w.stepProducts[step];
+    size_t next = step + 1;
+    if (IsConversionStep(name)) {
+        while (row >= 0 && next < w.stepRows.size() && w.stepRows[next] == row)
+            ++next;
+        // Nothing of the row is made: the joined file leaves it out.
+        for (size_t k = 0; k < next; ++k) {
+            if (RowOfStep(w, static_cast<int>(k)) != row)
+                continue;
+            if (k > step)
+                w.heldNames.Release(w.stepProducts[k]);
+            if (IsConversionStep(w.stepNames[k]))
+                w.outputFiles[k] = wxString();
+        }
+        if (IsPassStep(name))
+            RemovePassLogs();
+        SetStatusCell(w, row, wxString());
+        SayNameTaken(w,
+                     wxString::Format(_("%s is Already Converted."),
+                                      FileNames::Readable(GridText(w, row, kColumnFileName))),
+                     false);
+    } else {
+        SayNameTaken(w, NotMadeText(product), false);
+    }
+    w.stepProducts[step] = wxString();
+    return next;
 }
 
-// The batch is over; the exit event that follows names its failures.
+// The batch is over; the exit event that follows names its failures and
+// what it did not make because a name was taken. The names of the steps
+// that did not run are free again.
 void EndBatch(frmMain& w)
 {
     w.batchRunning = false;
+    w.heldNames.ReleaseAll();
     if (!w.failedSteps.empty()) {
         wxString list;
         for (const wxString& step : w.failedSteps)
             list << (list.empty() ? "" : ", ") << step;
         w.stepEndText = wxString::Format(_("Failed: %s"), list);
     }
+    for (const wxString& notice : w.batchNotices)
+        w.stepEndText << (w.stepEndText.empty() ? "" : " ") << notice;
+}
+
+// A step has written its file: a later step that writes it again (a
+// second pass) still holds the name, as the file is now; otherwise (and
+// when the batch was stopped: what the step made stays, as ever) the name
+// is held no longer, and the file is the step's output.
+void KeepHeldName(frmMain& w, int step)
+{
+    const wxString product = w.stepProducts[step];
+    for (size_t k = step + 1; k < w.stepProducts.size() && !w.stopRequested; ++k) {
+        if (w.stepProducts[k] == product) {
+            w.heldNames.Update(product);
+            return;
+        }
+    }
+    w.heldNames.Forget(product);
+}
+
+// The names of the steps from..to (not included) are taken away again:
+// those steps do not run.
+void ReleaseNames(frmMain& w, size_t from, size_t to)
+{
+    for (size_t k = from; k < to && k < w.stepProducts.size(); ++k)
+        w.heldNames.Release(w.stepProducts[k]);
+}
+
+// Goes on with the batch at the step next: prepares it and starts it, or
+// ends the batch after its last step. The steps passed over do not run.
+void StartFrom(frmMain& w, size_t next)
+{
+    ReleaseNames(w, w.currentStep + 1, next);
+    // The sheet tool reads the row's names from the information file, one
+    // to a line: a name holding a line break cannot reach it, and the
+    // row's sheet is not made.
+    for (;;) {
+        w.currentStep = static_cast<int>(next);
+        if (next >= w.commandLines.size()) {
+            EndBatch(w);
+            return;
+        }
+        if (w.stepNames[next] != "Glim" || w.WriteInfoFile())
+            break;
+        const int sheetRow = RowOfStep(w, w.currentStep);
+        SetStatusCell(w, sheetRow, _("Failed"));
+        const wxString text =
+            wxString::Format(_("%s (%s: a line break in a name cannot be passed to the sheet tool)"),
+                             w.stepNames[next], FileNames::Readable(GridText(w, sheetRow, kColumnFileName)));
+        w.failedSteps.Add(text);
+        w.stepEndText = text;
+        ShowStatus(w, text);
+        const size_t sheet = next;
+        ++next;
+        while (next < w.stepRows.size() && w.stepRows[next] == sheetRow)
+            ++next;
+        ReleaseNames(w, sheet, next);
+    }
+
+    const wxString nextName = w.stepNames[w.currentStep];
+    if (nextName == "ffmpeg") {
+        w.WriteInfoFile();
+        SetStatusCell(w, RowOfStep(w, w.currentStep), _("convert"));
+        bool closing = false;
+        {
+            // Events are handled here: the window must outlive them.
+            const SynchronousWait pause;
+            wxYieldIfNeeded();
+            closing = w.IsClosePending();
+        }
+        wxMilliSleep(1000);
+        // Stop (or a close) may have come while the window was handling
+        // events: nothing more starts.
+        if (w.stopRequested || closing) {
+            SetStatusCell(w, RowOfStep(w, w.currentStep), wxString());
+            EndBatch(w);
+            return;
+        }
+    } else if (nextName == "psp") {
+        w.WriteInfoFile();
+    }
+    StartStep(w);
 }
 
 }  // namespace
@@ -717,10 +1078,16 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
     outputBaseNames.Clear();
     failedSteps.Clear();
     stepEndText.clear();
+    heldNames.ReleaseAll();
+    rowCommands.Clear();
+    rowNameBases.Clear();
+    batchNotices.Clear();
+    stepSkipped = false;
     currentStep = 0;
 
     const wxString outputFolder = PathCtrl::AddPathSeparator(outputDirectoryText->GetValue());
     const wxString extension = "." + workingProfile->ext;
+    outputExtension = extension;
 
     const int rows = inputFileGrid->GetNumberRows();
     wxArrayString allInputs;
@@ -743,60 +1110,56 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
                                                 GetSizeString(GridText(*this, r, kColumnVideo)));
         workingProfile->SetQualityParam(qualityParam);
         workingProfile->SetFFmpegZrParam(configParam->ffmpegZrParam);
+        // The tool always writes over what stands at its output: the batch
+        // has held the name, or the overwrite rule lets it replace a file.
+        // (It could not ask: nobody answers it.)
+        const bool overwrites = workingProfile->y;
+        workingProfile->y = true;
         const wxString built = workingProfile->GetTranscodeCommand(false, sharpImageCheck->GetValue(), AlterMethod(*this));
+        workingProfile->y = overwrites;
         if (built.empty()) {
+            heldNames.ReleaseAll();
             Prompts::Message(_("Profile Error!"), _("ERROR"), wxOK | wxICON_ERROR);
             return;
         }
-        // One pass, each value quoted for where it lands: a path holding a
-        // placeholder text or quotes stays one unchanged argument.
-        const wxString command =
-            CommandLine::Fill(built, {{"$ARG[1]", inputPath}, {"$ARG[2]", "0"}, {"$ARG[3]", stem}});
+        rowCommands.SetCount(r + 1);
+        rowNameBases.SetCount(r + 1);
+        rowCommands[r] = built;
+        rowNameBases[r] = (saveThisDirectoryRadio->GetValue() ? outputFolder : rowFolder) + outputBaseNames[r];
         const wxString outputFile = stem + extension;
 
         // Only the overwrite rule names a row's output where a link stands;
         // its steps then replace the link.
         const int overlapRule = configParam->fileNameParam->GetOverlapRule();
         const bool replaces = overlapRule != 0 && overlapRule != 1;
-        if (!workingProfile->pass2) {
-            AddStep(*this, "ffmpeg", command, outputFile, outputFile, r, replaces);
-        } else {
-            const wxString log = CommandLine::Quote(PassLogBase());
-            AddStep(*this, kFirstPass, command + " -pass 1 -passlogfile " + log + " ", outputFile, outputFile, r,
-                    replaces);
-            AddStep(*this, kSecondPass, command + " -pass 2 -passlogfile " + log + " ", outputFile, outputFile, r,
-                    replaces);
-        }
+        for (const wxString& step : workingProfile->pass2 ? std::vector<wxString>{kFirstPass, kSecondPass}
+                                                         : std::vector<wxString>{"ffmpeg"})
+            AddStep(*this, step, ConversionCommand(built, inputPath, stem, step), outputFile, outputFile, r, replaces);
         // The sheet tool never takes a name that something stands at.
         if (digestPhotoCheck->GetValue())
             AddStep(*this, "Glim", DigestPhotoCommand(configParam->digestPhotoParam), wxString(), wxString(), r,
                     false);
         if (thumbnail)
-            AddStep(*this, "psp", PspThumbnailCommand(outputFile, stem), wxString(), ThumbnailPath(stem), r,
-                    replaces);
+            AddStep(*this, "psp", PspThumbnailCommand(outputFile, ThumbnailPath(stem)), wxString(),
+                    ThumbnailPath(stem), r, replaces);
     }
 
-    if (combinedVideoCheck->GetValue() && !PlanJoinStep(*this, outputFolder, extension, allInputs))
+    if (combinedVideoCheck->GetValue() && !PlanJoinStep(*this, outputFolder, extension)) {
+        heldNames.ReleaseAll();
         return;
+    }
 
     stopRequested = false;
     if (commandLines.empty())
         return;
 
-    wxString command = commandLines[0];
     const int row = RowOfStep(*this, 0);
     if (row >= 0) {
         SetStatusCell(*this, row, _("convert"));
         WriteInfoFile();
     }
-    if (AlterMethod(*this))
-        command = ffmpegwt_cmd(command);
-    wxArrayString history;
-    history.Add(command);
-    WriteLines(TempDir() + kHistoryFileName, history);
-
     batchRunning = true;
-    StartStep(*this, command);
+    StartStep(*this, true);
 }
 
 void frmMain::EndInterruptedStep()
@@ -808,6 +1171,7 @@ void frmMain::EndInterruptedStep()
     stopRequested = true;
     converter->Cancel();
     DiscardStepOutput(*this, currentStep);
+    heldNames.ReleaseAll();
     batchRunning = false;
 }
 
@@ -871,6 +1235,16 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
     if (!batchRunning || event.GetInt() != currentStep || currentStep < 0 ||
         static_cast<size_t>(currentStep) >= stepNames.size())
         return;
+    // A step whose name was taken under the skip rule did not run.
+    if (stepSkipped) {
+        stepSkipped = false;
+        const size_t next = SkipTakenStep(*this);
+        if (stopRequested)
+            EndBatch(*this);
+        else
+            StartFrom(*this, next);
+        return;
+    }
     const long exitStatus = event.GetExtraLong();
     const wxString name = stepNames[currentStep];
     const wxString output = outputFiles[currentStep];
@@ -884,7 +1258,9 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
 
     // Every step must leave its file behind, with something in it; an empty
     // file is no output.
-    const bool emptyOutput = !product.empty() && FileExistsOnDisk(product) && !HasContent(product);
+    // (The empty file that held the name, left as it was, is none.)
+    const bool emptyOutput = !product.empty() && FileExistsOnDisk(product) && !HasContent(product) &&
+                             !heldNames.StillOurs(product);
     // A file from before that the tool left as it was is no output of
     // this step, whatever the tool says.
     const bool failed = exitStatus != 0 || (!product.empty() && !HasContent(product)) ||
@@ -904,6 +1280,8 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
         productIsNew.SetCount(stepNames.size(), 0);
         productIsNew[currentStep] = 1;
     }
+    if (!failed && !killed)
+        KeepHeldName(*this, currentStep);
     productBefore = FileStamp();
     if (name == "ffmpeg" && emptyOutput && commandLines[currentStep].Contains("ffmpegzr "))
         Prompts::Message(_("Try alter mode"), _("Message"), wxOK | wxICON_EXCLAMATION);
@@ -928,54 +1306,7 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
             ++next;
     }
 
-    // The sheet tool reads the row's names from the information file, one
-    // to a line: a name holding a line break cannot reach it, and the
-    // row's sheet is not made.
-    for (;;) {
-        currentStep = static_cast<int>(next);
-        if (next >= commandLines.size()) {
-            EndBatch(*this);
-            return;
-        }
-        if (stepNames[next] != "Glim" || WriteInfoFile())
-            break;
-        const int sheetRow = RowOfStep(*this, currentStep);
-        SetStatusCell(*this, sheetRow, _("Failed"));
-        const wxString text =
-            wxString::Format(_("%s (%s: a line break in a name cannot be passed to the sheet tool)"),
-                             stepNames[next], FileNames::Readable(GridText(*this, sheetRow, kColumnFileName)));
-        failedSteps.Add(text);
-        stepEndText = text;
-        ShowStatus(*this, text);
-        ++next;
-        while (next < stepRows.size() && stepRows[next] == sheetRow)
-            ++next;
-    }
-
-    const wxString command = commandLines[currentStep];
-    const wxString nextName = stepNames[currentStep];
-    if (nextName == "ffmpeg") {
-        WriteInfoFile();
-        SetStatusCell(*this, RowOfStep(*this, currentStep), _("convert"));
-        bool closing = false;
-        {
-            // Events are handled here: the window must outlive them.
-            const SynchronousWait pause;
-            wxYieldIfNeeded();
-            closing = closePending;
-        }
-        wxMilliSleep(1000);
-        // Stop (or a close) may have come while the window was handling
-        // events: nothing more starts.
-        if (stopRequested || closing) {
-            SetStatusCell(*this, RowOfStep(*this, currentStep), wxString());
-            EndBatch(*this);
-            return;
-        }
-    } else if (nextName == "psp") {
-        WriteInfoFile();
-    }
-    ExecuteStep(*this, command);
+    StartFrom(*this, next);
 }
 
 void frmMain::OnFFMpegConvertError(wxCommandEvent&)

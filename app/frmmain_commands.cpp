@@ -69,7 +69,7 @@ void frmMain::Preview()
     }
     if (alterMethod)
         command = ffmpegwt_cmd(command);
-    command = CommandLine::Fill(command, {{"$ARG[1]", inputFilePath}, {"$ARG[2]", "0"}});
+    command = CommandLine::Fill(command, {{"$ARG[1]", CommandLine::PathArgument(inputFilePath)}, {"$ARG[2]", "0"}});
     // The grab writes its picture into the temporary folder.
     if (!PrivateFiles::CheckToolFolder(RemoveSep(TempDir()), this))
         return;

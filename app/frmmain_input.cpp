@@ -199,7 +199,7 @@ void frmMain::AddFileEntry(wxString path)
 void frmMain::GetFFMpegInfo(wxString path, wxString* duration, wxString* video, wxString* audio)
 {
     // The probe always runs the alternative build.
-    const wxString command = ffmpegwt_cmd(FFMpegZr() + " -i " + CommandLine::Quote(path));
+    const wxString command = ffmpegwt_cmd(FFMpegZr() + " -i " + CommandLine::QuotePath(path));
     wxString out, err;
     SyncExecute(command, &out, &err, true);
     ParseProbeOutput(err, path, duration, video, audio);

@@ -8,7 +8,7 @@
 InvokePlayer::InvokePlayer(const wxString& player, const wxString& file, bool verbatim)
     : wxProcess(nullptr, -1), pid(-1)
 {
-    m_command = CommandLine::Quote(player) + " " + (verbatim ? file : CommandLine::Quote(file));
+    m_command = CommandLine::Quote(player) + " " + (verbatim ? file : CommandLine::QuotePath(file));
     try {
         const wxArrayString args = CommandLine::PrepareArgs(m_command);
         long result = 0;

@@ -45,6 +45,16 @@ wxString Quote(const wxString& value)
     return "\"" + EscapeInQuotes(value) + "\"";
 }
 
+wxString PathArgument(const wxString& path)
+{
+    return path.StartsWith("-") ? "./" + path : path;
+}
+
+wxString QuotePath(const wxString& path)
+{
+    return Quote(PathArgument(path));
+}
+
 wxArrayString Split(const wxString& command)
 {
     wxArrayString args;

@@ -21,6 +21,15 @@ wxString Quote(const wxString& value);
 // The form of a value that stands inside an already opened quote.
 wxString EscapeInQuotes(const wxString& value);
 
+// A file name as it goes into a command: a name that begins with "-" (a
+// relative one; an absolute name begins with "/") gets "./" in front,
+// which names the same file, so that no tool reads it as an option.
+// Every other name is returned unchanged.
+wxString PathArgument(const wxString& path);
+
+// Quote(PathArgument(path)): a file name as one argument of a command.
+wxString QuotePath(const wxString& path);
+
 // Splits a command text into arguments. Blanks, tabs and line ends outside
 // double quotes separate arguments; double quotes group and are removed;
 // a backslash before a double quote or another backslash makes that

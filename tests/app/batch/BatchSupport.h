@@ -86,12 +86,17 @@ const char kProfiles[] = R"(<?xml version="1.0" encoding="UTF-8"?>
     <vcodec>libx264</vcodec><b>200k</b><pass2/><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
     <output>$ARG[3]</output><ext>mp4</ext>
   </command></item>
+  <item type="system"><title>NoOverwrite</title><command>
+    <exec>cores/ffmpegzr</exec><i>$ARG[1]</i><f>mp4</f><r>25</r><s>160x120</s>
+    <vcodec>mpeg4</vcodec><b>200k</b><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>mp4</ext>
+  </command></item>
 </QuillfernProfile>
 )";
 
 enum Profile {
     SINGLE = 1, TWO_PASS = 2, SCRIPT = 3, FAKE_ZR = 4, DIVX = 5, NO_EXEC = 6, SCRIPT_TWO_PASS = 7, SCRIPT_PSP = 8,
-    X264_TWO_PASS = 9
+    X264_TWO_PASS = 9, NO_OVERWRITE = 10
 };
 
 // A stand-in tool: its arguments as the script's "$@"; "last" is the

@@ -5,6 +5,8 @@
 // handled. A new batch then runs as usual.
 #include "BatchSupport.h"
 
+#include <chrono>
+
 namespace {
 
 class JoinStopTest : public BatchTest
@@ -33,18 +35,38 @@ TEST_F(JoinStopTest, StopEndsTheJoinerAndTakesBackTheJoinedFile)
 
     bool runningWhenStopped = false;
     bool heldRunning = false;
+    std::chrono::steady_clock::time_point stoppedAt;
     WhenReady stop([&] { return wxFileExists(started) && LineWritten(helperPid); }, [&] {
         runningWhenStopped = frame->converter->IsRunning() && frame->stepNames[frame->currentStep] == "mp4box";
+        stoppedAt = std::chrono::steady_clock::now();
         ClickStop();
         // The joiner has been ended, but its end is not handled yet.
         heldRunning = frame->stopButton->IsEnabled() && !frame->convertButton->IsEnabled();
+    });
+    // The joiner and its helper are gone soon after Stop, long before the
+    // stand-in would end by itself (twice the test's longest wait). Should
+    // they still run at the bound, the test ends them, so that it fails
+    // then and does not wait for them.
+    const auto joinerGone = [&] { return ProcessGone(NumberIn(toolPid)) && ProcessGone(NumberIn(helperPid)); };
+    const auto sinceStop = [&] { return std::chrono::steady_clock::now() - stoppedAt; };
+    const auto bound = std::chrono::milliseconds(kWaitDeadlineMs / 3);
+    bool goneAfterStop = false;
+    WhenReady judge([&] { return stop.done && (joinerGone() || sinceStop() > bound); }, [&] {
+        goneAfterStop = joinerGone();
+        if (!goneAfterStop) {
+            kill(static_cast<pid_t>(NumberIn(helperPid)), SIGKILL);
+            kill(static_cast<pid_t>(NumberIn(toolPid)), SIGKILL);
+        }
     });
     ClickConvert();
     ASSERT_TRUE(WaitBatch());
     ASSERT_TRUE(stop.done) << "the joiner never started";
     EXPECT_TRUE(runningWhenStopped);
     EXPECT_TRUE(heldRunning);
-    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(NumberIn(toolPid)) && ProcessGone(NumberIn(helperPid)); }));
+    ASSERT_TRUE(PumpUntil([&] { return judge.done; }));
+    EXPECT_TRUE(goneAfterStop) << "the joiner still ran "
+                               << std::chrono::duration_cast<std::chrono::seconds>(bound).count()
+                               << " s after Stop";
     EXPECT_FALSE(Exists(out + "/all.mp4"));
     EXPECT_TRUE(Messages().empty()) << Messages()[0].utf8_string();
     // The converted files stay.

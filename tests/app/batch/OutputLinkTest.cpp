@@ -205,14 +205,17 @@ TEST_F(OutputLinkTest, AFailedOrStoppedStepPutsTheLinkItReplacedBack)
 }
 
 // Under the skip and counter rules a name that was free when the batch
-// was planned may be taken by a link before its step starts: the step does
-// not run, and the link and what it points at stay.
+// was planned (and that the batch holds since) may be taken by a link
+// before its step starts, put where the held file stood: the link and what
+// it points at stay, and the overlap rule decides. Skip: the row is left
+// out, and that is said. Counter: the row takes the next free name.
 TEST_F(OutputLinkTest, ALinkThatAppearsAfterPlanningIsNotWrittenThrough)
 {
     Open(SCRIPT);
     const wxString victim = elsewhere + "/victim";
-    WriteTool("  *first*) printf video > \"$out\"; ln -s '" + victim.utf8_string() + "' '" + out.utf8_string() +
-              "/second.mp4' ;;\n"
+    const wxString second = out + "/second.mp4";
+    WriteTool("  *first*) printf video > \"$out\"; rm -f '" + second.utf8_string() + "'; ln -s '" +
+              victim.utf8_string() + "' '" + second.utf8_string() + "' ;;\n"
               "  *) printf video > \"$out\" ;;\n");
     for (int rule : {0, 1}) {
         SCOPED_TRACE(wxString::Format("rule %d", rule));
@@ -225,9 +228,17 @@ TEST_F(OutputLinkTest, ALinkThatAppearsAfterPlanningIsNotWrittenThrough)
         ClickConvert();
         ASSERT_TRUE(WaitBatch());
         EXPECT_EQ(wxString("Complete"), Cell(0));
-        EXPECT_EQ(wxString("Failed"), Cell(1));
-        ExpectLinkAsItWas(out + "/second.mp4", victim, Target::FILE);
-        EXPECT_EQ(wxString("Failed: ffmpeg (second.avi)"), Status());
+        EXPECT_EQ("video", ReadFileBytes(out + "/first.mp4"));
+        ExpectLinkAsItWas(second, victim, Target::FILE);
+        if (rule == 0) {
+            EXPECT_EQ(wxString(), Cell(1));
+            EXPECT_EQ(wxString("second.avi is Already Converted."), Status());
+            EXPECT_FALSE(Exists(out + "/second[0].mp4"));
+        } else {
+            EXPECT_EQ(wxString("Complete"), Cell(1));
+            EXPECT_EQ("video", ReadFileBytes(out + "/second[0].mp4"));
+            EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+        }
     }
 }
 
@@ -286,8 +297,8 @@ TEST_F(OutputLinkTest, ALinkAtThePspThumbnailsName)
 }
 
 // Both joiners: mencoder, which would write through a link, and mp4box.
-// The counter rule passes a link at the joined file's name; the others
-// replace the link.
+// The counter rule passes a link at the joined file's name, the overwrite
+// rule replaces the link, and under the skip rule the join is not made.
 TEST_F(OutputLinkTest, ALinkAtTheJoinedFilesName)
 {
     const struct {
@@ -297,7 +308,7 @@ TEST_F(OutputLinkTest, ALinkAtTheJoinedFilesName)
         Target target;
     } cases[] = {
         {DIVX, "avi", 2, Target::FILE},   {DIVX, "avi", 0, Target::NOWHERE}, {DIVX, "avi", 1, Target::FILE},
-        {SINGLE, "mp4", 2, Target::FILE}, {SINGLE, "mp4", 1, Target::FOLDER},
+        {SINGLE, "mp4", 2, Target::FILE}, {SINGLE, "mp4", 1, Target::FOLDER}, {SINGLE, "mp4", 0, Target::FILE},
     };
     Open(SINGLE);
     const wxString a = Clip("a.avi"), b = Clip("b.avi");
@@ -316,9 +327,15 @@ TEST_F(OutputLinkTest, ALinkAtTheJoinedFilesName)
         ClickConvert();
         ASSERT_TRUE(WaitBatch());
         EXPECT_TRUE(Messages().empty());
-        EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+        EXPECT_EQ(c.rule == 0 ? wxString::Format("both.%s is not made: the name is taken.", c.ext)
+                              : wxString("ffmpeg process tarminated."),
+                  Status());
         const double parts = ProbeDuration(out + "/a." + c.ext) + ProbeDuration(out + "/b." + c.ext);
-        if (c.rule == 1) {
+        if (c.rule == 0) {
+            EXPECT_NEAR(1.0, ProbeDuration(out + "/a." + c.ext), 0.1);
+            EXPECT_NEAR(1.0, ProbeDuration(out + "/b." + c.ext), 0.1);
+            ExpectLinkAsItWas(link, to, c.target);
+        } else if (c.rule == 1) {
             EXPECT_NEAR(parts, ProbeDuration(out + "/both[0]." + c.ext), 0.1);
             ExpectLinkAsItWas(link, to, c.target);
         } else {

@@ -8,6 +8,7 @@
 #include "frmabout.h"
 #include "frmconfig.h"
 #include "frmdvd.h"
+#include "framepreview.h"
 #include "frmmain.h"
 #include "MediaPlayerControls.h"
 
@@ -18,6 +19,7 @@
 
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/mediactrl.h>
 #include <wx/button.h>
 #include <wx/notebook.h>
@@ -178,6 +180,39 @@ TEST_F(PlayerTest, VideoPlayerButtonAlwaysStartsPlayerTwo)
         EXPECT_EQ(WaitForPlayer(), expected);
     }
     EXPECT_TRUE(prompts.Calls().empty());
+}
+
+// A relative name that begins with "-" reaches the player as a name, as
+// it reaches every tool: with "./" in front, which names the same file.
+TEST_F(PlayerTest, ARelativeNameThatBeginsWithADashReachesThePlayerAsAName)
+{
+    ASSERT_EQ(env.Work(), wxGetCwd());
+    for (int button : {frmMain::ID_BUTTON_INPUT_VIDEO_PLAYER, frmMain::ID_BUTTON_INPUT_VIDEO_PLAY}) {
+        SCOPED_TRACE(button);
+        frame->inputFilePath = "-rel/film.avi";
+        Button(button);
+        wxArrayString expected;
+        expected.Add("player 2");
+        expected.Add("./-rel/film.avi");
+        expected.Add("--end");
+        EXPECT_EQ(WaitForPlayer(), expected);
+    }
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
+// And the preview grabs its picture from such a clip.
+TEST_F(CommandsTest, APreviewOfARelativeNameThatBeginsWithADash)
+{
+    ASSERT_EQ(env.Work(), wxGetCwd());
+    ASSERT_TRUE(wxMkdir(env.Work() + "/-in"));
+    ASSERT_TRUE(MakeClip(env.Work() + "/-in/clip.avi", 1));
+    frame->inputFilePath = "-in/clip.avi";
+    frame->inputDuration = " 00:00:01.00";
+    frame->inputVideoSize = "160x120";
+    Button(frmMain::ID_BUTTON_PREVIEW);
+    EXPECT_TRUE(prompts.Calls().empty()) << prompts.Calls()[0].message.utf8_string();
+    EXPECT_TRUE(frame->previewWindow->m_command.Contains(" \"./-in/clip.avi\"")) << frame->previewWindow->m_command;
+    EXPECT_TRUE(wxImage(framePreview::SnapshotPath()).IsOk());
 }
 
 // A player that cannot be started is said, for each way of playing, naming

@@ -1,0 +1,51 @@
+// File names that the program has chosen for files it is about to write,
+// held until they are written: each is made at once as an empty file,
+// exclusively and never through a link, so that no other program (another
+// running copy, say) chooses the same name meanwhile. A held name stays
+// this holder's as long as what stands there is what the holder last left
+// (the same file, unchanged); a name whose file another program replaced,
+// wrote into or took away is no longer held.
+#pragma once
+
+#include "FileStamp.h"
+
+#include <wx/string.h>
+
+#include <utility>
+#include <vector>
+
+class HeldNames
+{
+public:
+    HeldNames() = default;
+    // Takes away every name still held.
+    ~HeldNames();
+    HeldNames(const HeldNames&) = delete;
+    HeldNames& operator=(const HeldNames&) = delete;
+
+    enum class Hold {
+        HELD,    // the empty file is made and the name is held
+        TAKEN,   // something stands at the name (a file, a folder, a link)
+        FAILED,  // the file cannot be made there (no such folder, no right to write)
+    };
+    Hold Take(const wxString& path);
+
+    bool Holds(const wxString& path) const;
+    // Held, and what stands there is as this holder left it.
+    bool StillOurs(const wxString& path) const;
+    // What stands at a held name now is this holder's (its own tool wrote
+    // it).
+    void Update(const wxString& path);
+    // The name is held no longer; what stands there stays.
+    void Forget(const wxString& path);
+    // Takes the name away again: its file goes when it is still as this
+    // holder left it; then the name is forgotten.
+    void Release(const wxString& path);
+    void ReleaseAll();
+
+private:
+    std::vector<std::pair<wxString, FileStamp>>::iterator Find(const wxString& path);
+    std::vector<std::pair<wxString, FileStamp>>::const_iterator Find(const wxString& path) const;
+
+    std::vector<std::pair<wxString, FileStamp>> m_held;
+};

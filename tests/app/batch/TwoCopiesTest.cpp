@@ -1,0 +1,115 @@
+// Two running copies convert the same clips into one folder under the
+// counter rule: the second copy, planning while the first one's batch
+// runs, never takes a name the first one chose, with one pass or two
+// (whose first pass may not have written anything yet). Copy A is this
+// test's window; copy B is a second process of this test program that
+// runs the case SecondCopy in the same home and working folder, with the
+// same tools.
+#include "BatchSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ProgramProcess.h"
+// X11's type name, not the fixture's Status().
+#undef Status
+
+namespace {
+
+// The first copy's test folder, and the profile, for the second copy.
+const char kCopyOf[] = "QF_BATCH_COPY_OF";
+const char kCopyProfile[] = "QF_BATCH_COPY_PROFILE";
+
+size_t LinesIn(const wxString& path)
+{
+    const std::string bytes = ReadFileBytes(path);
+    return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+wxString ThisProgram()
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? wxString(buffer, *wxConvFileName, static_cast<size_t>(n)) : wxString();
+}
+
+class TwoCopiesTest : public BatchTest
+{
+};
+
+TEST_F(TwoCopiesTest, ASecondCopyNeverTakesTheNamesTheFirstChose)
+{
+    const wxString a = Clip("a.avi"), b = Clip("b.avi");
+    const wxString log = env.Root() + "/calls.log";
+    const wxString hold = env.Root() + "/hold";
+    for (int profile : {SINGLE, TWO_PASS}) {
+        SCOPED_TRACE(profile == SINGLE ? "one pass" : "two passes");
+        for (const wxString& path : FilesBelow(out))
+            wxRemoveFile(path);
+        RemoveIfThere(log);
+        Open(profile);
+        frame->configParam->fileNameParam->SetOverlapRule(1);
+        AddRow(a);
+        AddRow(b);
+        // Every call of the tool waits while the hold stands: A's first
+        // step, then B's.
+        ASSERT_TRUE(WriteFileBytes(hold, ""));
+        HoldTool("ffmpegzr", log, hold);
+        ClickConvert();
+        ASSERT_TRUE(PumpUntil([&] { return LinesIn(log) == 1; }));
+
+        env.SetEnv(kCopyOf, env.Root());
+        env.SetEnv(kCopyProfile, wxString::Format("%d", profile));
+        wxArrayString args;
+        args.Add("--gtest_filter=TwoCopiesTest.DISABLED_SecondCopy");
+        args.Add("--gtest_also_run_disabled_tests");
+        const wxString said = env.Root() + "/second-copy.txt";
+        ProgramProcess copy(ThisProgram(), args, said);
+        ASSERT_TRUE(copy.Started());
+        // B has planned once its first step calls the tool.
+        ASSERT_TRUE(PumpUntil([&] { return LinesIn(log) >= 2 || copy.Ended(); }));
+        EXPECT_FALSE(copy.Ended()) << ReadFileBytes(said);
+        ASSERT_TRUE(wxRemoveFile(hold));
+        ASSERT_TRUE(PumpUntil([&] { return copy.Ended() && BatchOver(); }));
+        ASSERT_TRUE(PumpUntilHandled(frame));
+        EXPECT_TRUE(copy.EndedWithSuccess()) << copy.WaitStatus() << ReadFileBytes(said);
+
+        EXPECT_EQ(out + "/a.mp4", frame->outputFiles[0]);
+        EXPECT_EQ(out + "/b.mp4", frame->outputFiles.Last());
+        EXPECT_EQ(wxString("Complete"), Cell(0));
+        EXPECT_EQ(wxString("Complete"), Cell(1));
+        EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+        // Each copy's two files, whole.
+        for (const char* name : {"a.mp4", "b.mp4", "a[0].mp4", "b[0].mp4"})
+            ExpectDuration(out + "/" + name, 1.0);
+        EXPECT_EQ(4u, FilesBelow(out).size());
+    }
+}
+
+// Copy B: run only by the case above, as a process of its own.
+TEST_F(TwoCopiesTest, DISABLED_SecondCopy)
+{
+    wxString first, profileText;
+    long profile = 0;
+    ASSERT_TRUE(wxGetEnv(kCopyOf, &first));
+    ASSERT_TRUE(wxGetEnv(kCopyProfile, &profileText) && profileText.ToLong(&profile));
+    env.SetEnv("HOME", first + "/home");
+    env.SetEnv("XDG_CONFIG_HOME", first + "/home/.config");
+    env.SetEnv("XDG_CONFIG_DIRS", first + "/etc/xdg");
+    ASSERT_TRUE(wxSetWorkingDirectory(first + "/work"));
+    in = first + "/in";
+    out = first + "/out";
+    // The profiles are the first copy's (its working folder's).
+    Open(static_cast<int>(profile));
+    frame->configParam->fileNameParam->SetOverlapRule(1);
+    AddRow(in + "/a.avi");
+    AddRow(in + "/b.avi");
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    EXPECT_EQ(out + "/a[0].mp4", frame->outputFiles[0]);
+    EXPECT_EQ(out + "/b[0].mp4", frame->outputFiles.Last());
+    EXPECT_EQ(wxString("Complete"), Cell(0));
+    EXPECT_EQ(wxString("Complete"), Cell(1));
+}
+
+}  // namespace
