@@ -27,6 +27,7 @@
 #include "QualityParam.h"
 #include "SettingsStore.h"
 #include "TempFiles.h"
+#include "Toolkit.h"
 #include "TranscodingProfile.h"
 #include "Utils.h"
 
@@ -34,7 +35,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mediactrl.h>
@@ -47,7 +47,6 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
-#include <wx/textfile.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -79,88 +78,12 @@ void SelectStored(wxChoice* choice, long index)
         choice->SetSelection(wxNOT_FOUND);
 }
 
-// The value of a line "NAME=value" of a shell-style file: in double quotes
-// with backslash escapes, or bare up to the first blank.
-wxString ShellValue(const wxString& text)
-{
-    wxString value;
-    if (!text.StartsWith("\"")) {
-        for (wxUniChar c : text) {
-            if (c == ' ' || c == '\t')
-                break;
-            value += c;
-        }
-        return value;
-    }
-    for (size_t i = 1; i < text.length(); ++i) {
-        const wxUniChar c = text[i];
-        if (c == '"')
-            return value;
-        if (c == '\\' && i + 1 < text.length()) {
-            const wxUniChar next = text[i + 1];
-            if (next == '"' || next == '\\' || next == '$' || next == '`') {
-                value += next;
-                ++i;
-                continue;
-            }
-        }
-        value += c;
-    }
-    return value;
-}
-
-// The desktop folder as the user's XDG user folders name it, with the
-// meaning of "xdg-user-dir DESKTOP": XDG_DESKTOP_DIR of user-dirs.dirs in
-// the XDG config folder (an absolute path, or one that begins with $HOME),
-// else the home folder's "Desktop". The folder need not exist.
-wxString XdgDesktopFolder()
-{
-    const wxString home = RemoveSep(wxGetHomeDir());
-    wxString configHome;
-    if (!wxGetEnv("XDG_CONFIG_HOME", &configHome) || !configHome.StartsWith("/"))
-        configHome = home + "/.config";
-    wxString desktop = home + "/Desktop";
-
-    wxTextFile file;
-    {
-        wxLogNull quiet;
-        const wxString path = AddSep(configHome) + "user-dirs.dirs";
-        if (!wxFileName::FileExists(path) || !file.Open(path, wxConvUTF8))
-            return desktop;
-    }
-    for (size_t n = 0; n < file.GetLineCount(); ++n) {
-        wxString value = file.GetLine(n);
-        value.Trim(false);
-        if (!value.StartsWith("XDG_DESKTOP_DIR=", &value))
-            continue;
-        // A leading $HOME (not an escaped "\$") stands for the home folder.
-        wxString prefix;
-        for (const char* quote : {"\"", ""}) {
-            for (const char* ref : {"$HOME", "${HOME}"}) {
-                wxString rest;
-                if (prefix.empty() && value.StartsWith(wxString(quote) + ref, &rest) &&
-                    (rest.empty() || rest.StartsWith("/") || rest.StartsWith("\"") || rest.StartsWith(" "))) {
-                    prefix = home;
-                    value = quote + rest;
-                }
-            }
-        }
-        value = prefix + ShellValue(value);
-        // A later line wins, as when the shell reads the file.
-        if (value.StartsWith("/"))
-            desktop = value;
-    }
-    while (desktop.length() > 1 && desktop.EndsWith("/"))
-        desktop.RemoveLast();
-    return desktop;
-}
-
 // The output folder of a first start: the desktop folder when it exists,
 // else the home folder, so that the first conversion has a folder to go to.
 wxString DefaultOutputFolder()
 {
-    const wxString desktop = XdgDesktopFolder();
-    if (wxDirExists(desktop))
+    const wxString desktop = Toolkit::UserDesktopFolder();
+    if (!desktop.empty() && wxDirExists(desktop))
         return desktop;
     return RemoveSep(wxGetHomeDir());
 }

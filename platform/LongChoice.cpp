@@ -1,5 +1,6 @@
 #include "LongChoice.h"
 
+#include "Toolkit.h"
 #include "WindowPlacement.h"
 
 #include <wx/listbox.h>
@@ -8,98 +9,6 @@
 
 #include <algorithm>
 #include <memory>
-
-#ifdef __WXGTK__
-#include <dlfcn.h>
-#endif
-
-namespace {
-
-#ifdef __WXGTK__
-// The toolkit's own calls, looked up in the running program (the GUI
-// library has loaded GTK), so that building needs no GTK headers.
-struct Toolkit
-{
-    void* (*getModel)(void* combo) = nullptr;
-    void (*setModel)(void* combo, void* model) = nullptr;
-    void* (*ref)(void* object) = nullptr;
-    void (*unref)(void* object) = nullptr;
-    void (*insertWithValues)(void* store, void* iter, int position, ...) = nullptr;
-    void* (*newCss)() = nullptr;
-    int (*loadCss)(void* provider, const char* data, long length, void** error) = nullptr;
-    void* (*styleContext)(void* widget) = nullptr;
-    void (*addProvider)(void* context, void* provider, unsigned priority) = nullptr;
-    void (*invalidate)(void* context) = nullptr;
-    void* (*newPress)(void* widget) = nullptr;
-    void (*setPhase)(void* controller, int phase) = nullptr;
-    int (*setState)(void* gesture, int state) = nullptr;
-    unsigned long (*connect)(void* instance, const char* signal, void* handler, void* data, void* destroy,
-                             int flags) = nullptr;
-    void (*disconnect)(void* instance, unsigned long handler) = nullptr;
-    void (*stopEmission)(void* instance, const char* signal) = nullptr;
-
-    bool Complete() const
-    {
-        return getModel && setModel && ref && unref && insertWithValues && newCss && loadCss && styleContext &&
-               addProvider && invalidate && newPress && setPhase && setState && connect && disconnect &&
-               stopEmission;
-    }
-};
-
-template <class F>
-void Find(F& function, const char* name)
-{
-    function = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
-
-const Toolkit& Gtk()
-{
-    static const Toolkit toolkit = [] {
-        Toolkit t;
-        Find(t.getModel, "gtk_combo_box_get_model");
-        Find(t.setModel, "gtk_combo_box_set_model");
-        Find(t.ref, "g_object_ref");
-        Find(t.unref, "g_object_unref");
-        Find(t.insertWithValues, "gtk_list_store_insert_with_values");
-        Find(t.newCss, "gtk_css_provider_new");
-        Find(t.loadCss, "gtk_css_provider_load_from_data");
-        Find(t.styleContext, "gtk_widget_get_style_context");
-        Find(t.addProvider, "gtk_style_context_add_provider");
-        Find(t.invalidate, "gtk_style_context_invalidate");
-        Find(t.newPress, "gtk_gesture_multi_press_new");
-        Find(t.setPhase, "gtk_event_controller_set_propagation_phase");
-        Find(t.setState, "gtk_gesture_set_state");
-        Find(t.connect, "g_signal_connect_data");
-        Find(t.disconnect, "g_signal_handler_disconnect");
-        Find(t.stopEmission, "g_signal_stop_emission_by_name");
-        return t;
-    }();
-    return toolkit;
-}
-
-const unsigned kApplicationPriority = 600;  // GTK_STYLE_PROVIDER_PRIORITY_APPLICATION
-const int kCapturePhase = 1;                 // GTK_PHASE_CAPTURE
-const int kClaimed = 1;                      // GTK_EVENT_SEQUENCE_CLAIMED
-
-// A press on the control, seen before the control's own button: taken, and
-// the program's list opens instead of the toolkit's.
-void OnPressed(void* gesture, int, double, double, void* data)
-{
-    Gtk().setState(gesture, kClaimed);
-    auto* choice = static_cast<LongChoice*>(data);
-    choice->CallAfter(&LongChoice::PopUpList);
-}
-
-// The control's request for its pop-up (Alt+Down and the like).
-void OnPopupRequest(void* combo, void* data)
-{
-    Gtk().stopEmission(combo, "popup");
-    auto* choice = static_cast<LongChoice*>(data);
-    choice->CallAfter(&LongChoice::PopUpList);
-}
-#endif
-
-}  // namespace
 
 LongChoice::LongChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxChoice(parent, id, pos, size)
@@ -112,47 +21,17 @@ LongChoice::~LongChoice()
         m_keysFrom->Unbind(wxEVT_CHAR_HOOK, &LongChoice::OnListKey, this);
     if (m_popup)
         m_popup->Destroy();
-#ifdef __WXGTK__
-    if (m_popupHandler && m_widget)
-        Gtk().disconnect(m_widget, m_popupHandler);
-    if (m_gesture)
-        Gtk().unref(m_gesture);
-#endif
 }
 
 void LongChoice::TakeOverPopUp()
 {
-#ifdef __WXGTK__
-    const Toolkit& gtk = Gtk();
-    // The toolkit's list pop-up is made of the whole list at once, taller
-    // than a window may be: its menu is left out for a list, not its list
-    // put up.
-    void* provider = gtk.newCss();
-    if (!provider)
+    m_takenOver = Toolkit::TakeOverChoicePopUp(this, [this] { CallAfter(&LongChoice::PopUpList); });
+    if (!m_takenOver)
         return;
-    void* context = gtk.styleContext(m_widget);
-    const bool loaded = gtk.loadCss(provider, "combobox { -GtkComboBox-appears-as-list: 1; }", -1, nullptr);
-    if (loaded) {
-        gtk.addProvider(context, provider, kApplicationPriority);
-        // At once, not when the toolkit next looks at its styles: a control
-        // that is already realized would otherwise keep its menu and give
-        // it an entry for each item.
-        gtk.invalidate(context);
-    }
-    gtk.unref(provider);
-    if (!loaded)
-        return;
-    m_gesture = gtk.newPress(m_widget);
-    if (m_gesture) {
-        gtk.setPhase(m_gesture, kCapturePhase);
-        gtk.connect(m_gesture, "pressed", reinterpret_cast<void*>(&OnPressed), this, nullptr, 0);
-    }
-    m_popupHandler = gtk.connect(m_widget, "popup", reinterpret_cast<void*>(&OnPopupRequest), this, nullptr, 0);
     m_keysFrom = wxGetTopLevelParent(this);
     if (m_keysFrom)
         m_keysFrom->Bind(wxEVT_CHAR_HOOK, &LongChoice::OnListKey, this);
     m_asList = true;
-#endif
 }
 
 void LongChoice::PopUpList()
@@ -260,26 +139,16 @@ int LongChoice::DoInsertItems(const wxArrayStringsAdapter& items, unsigned int p
                               wxClientDataType type)
 {
 #ifdef __WXGTK__
-    const Toolkit& gtk = Gtk();
     const unsigned count = static_cast<unsigned>(items.GetCount());
-    void* model = m_widget && gtk.Complete() ? gtk.getModel(m_widget) : nullptr;
     // Entries with data of their own, and sorted lists, go the library's way.
-    if (!model || count < 2 || clientData || IsSorted())
+    if (!Toolkit::HasChoiceList(this) || count < 2 || clientData || IsSorted())
         return wxChoice::DoInsertItems(items, pos, clientData, type);
 
     const int selected = GetSelection();
     GTKDisableEvents();
     if (GetCount() + count > LONG_LIST && !m_asList)
         TakeOverPopUp();
-    // Off the control, the list takes its entries without the control
-    // reworking its pop-up for each; it does so once it has the list back.
-    gtk.ref(model);
-    gtk.setModel(m_widget, nullptr);
-    for (unsigned k = 0; k < count; ++k)
-        gtk.insertWithValues(model, nullptr, static_cast<int>(pos + k), m_stringCellIndex,
-                             static_cast<const char*>(items[k].utf8_str()), -1);
-    gtk.setModel(m_widget, model);
-    gtk.unref(model);
+    Toolkit::InsertChoiceTexts(this, pos, items, m_stringCellIndex);
     m_clientData.Insert(nullptr, pos, count);
     if (selected != wxNOT_FOUND)
         SetSelection(selected >= static_cast<int>(pos) ? selected + static_cast<int>(count) : selected);

@@ -11,6 +11,8 @@
 // closes it without a choice.
 #pragma once
 
+#include "Toolkit.h"
+
 #include <wx/choice.h>
 #include <wx/weakref.h>
 
@@ -45,8 +47,8 @@ private:
     void OnListKey(wxKeyEvent& event);
 
     bool m_asList = false;
-    void* m_gesture = nullptr;
-    unsigned long m_popupHandler = 0;
+    // The toolkit's pop-up, taken over while the choice lives.
+    Toolkit::ChoicePopUpHold m_takenOver;
     wxWeakRef<wxPopupTransientWindow> m_popup;
     wxListBox* m_list = nullptr;
     // The window whose keys an open list takes.

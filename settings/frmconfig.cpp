@@ -12,6 +12,7 @@
 #include "ProfileItem.h"
 #include "Prompts.h"
 #include "QualityParam.h"
+#include "Toolkit.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -34,10 +35,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-
-#ifdef __WXGTK__
-#include <dlfcn.h>
-#endif
 
 wxIMPLEMENT_CLASS(frmConfig, wxFrame);
 
@@ -117,47 +114,6 @@ public:
 wxString DegreeLabel(int degrees)
 {
     return wxString::Format("%d", degrees) + wxUniChar(0x00B0);
-}
-
-// The width that the notebook needs to show every tab side by side. GTK
-// puts up scroll arrows instead and hides the tabs that do not fit, and the
-// notebook's best size does not count the tabs; the toolkit is asked for the
-// width that it needs without the arrows. 0 when it cannot say.
-int TabStripWidth(wxNotebook* notebook)
-{
-#ifdef __WXGTK__
-    // The toolkit's own calls, looked up in the running program (the GUI
-    // library has loaded GTK), so that building needs no GTK headers.
-    using GetScrollable = int (*)(void*);
-    using SetScrollable = void (*)(void*, int);
-    using GetSizeRequest = void (*)(void*, int*, int*);
-    using SetSizeRequest = void (*)(void*, int, int);
-    using GetPreferredWidth = void (*)(void*, int*, int*);
-    const auto getScrollable = reinterpret_cast<GetScrollable>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_scrollable"));
-    const auto setScrollable = reinterpret_cast<SetScrollable>(dlsym(RTLD_DEFAULT, "gtk_notebook_set_scrollable"));
-    const auto getRequest = reinterpret_cast<GetSizeRequest>(dlsym(RTLD_DEFAULT, "gtk_widget_get_size_request"));
-    const auto setRequest = reinterpret_cast<SetSizeRequest>(dlsym(RTLD_DEFAULT, "gtk_widget_set_size_request"));
-    const auto preferredWidth =
-        reinterpret_cast<GetPreferredWidth>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
-    void* widget = notebook->GetHandle();
-    if (!getScrollable || !setScrollable || !getRequest || !setRequest || !preferredWidth || !widget)
-        return 0;
-    const int scrollable = getScrollable(widget);
-    int requestWidth = -1;
-    int requestHeight = -1;
-    getRequest(widget, &requestWidth, &requestHeight);
-    setScrollable(widget, 0);
-    setRequest(widget, -1, -1);
-    int minimum = 0;
-    int natural = 0;
-    preferredWidth(widget, &minimum, &natural);
-    setRequest(widget, requestWidth, requestHeight);
-    setScrollable(widget, scrollable);
-    return minimum;
-#else
-    (void)notebook;
-    return 0;
-#endif
 }
 
 }  // namespace
@@ -572,7 +528,7 @@ void frmConfig::CreateControls()
 void frmConfig::FitToControls()
 {
     // Every tab shown, none behind scroll arrows.
-    const int tabs = TabStripWidth(settingsNotebook);
+    const int tabs = Toolkit::NotebookTabsWidth(settingsNotebook);
 
     // A control created with a width or a height of its own takes at least
     // its best size in that direction (a number field too narrow for
@@ -618,8 +574,10 @@ void frmConfig::FitClientToControls()
     profileGrid->SetMinSize(gridMin);
 
     // The inside grows from the one the window was given to what the
-    // controls want; the frame (a window manager's, once it is known) comes
-    // around it, and all of it stays within the display.
+    // controls want; the frame, as far as the toolkit knows it, comes around
+    // it, and all of it stays within the display. A window manager frames
+    // the window only when it maps it, and keeps the framed window within
+    // the display (openbox shrinks one that would not fit).
     const wxRect area = DisplayArea();
     const wxSize border = GetSize() - GetClientSize();
     wxSize client = GetClientSize();
@@ -656,14 +614,12 @@ bool frmConfig::Show(int page)
     if (page >= 1 && static_cast<size_t>(page) <= settingsNotebook->GetPageCount())
         settingsNotebook->SetSelection(page - 1);
     // Fitted when it is first shown: centred on the main window as that
-    // stands then, as large as its controls want within the display, and
-    // once more when a window manager has framed it.
+    // stands then, as large as its controls want within the display.
     if (!fitted) {
         fitted = true;
         FitToControls();
         Centre(wxBOTH);
         KeepOnDisplay();
-        RefitWhenFramed(this, [this] { FitClientToControls(); });
     }
     return wxFrame::Show(true);
 }

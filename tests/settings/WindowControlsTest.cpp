@@ -323,8 +323,7 @@ void Settle(frmConfig* window, const wxSize& size)
 }
 
 // Shows the window and waits until it is on the display, framed by the
-// window manager when one runs, and has fitted itself to that frame: a size
-// given after that stays.
+// window manager when one runs: a size given after that stays.
 void ShowFramed(frmConfig* window, int page)
 {
     window->Show(page);

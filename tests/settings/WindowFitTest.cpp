@@ -1,18 +1,20 @@
 // The settings window on GTK's default theme, in English and in German: at
 // least the size its creator gives, wide enough for every notebook tab side
 // by side (no scroll arrows), every control on every page at least as large
-// as its best size, and the whole window on the display.
+// as its best size, and the whole window on the display, judged once the
+// display shows it (framed, where a window manager runs: the frame comes
+// around the window only then, and the window must fit again with it).
 #include "Catalog.h"
+#include "OnScreen.h"
 #include "SettingsFixture.h"
 #include "TestWait.h"
+#include "Toolkit.h"
 #include "WindowFit.h"
 
 #include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/stopwatch.h>
 #include <wx/translation.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <functional>
@@ -22,45 +24,21 @@
 
 namespace {
 
-// What GTK itself says about the notebook's tabs. The calls are looked up
-// in the running program, which has GTK loaded through the GUI library.
-struct GtkAllocation {
-    int x, y, width, height;
-};
-
-template <typename F>
-F GtkCall(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
-
 struct TabState {
     bool shown;   // GTK shows it (a tab behind the scroll arrows is not)
     bool inside;  // it lies within the notebook
     wxString title;
 };
 
+// What GTK itself says about the notebook's tabs.
 std::vector<TabState> Tabs(wxNotebook* notebook)
 {
-    const auto nthPage = GtkCall<void* (*)(void*, int)>("gtk_notebook_get_nth_page");
-    const auto tabLabel = GtkCall<void* (*)(void*, void*)>("gtk_notebook_get_tab_label");
-    const auto childVisible = GtkCall<int (*)(void*)>("gtk_widget_get_child_visible");
-    const auto mapped = GtkCall<int (*)(void*)>("gtk_widget_get_mapped");
-    const auto allocation = GtkCall<void (*)(void*, GtkAllocation*)>("gtk_widget_get_allocation");
-    EXPECT_TRUE(nthPage && tabLabel && childVisible && mapped && allocation);
+    const wxRect box = Toolkit::LaidOutArea(notebook);
     std::vector<TabState> tabs;
-    if (!nthPage || !tabLabel || !childVisible || !mapped || !allocation)
-        return tabs;
-    void* widget = notebook->GetHandle();
-    GtkAllocation box{};
-    allocation(widget, &box);
     for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
-        void* tab = tabLabel(widget, nthPage(widget, static_cast<int>(i)));
-        GtkAllocation a{};
-        if (tab)
-            allocation(tab, &a);
-        tabs.push_back({tab && childVisible(tab) && mapped(tab),
-                        a.x >= box.x && a.x + a.width <= box.x + box.width && a.width > 1,
+        wxRect a;
+        const bool shown = Toolkit::NotebookTabShown(notebook, i, &a);
+        tabs.push_back({shown, a.x >= box.x && a.x + a.width <= box.x + box.width && a.width > 1,
                         notebook->GetPageText(i)});
     }
     return tabs;
@@ -108,10 +86,8 @@ protected:
     // Runs the event loop until the condition holds. All the waits of a test
     // share one deadline: a loaded machine may take long for each window,
     // and a window that never fits does not hold up the test for long.
-    bool WaitFor(const std::function<bool()>& condition)
-    {
-        return WaitUntil(condition, static_cast<int>(std::max(0L, kWaitDeadlineMs - clock.Time())));
-    }
+    bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(condition, Remaining()); }
+    int Remaining() const { return static_cast<int>(std::max(0L, kWaitDeadlineMs - clock.Time())); }
 
     wxStopWatch clock;
 
@@ -146,9 +122,11 @@ TEST_P(WindowFitTest, EveryPageShowsAllItsControlsWithinTheDisplay)
     for (size_t page = 0; page < window->settingsNotebook->GetPageCount(); ++page) {
         SCOPED_TRACE(window->settingsNotebook->GetPageText(page).utf8_str());
         window->Show(static_cast<int>(page) + 1);
+        ASSERT_TRUE(WaitUntilOnScreen(window, Remaining())) << ScreenState(window);
         wxWindow* shown = window->settingsNotebook->GetPage(page);
         WaitFor([&] {
-            return shown->IsShownOnScreen() && Cramped(window, page).empty() && AllTabsShown(window->settingsNotebook);
+            return shown->IsShownOnScreen() && Cramped(window, page).empty() &&
+                   AllTabsShown(window->settingsNotebook) && DisplayAreaOf(window).Contains(window->GetScreenRect());
         });
 
         for (const std::string& c : Cramped(window, page))
@@ -187,7 +165,8 @@ TEST_P(WindowFitTest, OpensOnTheDisplayWhereverTheMainWindowStands)
         mainWindow->SetSize(wxRect(at, wxSize(300, 200)));
         Build();
         window->Show(1);
-        WaitFor([&] { return window->IsShownOnScreen() && area.Contains(window->GetScreenRect()); });
+        ASSERT_TRUE(WaitUntilOnScreen(window, Remaining())) << ScreenState(window);
+        WaitFor([&] { return area.Contains(window->GetScreenRect()); });
         const wxRect rect = window->GetScreenRect();
         EXPECT_TRUE(area.Contains(rect)) << "window " << rect.x << "," << rect.y << " " << rect.width << "x"
                                          << rect.height;
@@ -202,10 +181,11 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowFitTest, ::testing::Values("", "de"),
                          });
 
 // The same on a small display, with and without a window manager's frame
-// around the window.
+// around the window, and framed on a display with room for every grid row.
 TEST(WindowFitOnDisplays, SmallDisplayWithAndWithoutAWindowManager)
 {
-    ExpectPassingOnDisplays("Languages/WindowFitTest.*", 4, {{"1024x768", ""}, {"1024x768", "openbox"}});
+    ExpectPassingOnDisplays("Languages/WindowFitTest.*", 4,
+                            {{"1024x768", ""}, {"1024x768", "openbox"}, {"1280x1024", "openbox"}});
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
 // What the X server shows: whether a window manager runs, and whether a
-// window is viewable. The toolkit's calls
-// that lead from a window to its X window are looked up in the running
-// program, which has GTK loaded through the GUI library.
+// window is viewable.
 #include "TestWait.h"
+#include "Toolkit.h"
 
 #include <wx/window.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -66,19 +63,6 @@ Window CheckWindow(Display* display, Window window, Atom check)
     return named;
 }
 
-// The X window of a window's widget; None before it is realized.
-Window XWindowOf(const wxWindow* window)
-{
-    using GetWindow = void* (*)(void*);
-    using GetXid = unsigned long (*)(void*);
-    static const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static const auto getXid = reinterpret_cast<GetXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    if (!window || !getWindow || !getXid || !window->GetHandle())
-        return None;
-    void* gdkWindow = getWindow(window->GetHandle());
-    return gdkWindow ? static_cast<Window>(getXid(gdkWindow)) : None;
-}
-
 }  // namespace
 
 bool WindowManagerRuns()
@@ -96,7 +80,7 @@ bool WindowManagerRuns()
 
 bool ViewableOnTheDisplay(const wxWindow* window)
 {
-    const Window xwindow = XWindowOf(window);
+    const Window xwindow = Toolkit::XWindowOf(window);
     Question question;
     if (xwindow == None || !question.Get())
         return false;

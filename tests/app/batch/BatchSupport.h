@@ -16,6 +16,7 @@
 #include "FileNameParam.h"
 #include "ProcLauncherBase.h"
 #include "ProfileItem.h"
+#include "Toolkit.h"
 #include "Utils.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,6 @@
 #include <wx/textctrl.h>
 
 #include <csignal>
-#include <dlfcn.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -396,13 +396,7 @@ protected:
 
     // What the window manager's close box does: GTK's delete event for the
     // window, delivered through the event loop.
-    static void PressCloseBox(wxWindow* window)
-    {
-        using CloseFunction = void (*)(void*);
-        const auto close = reinterpret_cast<CloseFunction>(dlsym(RTLD_DEFAULT, "gtk_window_close"));
-        ASSERT_NE(close, nullptr);
-        close(window->GetHandle());
-    }
+    static void PressCloseBox(wxTopLevelWindow* window) { Toolkit::CloseAsTheCloseBoxDoes(window); }
 
     // The program saved its settings at the end.
     static bool SettingsSaved()

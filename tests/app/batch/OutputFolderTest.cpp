@@ -8,6 +8,24 @@ namespace {
 
 class OutputFolderTest : public BatchTest
 {
+protected:
+    // The user folders are read once in a program's life (GLib keeps them),
+    // and when they are read again a folder that the file no longer names
+    // keeps the value read before. A first start reads them fresh: here they
+    // are read as by a program that starts now, where a desktop that no
+    // file names is the home folder's "Desktop". dirs is the file
+    // user-dirs.dirs of the config folder, none when empty.
+    static void ReadUserFoldersAsAFirstStart(const wxString& configHome, const std::string& dirs)
+    {
+        const wxString file = configHome + "/user-dirs.dirs";
+        ASSERT_TRUE(WriteFileBytes(file, "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"));
+        Toolkit::ReadUserFoldersAgain();
+        if (dirs.empty())
+            RemoveIfThere(file);
+        else
+            ASSERT_TRUE(WriteFileBytes(file, dirs));
+        Toolkit::ReadUserFoldersAgain();
+    }
 };
 
 TEST_F(OutputFolderTest, FirstStartTakesTheDesktopThatTheUserFoldersName)
@@ -34,9 +52,8 @@ TEST_F(OutputFolderTest, FirstStartTakesTheDesktopThatTheUserFoldersName)
          "# XDG_DESKTOP_DIR=\"$HOME/wrong\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
          "  XDG_DESKTOP_DIR=\"$HOME/first\"\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"",
          {home + "/wrong", home + "/Downloads", home + "/first", home + "/Bureau"}, home + "/Bureau"},
-        {"escaped characters and other letters", env.UserConfigHome(),
-         "XDG_DESKTOP_DIR=\"$HOME/\\\"\xc3\x81rea\\\" \\$x\"\n", {home + wxString::FromUTF8("/\"\xc3\x81rea\" $x")},
-         home + wxString::FromUTF8("/\"\xc3\x81rea\" $x")},
+        {"other letters and blanks", env.UserConfigHome(), "XDG_DESKTOP_DIR=\"$HOME/\xc3\x81rea de trabajo\"\n",
+         {home + wxString::FromUTF8("/\xc3\x81rea de trabajo")}, home + wxString::FromUTF8("/\xc3\x81rea de trabajo")},
         {"desktop turned off", env.UserConfigHome(), "XDG_DESKTOP_DIR=\"$HOME/\"\n", {home + "/Desktop"}, home},
         {"the config folder of XDG_CONFIG_HOME", other, "XDG_DESKTOP_DIR=\"$HOME/Escritorio\"\n",
          {home + "/Escritorio"}, home + "/Escritorio"},
@@ -54,9 +71,7 @@ TEST_F(OutputFolderTest, FirstStartTakesTheDesktopThatTheUserFoldersName)
             wxFileName::Mkdir(config, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         }
         env.SetEnv("XDG_CONFIG_HOME", c.configHome);
-        if (!c.dirs.empty()) {
-            ASSERT_TRUE(WriteFileBytes(c.configHome + "/user-dirs.dirs", c.dirs));
-        }
+        ReadUserFoldersAsAFirstStart(c.configHome, c.dirs);
 
         Create();
         EXPECT_EQ(c.expected, frame->outputDirectoryText->GetValue());

@@ -1,5 +1,7 @@
 #include "OnScreen.h"
 
+#include "Toolkit.h"
+
 #include <wx/app.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
@@ -7,58 +9,29 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <dlfcn.h>
 #include <thread>
-
-namespace {
-
-// The toolkit's functions are looked up at run time: the tests are not
-// built against GTK's headers.
-template <class Function>
-Function Lookup(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
-}  // namespace
 
 bool IsOnScreen(wxTopLevelWindow* window)
 {
-    using GetWindow = void* (*)(void*);
-    using GetDisplay = void* (*)(void*);
-    using GetXDisplay = Display* (*)(void*);
-    using GetXid = Window (*)(void*);
-    using GetLength = int (*)(void*);
-    static const auto getWindow = Lookup<GetWindow>("gtk_widget_get_window");
-    static const auto getDisplay = Lookup<GetDisplay>("gdk_window_get_display");
-    static const auto getXDisplay = Lookup<GetXDisplay>("gdk_x11_display_get_xdisplay");
-    static const auto getXid = Lookup<GetXid>("gdk_x11_window_get_xid");
-    static const auto getWidth = Lookup<GetLength>("gdk_window_get_width");
-    static const auto getHeight = Lookup<GetLength>("gdk_window_get_height");
-    if (!getWindow || !getDisplay || !getXDisplay || !getXid || !getWidth || !getHeight || !window->IsShown())
+    if (!window->IsShown())
         return false;
-    void* gdkWindow = getWindow(window->GetHandle());
-    if (!gdkWindow)
+    const Window xwindow = Toolkit::XWindowOf(window);
+    Display* display = Toolkit::XDisplayOf(window);
+    if (xwindow == None || !display)
         return false;
     // Asked of the server: the toolkit counts a window as shown as soon as
     // it has asked for it.
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(getXDisplay(getDisplay(gdkWindow)), getXid(gdkWindow), &attributes) ||
-        attributes.map_state != IsViewable)
+    if (!XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state != IsViewable)
         return false;
-    if (attributes.width != getWidth(gdkWindow) || attributes.height != getHeight(gdkWindow))
+    if (wxSize(attributes.width, attributes.height) != Toolkit::XWindowSize(window))
         return false;
     // The inside that the toolkit has laid out is the one the window
     // expects: no change of size that the window asked for is still on its
     // way (a window manager may first answer an earlier request).
-    using GetAllocated = int (*)(void*);
-    static const auto allocatedWidth = Lookup<GetAllocated>("gtk_widget_get_allocated_width");
-    static const auto allocatedHeight = Lookup<GetAllocated>("gtk_widget_get_allocated_height");
-    if (!allocatedWidth || !allocatedHeight || !window->m_wxwindow)
-        return false;
-    const wxSize laidOut(allocatedWidth(window->m_wxwindow), allocatedHeight(window->m_wxwindow));
+    const wxSize laidOut = Toolkit::LaidOutClientSize(window);
     const wxSize client = window->GetClientSize();
-    if (laidOut != client)
+    if (laidOut == wxDefaultSize || laidOut != client)
         return false;
     // And that inside is as large as the window's layout needs.
     const wxSize least = window->GetSizer() ? window->GetSizer()->GetMinSize() : wxSize();

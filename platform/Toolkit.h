@@ -1,0 +1,108 @@
+// What the program and its tests ask of the GUI toolkit (GTK) and of its
+// base library (GLib) directly, where the GUI library has no call of its
+// own: the one place that is built against their headers. The rest of the
+// program reaches the toolkit only through these calls.
+//
+// A window's toolkit widget is the one its GetHandle gives.
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+class wxArrayStringsAdapter;
+class wxChoice;
+class wxNotebook;
+class wxTopLevelWindow;
+class wxWindow;
+struct _XDisplay;  // Xlib's Display
+
+namespace Toolkit {
+
+// ---------------------------------------------------------------------------
+// A choice's pop-up and its entries
+
+// A choice whose pop-up the program puts up itself. While the hold lives,
+// the toolkit's handlers call the program; when it goes they are taken off
+// the choice (before the choice itself goes).
+class ChoicePopUp;
+struct ChoicePopUpRelease {
+    void operator()(ChoicePopUp* popUp) const;
+};
+using ChoicePopUpHold = std::unique_ptr<ChoicePopUp, ChoicePopUpRelease>;
+
+// Takes over the choice's pop-up: the toolkit's menu is left out (it is
+// made of the whole list at once), and a press on the control, or the
+// control's own request for its pop-up (Alt+Down), calls open instead. open
+// is called from within the toolkit's handler, so it should only queue what
+// it does. Empty when the toolkit does not take the style that leaves the
+// menu out.
+ChoicePopUpHold TakeOverChoicePopUp(wxChoice* choice, std::function<void()> open);
+
+// Whether the choice keeps its entries in a list that InsertChoiceTexts can
+// fill.
+bool HasChoiceList(const wxChoice* choice);
+
+// Inserts the texts at pos into the choice's list (column is the list's
+// column of texts) in one go: the list is taken off the control meanwhile,
+// so that the control reworks its pop-up once, when it has the list back.
+void InsertChoiceTexts(wxChoice* choice, unsigned pos, const wxArrayStringsAdapter& texts, int column);
+
+// ---------------------------------------------------------------------------
+// A notebook's tabs
+
+// The width that the notebook needs to show every tab side by side. GTK
+// puts up scroll arrows instead and hides the tabs that do not fit, and the
+// notebook's best size does not count the tabs; this is the width the
+// toolkit asks for without the arrows. 0 when it cannot say.
+int NotebookTabsWidth(wxNotebook* notebook);
+
+// Whether the toolkit shows the tab of the notebook's page (a tab behind
+// the scroll arrows is not shown), and the area it gave the tab (in the
+// same coordinates as LaidOutArea of the notebook); false for a page that
+// has no tab.
+bool NotebookTabShown(wxNotebook* notebook, std::size_t page, wxRect* area);
+
+// ---------------------------------------------------------------------------
+// What the toolkit has laid out and put on the display
+
+// The area the toolkit gave the window's widget in its last layout.
+wxRect LaidOutArea(const wxWindow* window);
+
+// The size the toolkit gave the window's inside (the widget of its client
+// area) in its last layout; wxDefaultSize for a window without one.
+wxSize LaidOutClientSize(const wxWindow* window);
+
+// The X window that shows the window, 0 before the window is realized (and
+// on a display that is not X's).
+unsigned long XWindowOf(const wxWindow* window);
+
+// The toolkit's own connection to the X server of that window, nullptr when
+// there is none.
+_XDisplay* XDisplayOf(const wxWindow* window);
+
+// The size the toolkit takes that X window to have; wxDefaultSize before
+// the window is realized.
+wxSize XWindowSize(const wxWindow* window);
+
+// Asks the window to close as a window manager's close box does: the
+// toolkit's delete event, delivered through the event loop.
+void CloseAsTheCloseBoxDoes(wxTopLevelWindow* window);
+
+// ---------------------------------------------------------------------------
+// The user's folders
+
+// The user's desktop folder as the XDG user folders name it (user-dirs.dirs
+// of the user's config folder), else the home folder's "Desktop"; empty
+// when there is none. The folder need not exist. The user folders are read
+// once in a program's life.
+wxString UserDesktopFolder();
+
+// Has the user folders read again (for a caller that changed them); a
+// folder that they no longer name keeps the value read before.
+void ReadUserFoldersAgain();
+
+}  // namespace Toolkit
