@@ -350,23 +350,6 @@ wxString FreeName(const wxString& path)
     return path;
 }
 
-// The sheet a "Glim" step is about to write: the tool names it after the
-// row's converted file ("<name>_digest.jpg" beside it) and takes the first
-// name that no file has.
-wxString DigestSheetPath(const frmMain& w, int step)
-{
-    const int row = RowOfStep(w, step);
-    wxString converted;
-    for (int k = step - 1; k >= 0 && row >= 0 && converted.empty(); --k) {
-        if (RowOfStep(w, k) == row)
-            converted = w.outputFiles[k];
-    }
-    if (converted.empty())
-        return wxString();
-    const wxFileName fn(converted);
-    const wxString format = w.configParam->digestPhotoParam->GetDigestFormat() == "0" ? "jpg" : "bmp";
-    return FreeName(AddSep(fn.GetPath()) + fn.GetName() + "_digest." + format);
-}
 
 // replacesLink: the overlap rule lets the step replace a link at the
 // product's name.
@@ -616,6 +599,94 @@ wxString ConvertedFileBefore(const frmMain& w, int step)
     return wxString();
 }
 
+// The picture format of the sheets, as their extension.
+wxString SheetFormat(const frmMain& w)
+{
+    return w.configParam->digestPhotoParam->GetDigestFormat() == "0" ? "jpg" : "bmp";
+}
+
+// The name a "Glim" step's sheet will most likely have: the tool names it
+// after the row's converted file ("<name>_digest.jpg" beside it) and takes
+// the first name that nothing stands at. Which name it took in the end,
+// only the tool can say (another program may take a name meanwhile).
+wxString DigestSheetPath(const frmMain& w, int step)
+{
+    const wxString converted = ConvertedFileBefore(w, step);
+    if (converted.empty())
+        return wxString();
+    const wxFileName fn(converted);
+    return FreeName(AddSep(fn.GetPath()) + fn.GetName() + "_digest." + SheetFormat(w));
+}
+
+// Whether the name is stem itself or stem with a counter ("stem[7]").
+bool CountedName(const wxString& name, const wxString& stem)
+{
+    if (name == stem)
+        return true;
+    wxString rest;
+    if (!name.StartsWith(stem + "[", &rest) || !rest.EndsWith("]", &rest) || rest.empty())
+        return false;
+    for (wxUniChar c : rest) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+wxString FolderOf(const wxFileName& fn)
+{
+    return fn.GetPath().empty() ? wxString(".") : fn.GetPath();
+}
+
+// The sheet that the tool of the "Glim" step says it made: the last line
+// of its standard output that names a file a sheet of the row may be (a
+// plain file beside the row's converted file, named after it,
+// "<name>_digest.<format>" or with a counter "<name>_digest[n].<format>").
+// Empty when it names none: no other file is ever taken for the step's.
+wxString ReportedSheet(const frmMain& w, int step)
+{
+    const wxString converted = ConvertedFileBefore(w, step);
+    if (converted.empty())
+        return wxString();
+    const wxFileName video(converted);
+    const std::string said = w.converter->GetEndOutput();
+    size_t end = said.size();
+    while (end > 0) {
+        const size_t start = said.rfind('\n', end - 1);
+        const size_t from = start == std::string::npos ? 0 : start + 1;
+        std::string line = said.substr(from, end - from);
+        end = start == std::string::npos ? 0 : start;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const wxString path = FileNames::FromBytes(line);
+        const wxFileName sheet(path);
+        if (sheet.GetExt() == SheetFormat(w) && CountedName(sheet.GetName(), video.GetName() + "_digest") &&
+            SameFile(FolderOf(sheet), FolderOf(video)) && FileStamp::Of(path).regular)
+            return path;
+    }
+    return wxString();
+}
+
+// A "Glim" step has ended: the sheet its tool says it made, when it ran,
+// is its product, and the batch's own (the tool makes its sheet anew,
+// under a name that nothing stood at).
+void NoteSheet(frmMain& w, int step, bool ran)
+{
+    const wxString sheet = ran ? ReportedSheet(w, step) : wxString();
+    w.stepProducts[step] = sheet;
+    w.productIsNew[step] = !sheet.empty();
+    w.productOwn = FileStamp::Of(sheet);
+}
+
+// Whether the step must leave a file with something in it: its product,
+// or for a "Glim" step the sheet its tool made.
+bool LeavesFile(const frmMain& w, int step)
+{
+    return !w.stepProducts[step].empty() || w.stepNames[step] == "Glim";
+}
+
 // Under the counter rule, for a row whose output name was taken before
 // its step started: the next free output stem of the row (its output and
 // thumbnail names held at once), for which the row's steps from this one
@@ -725,7 +796,9 @@ StepStart ClaimHeldName(frmMain& w)
 // whether that is the batch's own: the batch holds the name and nothing
 // else has been put there, or no file had the name before the batch began
 // writing it (for a second pass, its first pass made it). Only such a file
-// is ever removed again; a file from before is never touched. A link at
+// is ever removed again, and only while it is still the file that stood
+// there when the step began (the tools write into it); a file from before
+// is never touched. A link at
 // the name is replaced where the overlap rule says so; CANNOT_RUN when one
 // stands there that the step must not write through.
 StepStart BeginStep(frmMain& w)
@@ -734,8 +807,6 @@ StepStart BeginStep(frmMain& w)
     w.stepProducts.SetCount(w.stepNames.size());
     w.productIsNew.SetCount(w.stepNames.size(), 0);
     w.stepReplacesLink.SetCount(w.stepNames.size(), 0);
-    if (w.stepNames[step] == "Glim")
-        w.stepProducts[step] = DigestSheetPath(w, step);
     if (ClaimHeldName(w) == StepStart::SKIP)
         return StepStart::SKIP;
     // The parts as they are now (a row may have taken another name).
@@ -744,12 +815,17 @@ StepStart BeginStep(frmMain& w)
     const wxString product = w.stepProducts[step];
     const bool mayRun = !FileStamp::Of(product).link || (w.stepReplacesLink[step] && TakeAwayLink(w, product));
     const int row = RowOfStep(w, step);
-    bool own = mayRun && !product.empty() && (!NameTaken(product) || w.heldNames.StillOurs(product));
+    bool own = mayRun && !product.empty() && w.heldNames.StillOurs(product);
+    // A free name is held from now on, so that the file the step writes
+    // there is known by the file it is.
+    if (mayRun && !product.empty() && !own && !NameTaken(product))
+        own = w.heldNames.Take(product) != HeldNames::Hold::TAKEN;
     for (int k = step - 1; k >= 0 && !own && row >= 0 && !product.empty(); --k) {
         if (RowOfStep(w, k) == row && w.stepProducts[k] == product && w.productIsNew[k])
             own = true;
     }
     w.productIsNew[step] = own;
+    w.productOwn = own ? FileStamp::Of(product) : FileStamp();
     // A file from before: what the tool does to it is seen against this.
     w.productBefore = own ? FileStamp() : FileStamp::Of(product);
     return mayRun ? StepStart::RUN : StepStart::CANNOT_RUN;
@@ -774,10 +850,22 @@ bool UnchangedFileFromBefore(const frmMain& w, int step)
     return FileStamp::Of(w.stepProducts[step]) == w.productBefore;
 }
 
-// Removes what a failed or stopped step wrote: its file, when that is the
-// batch's own or a file from before that the tool changed, and never an
-// input; and the pass logs of a pass step. A link that the batch replaced
-// by the file comes back.
+// Whether what stands at the step's product is still the batch's own file
+// that stood there when the step began (the same file, whatever the tool
+// wrote into it): another program may have put its own file there
+// meanwhile.
+bool StillOwnFile(const frmMain& w, int step)
+{
+    if (step != w.currentStep || !w.productIsNew[step] || !w.productOwn.present)
+        return false;
+    const FileStamp now = FileStamp::Of(w.stepProducts[step]);
+    return now.present && now.device == w.productOwn.device && now.inode == w.productOwn.inode;
+}
+
+// Removes what a failed or stopped step wrote: its file, when that is
+// still the batch's own or a file from before that the tool changed, and
+// never an input; and the pass logs of a pass step. A link that the batch
+// replaced by the file comes back.
 void DiscardStepOutput(frmMain& w, int step)
 {
     if (step < 0 || static_cast<size_t>(step) >= w.stepNames.size())
@@ -785,7 +873,7 @@ void DiscardStepOutput(frmMain& w, int step)
     w.stepProducts.SetCount(w.stepNames.size());
     w.productIsNew.SetCount(w.stepNames.size(), 0);
     const wxString product = w.stepProducts[step];
-    const bool tools = w.productIsNew[step] || ChangedFileFromBefore(w, step);
+    const bool tools = StillOwnFile(w, step) || ChangedFileFromBefore(w, step);
     if (!product.empty() && tools && NameTaken(product) && !SameAsAny(product, w.inputFiles)) {
         wxLogNull quiet;
         wxRemoveFile(product);
@@ -865,7 +953,7 @@ wxString StepRefusal(frmMain& w)
 {
     const int step = w.currentStep;
     const wxString name = w.stepNames[step];
-    const wxString product = w.stepProducts[step];
+    const wxString product = name == "Glim" ? DigestSheetPath(w, step) : w.stepProducts[step];
     long limit = 0;
     const size_t excess = product.empty() ? 0 : NameExcess(product, &limit);
     if (excess > 0) {
@@ -979,7 +1067,7 @@ wxString FailureReason(const frmMain& w, long exitStatus, bool emptyOutput)
         return _("the tool left the file from before as it was");
     if (emptyOutput)
         return _("the tool wrote an empty file");
-    if (!product.empty() && !HasContent(product))
+    if (LeavesFile(w, step) && !HasContent(product))
         return _("the tool wrote no file");
     return wxString::Format(_("the tool ended with exit code %ld"), exitStatus);
 }
@@ -1363,6 +1451,9 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
     const wxString name = stepNames[currentStep];
     const wxString output = outputFiles[currentStep];
     stepProducts.SetCount(stepNames.size());
+    productIsNew.SetCount(stepNames.size(), 0);
+    if (name == "Glim")
+        NoteSheet(*this, currentStep, exitStatus != EXIT_STATUS_LAUNCH_FAILED);
     const wxString product = stepProducts[currentStep];
     const int row = RowOfStep(*this, currentStep);
     const bool killed = stopRequested && stepKilled;
@@ -1377,7 +1468,7 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
                              !heldNames.StillOurs(product);
     // A file from before that the tool left as it was is no output of
     // this step, whatever the tool says.
-    const bool failed = exitStatus != 0 || (!product.empty() && !HasContent(product)) ||
+    const bool failed = exitStatus != 0 || (LeavesFile(*this, currentStep) && !HasContent(product)) ||
                         UnchangedFileFromBefore(*this, currentStep);
     // Said before the step's leftovers are taken back.
     const wxString reason = failed ? FailureReason(*this, exitStatus, emptyOutput) : wxString();
@@ -1399,6 +1490,7 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
     if (!failed && !killed)
         KeepHeldName(*this, currentStep);
     productBefore = FileStamp();
+    productOwn = FileStamp();
     if (name == "ffmpeg" && emptyOutput && commandLines[currentStep].Contains("ffmpegzr "))
         Prompts::Message(_("Try alter mode"), _("Message"), wxOK | wxICON_EXCLAMATION);
 

@@ -257,4 +257,63 @@ TEST_F(HeldNameTest, AThumbnailsAndTheJoinedFilesNameTakenMeanwhile)
     }
 }
 
+// Another program puts its own file at a held name while the step that
+// writes there runs (it renames its file over the held one). The step then
+// fails or is stopped: what it takes back is only the file it was writing,
+// never the other program's.
+TEST_F(HeldNameTest, AFileAnotherProgramPutAtTheNameWhileItsStepRanStays)
+{
+    enum Tool { ROW, THUMBNAIL, JOINER };
+    const struct {
+        const char* what;
+        int profile;
+        Tool tool;           // the step during which the other program comes
+        const char* taken;
+        bool stop;           // the step is stopped, else its tool fails
+        const char* cell;    // how the row ends
+    } cases[] = {
+        {"a row's output, stopped", SCRIPT, ROW, "first.mp4", true, ""},
+        {"a row's output, failed", SCRIPT, ROW, "first.mp4", false, "Failed"},
+        {"a second pass, failed", SCRIPT_TWO_PASS, ROW, "first.mp4", false, "Failed"},
+        {"a thumbnail, failed", SCRIPT_PSP, THUMBNAIL, "first.jpg", false, "Failed"},
+        {"the joined file, stopped", SCRIPT, JOINER, "all.mp4", true, "Complete"},
+        {"the joined file, failed", SCRIPT, JOINER, "all.mp4", false, "Complete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // What a tool does: its work, or (in the step of the case) the
+        // other program's file put at the name in the variable, and then
+        // the end of the step.
+        const auto tool = [&](Tool which, const std::string& var, const std::string& work) {
+            if (which != c.tool)
+                return work + "\n";
+            return "printf theirs > \"$" + var + ".t\"; mv -f \"$" + var + ".t\" \"$" + var + "\"\n" +
+                   (c.stop ? WaitForRelease() : std::string("exit 1\n"));
+        };
+        Open(c.profile);
+        SetRule(1);
+        Clean();
+        RemoveIfThere(started);
+        // The first row's tool; a first pass of two writes as usual.
+        const std::string video = "printf video > \"$out\"";
+        WriteTool(std::string("  *first*) ") +
+                  (c.profile == SCRIPT_TWO_PASS ? "[ \"$pass\" = 1 ] && " + video + " && exit 0\n" : "") +
+                  tool(ROW, "out", video) + " ;;\n"
+                  "  *) " + video + " ;;\n");
+        UseTool("ffmpegzr", "for a; do last=$a; done\n" + tool(THUMBNAIL, "last", "printf thumb > \"$last\""));
+        UseTool("mp4box", "for a; do last=$a; done\n" + tool(JOINER, "last", "printf joined > \"$last\""));
+        AddRow(Input("first.avi"));
+        AddRow(Input("second.avi"));
+        frame->combinedVideoCheck->SetValue(c.tool == JOINER);
+        if (c.tool == JOINER)
+            prompts.AnswerText("all");
+        WhenReady stop([&] { return c.stop && wxFileExists(started); }, [&] { ClickStop(); });
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        EXPECT_EQ(c.stop, stop.done);
+        EXPECT_EQ("theirs", ReadFileBytes(out + "/" + c.taken));
+        EXPECT_EQ(wxString(c.cell), Cell(0)) << Status().utf8_string();
+    }
+}
+
 }  // namespace
