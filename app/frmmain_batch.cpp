@@ -35,9 +35,11 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,10 +162,12 @@ bool NameTaken(const wxString& path)
     return FileStamp::Of(path).present;
 }
 
+const char kThumbnailExtension[] = ".jpg";
+
 // The name of the PSP thumbnail beside a row's output.
 wxString ThumbnailPath(const wxString& stem)
 {
-    return stem + ".jpg";
+    return stem + kThumbnailExtension;
 }
 
 // A regular file with at least one byte in it.
@@ -257,99 +261,141 @@ wxString BaseName(const frmMain& w, const wxString& fileName)
                                                                  {"<%DATE_TIME%>", dateTime}});
 }
 
-enum class Naming { NAMED, SKIPPED };
-
-// Holds a row's output name and, with a thumbnail, the thumbnail's; false
-// (and nothing held) when one of them has been taken since it was looked
-// at. A name whose file cannot be made (a folder that cannot be written)
-// is left to the step: its tool fails there and says why.
-bool HoldRowNames(frmMain& w, const wxString& output, const wxString& thumb)
+// The names that an output stem gives: the stem with the extension, and
+// the PSP thumbnail beside it when there is one.
+wxArrayString NamesOfStem(const wxString& stem, const wxString& extension, bool thumbnail)
 {
-    if (w.heldNames.Take(output) == HeldNames::Hold::TAKEN)
-        return false;
-    if (!thumb.empty() && w.heldNames.Take(thumb) == HeldNames::Hold::TAKEN) {
-        w.heldNames.Release(output);
-        return false;
+    wxArrayString names;
+    names.Add(stem + extension);
+    if (thumbnail)
+        names.Add(ThumbnailPath(stem));
+    return names;
+}
+
+// Holds every one of the names, or none: false (and nothing held) when one
+// of them has been taken since it was looked at. A name whose file cannot
+// be made (a folder that cannot be written) is left to the step: its tool
+// fails there and says why.
+bool HoldAll(HeldNames& held, const wxArrayString& names)
+{
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (held.Take(names[k]) == HeldNames::Hold::TAKEN) {
+            for (size_t j = 0; j < k; ++j)
+                held.Release(names[j]);
+            return false;
+        }
     }
     return true;
 }
 
+// Whether the batch has the name for something else: a step of it writes
+// there (an output, a thumbnail, the joined file), or it is one of the
+// batch's inputs. Such a name is never given to a second file, whatever
+// the overlap rule.
+bool PlannedOrInput(const frmMain& w, const wxString& name, const wxArrayString& inputs)
+{
+    return SameAsAny(name, w.outputFiles) || SameAsAny(name, w.stepProducts) || SameAsAny(name, inputs);
+}
+
+// Whether the name is taken (whatever stands there: a file, a folder or a
+// link, also one that points nowhere) or the batch has it for something
+// else.
+bool NameInUse(const frmMain& w, const wxString& name, const wxArrayString& inputs)
+{
+    return NameTaken(name) || PlannedOrInput(w, name, inputs);
+}
+
+// Counts an output stem up: base, then base + "[0]", base + "[1]" ...
+// (countFirst: from base + "[0]" on). The first stem of whose names
+// (NamesOfStem) clashes() finds none is chosen; with a holder its names
+// are held at once, and one that was taken meanwhile is a clash like any
+// other. Returns the chosen stem; empty when none is free.
+wxString CountUp(const wxString& base, const wxString& extension, bool thumbnail, bool countFirst,
+                 const std::function<bool(const wxString&)>& clashes, HeldNames* holder)
+{
+    for (int n = countFirst ? 0 : -1; n < INT_MAX; ++n) {
+        const wxString stem = n < 0 ? base : base + wxString::Format("[%d]", n);
+        const wxArrayString names = NamesOfStem(stem, extension, thumbnail);
+        bool clash = false;
+        for (const wxString& name : names)
+            clash = clash || clashes(name);
+        if (!clash && (!holder || HoldAll(*holder, names)))
+            return stem;
+    }
+    return wxString();
+}
+
+// Counts an output stem up (see CountUp) past every name that is taken or
+// that the batch has for something else, and holds the names of the stem
+// chosen.
+wxString CountUpAndHold(frmMain& w, const wxString& base, const wxString& extension, bool thumbnail, bool countFirst,
+                        const wxArrayString& inputs)
+{
+    return CountUp(base, extension, thumbnail, countFirst,
+                   [&](const wxString& name) { return NameInUse(w, name, inputs); }, &w.heldNames);
+}
+
+enum class Naming { NAMED, SKIPPED };
+
 // Chooses the output stem of row r (see the overlap rules of FileNameParam).
 // allInputs holds every input of the batch, so that no output ever
-// replaces one of them. A name is taken by whatever stands there: a file,
-// a folder or a link, also one that points nowhere. With a thumbnail the
-// row writes a second file beside its output, whose name must be free as
-// well.
+// replaces one of them. With a thumbnail the row writes a second file
+// beside its output, whose name must be free as well.
 Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString& outputFolder,
                   const wxString& rowFolder, const wxString& extension, const wxArrayString& allInputs,
                   bool thumbnail, wxString* stem)
 {
     const wxString fileName = NameOfPath(inputPath);
-    int overlapRule = w.configParam->fileNameParam->GetOverlapRule();
-    wxString suffix;
-    int counter = 0;
-    while (true) {
-        const wxString base = BaseName(w, fileName);
-        if (w.outputBaseNames.size() <= static_cast<size_t>(row))
-            w.outputBaseNames.Add(base);
-        else
-            w.outputBaseNames[row] = base;
-        const wxString folder = w.saveThisDirectoryRadio->GetValue() ? outputFolder : rowFolder;
-        *stem = folder + base + suffix;
-        const wxString output = *stem + extension;
+    const int overlapRule = w.configParam->fileNameParam->GetOverlapRule();
+    const wxString base = BaseName(w, fileName);
+    if (w.outputBaseNames.size() <= static_cast<size_t>(row))
+        w.outputBaseNames.Add(base);
+    else
+        w.outputBaseNames[row] = base;
+    const wxString plain = (w.saveThisDirectoryRadio->GetValue() ? outputFolder : rowFolder) + base;
+    const wxArrayString names = NamesOfStem(plain, extension, thumbnail);
 
-        const wxString thumb = thumbnail ? ThumbnailPath(*stem) : wxString();
-        const bool onDisk = NameTaken(output) || (thumbnail && NameTaken(thumb));
-        const bool planned = SameAsAny(output, w.outputFiles);
-        // The chosen name is held at once; one that was taken meanwhile is
-        // a clash like any other.
-        if (!onDisk && !planned && HoldRowNames(w, output, thumb))
-            return Naming::NAMED;
-        if (overlapRule == 0) {
-            FlashStatus(w, wxString::Format(_("%s is Already Converted."), FileNames::Readable(fileName)));
-            return Naming::SKIPPED;
-        }
-        if (overlapRule != 1) {
-            if (SameFile(output, inputPath)) {
-                FlashStatus(w,
-                            wxString::Format(_("%s is identical to input fila path."), FileNames::Readable(fileName)));
-                return Naming::SKIPPED;
-            }
-            // Overwriting is for files from before this batch: an output
-            // planned in this click, or another input of the batch, is never
-            // overwritten; such a clash counts up as under rule 1.
-            if (!planned && !SameAsAny(output, allInputs) && !(thumbnail && SameAsAny(thumb, allInputs))) {
-                // What is free of the two is held all the same.
-                w.heldNames.Take(output);
-                if (thumbnail)
-                    w.heldNames.Take(thumb);
-                return Naming::NAMED;
-            }
-            overlapRule = 1;
-        }
-        if (counter == INT_MAX)
-            return Naming::SKIPPED;
-        suffix = wxString::Format("[%d]", counter);
-        ++counter;
+    // The chosen name is held at once; one that was taken meanwhile is a
+    // clash like any other.
+    if (std::none_of(names.begin(), names.end(), [&](const wxString& name) { return NameInUse(w, name, allInputs); }) &&
+        HoldAll(w.heldNames, names)) {
+        *stem = plain;
+        return Naming::NAMED;
     }
+    if (overlapRule == 0) {
+        FlashStatus(w, wxString::Format(_("%s is Already Converted."), FileNames::Readable(fileName)));
+        return Naming::SKIPPED;
+    }
+    if (overlapRule != 1) {
+        if (SameFile(names[0], inputPath)) {
+            FlashStatus(w, wxString::Format(_("%s is identical to input fila path."), FileNames::Readable(fileName)));
+            return Naming::SKIPPED;
+        }
+        // Overwriting is for files from before this batch: a name planned
+        // in this click, or an input of the batch, is never overwritten;
+        // such a clash counts up as under rule 1.
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const wxString& name) { return PlannedOrInput(w, name, allInputs); })) {
+            // What is free of the names is held all the same.
+            for (const wxString& name : names)
+                w.heldNames.Take(name);
+            *stem = plain;
+            return Naming::NAMED;
+        }
+    }
+    *stem = CountUpAndHold(w, plain, extension, thumbnail, true, allInputs);
+    return stem->empty() ? Naming::SKIPPED : Naming::NAMED;
 }
 
-// The first free name of NAME.ext, NAME[0].ext, NAME[1].ext ...
+// The first name of NAME.ext, NAME[0].ext, NAME[1].ext ... that nothing
+// stands at.
 wxString FreeName(const wxString& path)
 {
-    if (!NameTaken(path))
-        return path;
     const wxFileName fn(path);
     const wxString ext = fn.HasExt() ? "." + fn.GetExt() : wxString();
-    const wxString stem = AddSep(fn.GetPath()) + fn.GetName();
-    for (int n = 0; n < INT_MAX; ++n) {
-        const wxString candidate = stem + wxString::Format("[%d]", n) + ext;
-        if (!NameTaken(candidate))
-            return candidate;
-    }
-    return path;
+    const wxString stem = CountUp(AddSep(fn.GetPath()) + fn.GetName(), ext, false, false, NameTaken, nullptr);
+    return stem.empty() ? path : stem + ext;
 }
-
 
 // replacesLink: the overlap rule lets the step replace a link at the
 // product's name.
@@ -463,24 +509,17 @@ wxString JoinCommand(const frmMain& w, const wxString& joined)
     return cmd;
 }
 
-// Whether the joined file must not have the name: it is one of its own
-// parts or an input of the batch, or (where the overwrite rule does not
-// hold) anything stands there.
-bool JoinedNameTaken(const frmMain& w, const wxString& path, bool overwrite)
+// The first name of the joined file, NAME.ext, NAME[0].ext, NAME[1].ext
+// ..., that the batch does not have for something else (one of its parts,
+// say) and, where the overwrite rule does not hold, that nothing stands
+// at; held at once then. Empty when there is none.
+wxString FreeJoinedName(frmMain& w, const wxString& extension, bool overwrite)
 {
-    return SameAsAny(path, JoinParts(w)) || SameAsAny(path, w.inputFiles) || (!overwrite && NameTaken(path));
-}
-
-// Under the counter rule: the first free name of the joined file, NAME.ext,
-// NAME[0].ext, NAME[1].ext ..., held at once; empty when there is none.
-wxString HoldFreeJoinedName(frmMain& w, const wxString& extension)
-{
-    for (int n = -1; n < INT_MAX; ++n) {
-        const wxString candidate = w.joinNameBase + (n < 0 ? wxString() : wxString::Format("[%d]", n)) + extension;
-        if (!JoinedNameTaken(w, candidate, false) && w.heldNames.Take(candidate) != HeldNames::Hold::TAKEN)
-            return candidate;
-    }
-    return wxString();
+    const wxString stem =
+        overwrite ? CountUp(w.joinNameBase, extension, false, false,
+                            [&](const wxString& name) { return PlannedOrInput(w, name, w.inputFiles); }, nullptr)
+                  : CountUpAndHold(w, w.joinNameBase, extension, false, false, w.inputFiles);
+    return stem.empty() ? wxString() : stem + extension;
 }
 
 // Says that the file is not made because its name is taken: now (as a
@@ -521,22 +560,18 @@ bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& exte
     wxString joined = w.joinNameBase + extension;
     if (rule == 0) {
         // Skip: a taken name leaves the join out; the parts are made.
-        if (JoinedNameTaken(w, joined, false) || w.heldNames.Take(joined) == HeldNames::Hold::TAKEN) {
-            SayNameTaken(w, NotMadeText(joined), true);
-            return true;
-        }
-    } else if (rule == 1) {
-        joined = HoldFreeJoinedName(w, extension);
-        if (joined.empty()) {
-            SayNameTaken(w, NotMadeText(w.joinNameBase + extension), true);
-            return true;
-        }
+        if (NameInUse(w, joined, w.inputFiles) || w.heldNames.Take(joined) == HeldNames::Hold::TAKEN)
+            joined.clear();
     } else {
-        // Overwrite: a file from before gives way; a part or an input
-        // counts up as under the counter rule.
-        for (int n = 0; JoinedNameTaken(w, joined, true) && n < INT_MAX; ++n)
-            joined = w.joinNameBase + wxString::Format("[%d]", n) + extension;
-        w.heldNames.Take(joined);
+        // Overwrite: a file from before gives way (what is free is held);
+        // a part or an input counts up as under the counter rule.
+        joined = FreeJoinedName(w, extension, rule != 1);
+        if (rule != 1 && !joined.empty())
+            w.heldNames.Take(joined);
+    }
+    if (joined.empty()) {
+        SayNameTaken(w, NotMadeText(w.joinNameBase + extension), true);
+        return true;
     }
     // Only the overwrite rule replaces a link standing at the name.
     AddStep(w, w.joinWithMencoder ? "mencoder" : "mp4box", JoinCommand(w, joined), joined, joined, -1,
@@ -701,18 +736,11 @@ bool RenameRow(frmMain& w, int step)
         if (w.stepRows[k] == row && w.stepNames[k] == "psp")
             psp = static_cast<int>(k);
     }
-    wxString stem, output, thumb;
-    for (int n = 0;; ++n) {
-        if (n == INT_MAX)
-            return false;
-        stem = w.rowNameBases[row] + wxString::Format("[%d]", n);
-        output = stem + w.outputExtension;
-        thumb = psp >= 0 ? ThumbnailPath(stem) : wxString();
-        const bool clash = NameTaken(output) || (psp >= 0 && NameTaken(thumb)) || SameAsAny(output, w.outputFiles) ||
-                           SameAsAny(output, w.inputFiles) || (psp >= 0 && SameAsAny(thumb, w.inputFiles));
-        if (!clash && HoldRowNames(w, output, thumb))
-            break;
-    }
+    const wxString stem = CountUpAndHold(w, w.rowNameBases[row], w.outputExtension, psp >= 0, true, w.inputFiles);
+    if (stem.empty())
+        return false;
+    const wxString output = stem + w.outputExtension;
+    const wxString thumb = psp >= 0 ? ThumbnailPath(stem) : wxString();
     if (psp >= 0)
         w.heldNames.Release(w.stepProducts[psp]);
     for (size_t k = 0; k < w.stepRows.size(); ++k) {
@@ -738,23 +766,21 @@ bool RenameRow(frmMain& w, int step)
 bool RenameThumbnail(frmMain& w, int step)
 {
     const wxFileName old(w.stepProducts[step]);
-    const wxString stem = AddSep(old.GetPath()) + old.GetName();
-    for (int n = 0; n < INT_MAX; ++n) {
-        const wxString thumb = ThumbnailPath(stem + wxString::Format("[%d]", n));
-        if (NameTaken(thumb) || SameAsAny(thumb, w.inputFiles) || w.heldNames.Take(thumb) == HeldNames::Hold::TAKEN)
-            continue;
-        w.stepProducts[step] = thumb;
-        w.commandLines[step] = PspThumbnailCommand(ConvertedFileBefore(w, step), thumb);
-        return true;
-    }
-    return false;
+    const wxString stem =
+        CountUpAndHold(w, AddSep(old.GetPath()) + old.GetName(), kThumbnailExtension, false, true, w.inputFiles);
+    if (stem.empty())
+        return false;
+    const wxString thumb = ThumbnailPath(stem);
+    w.stepProducts[step] = thumb;
+    w.commandLines[step] = PspThumbnailCommand(ConvertedFileBefore(w, step), thumb);
+    return true;
 }
 
 // Under the counter rule, for the joined file whose name was taken before
 // its step started.
 bool RenameJoined(frmMain& w, int step)
 {
-    const wxString joined = HoldFreeJoinedName(w, w.outputExtension);
+    const wxString joined = FreeJoinedName(w, w.outputExtension, false);
     if (joined.empty())
         return false;
     w.outputFiles[step] = joined;

@@ -58,8 +58,8 @@ TEST_F(DigestLinkTest, AnotherCopysSheetWrittenMeanwhileIsNeverTakenForOurs)
     } cases[] = {
         {"succeeds", "exec " + tool + "\n", false, "Complete", true},
         {"fails after writing its sheet", tool + "\nexit 1\n", false, "Failed", false},
-        {"is stopped after writing its sheet", tool + "\n: > '" + started.utf8_string() + "'\n" + ShellWaitWhile("true"),
-         true, "", false},
+        {"is stopped after writing its sheet",
+         tool + "\n: > '" + started.utf8_string() + "'\n" + ShellWaitWhile("true"), true, "", false},
         {"ends without a sheet", "exit 0\n", false, "Failed", false},
     };
     for (const auto& c : cases) {

@@ -257,6 +257,41 @@ TEST_F(HeldNameTest, AThumbnailsAndTheJoinedFilesNameTakenMeanwhile)
     }
 }
 
+// Two rows whose outputs share a base name: the second one counts up
+// (clip[0].mp4, clip[0].jpg). While the first converts, another program
+// takes the first row's thumbnail name and takes away the second row's
+// held thumbnail. The first row's thumbnail then takes the next name that
+// no file has and no other step of the batch has chosen: each thumbnail
+// stays beside its own video.
+TEST_F(HeldNameTest, ANameChosenAnewNeverTakesOneAnotherRowChose)
+{
+    Open(SCRIPT_PSP);
+    SetRule(1);
+    const wxString in2 = env.Root() + "/in2";
+    ASSERT_TRUE(wxMkdir(in2));
+    const wxString first = Input("clip.avi");
+    const wxString second = in2 + "/clip.avi";
+    ASSERT_TRUE(WriteFileBytes(second, "input clip.avi"));
+    WriteTool("  */in/clip.avi*) " + WaitForRelease() + "printf video > \"$out\" ;;\n"
+              "  *) printf video > \"$out\" ;;\n");
+    // The thumbnail says which video it was taken from.
+    UseTool("ffmpegzr", "prev=\nfor a; do [ \"$prev\" = -i ] && from=$a; prev=$a; last=$a; done\n"
+                        "printf 'thumb of %s' \"${from##*/}\" > \"$last\"\n");
+    AddRow(first);
+    AddRow(second);
+    RunWith([&] {
+        PutTheirs(out + "/clip.jpg");
+        EXPECT_TRUE(wxRemoveFile(out + "/clip[0].jpg"));
+    });
+    EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+    EXPECT_EQ(wxString("Complete"), Cell(1));
+    ExpectOut({{"clip.mp4", "video"},
+               {"clip.jpg", "theirs"},
+               {"clip[1].jpg", "thumb of clip.mp4"},
+               {"clip[0].mp4", "video"},
+               {"clip[0].jpg", "thumb of clip[0].mp4"}});
+}
+
 // Another program puts its own file at a held name while the step that
 // writes there runs (it renames its file over the held one). The step then
 // fails or is stopped: what it takes back is only the file it was writing,
