@@ -66,21 +66,95 @@ bool IsFollowUp(const wxString& line)
     return line.StartsWith("Error initializing output stream") || line.StartsWith("Could not write header for output file");
 }
 
-// The longest reason shown; a longer line is cut.
+// "[aac @ 0x55d0c4a0] " at the start of a line names the part of ffmpeg
+// that speaks; the length of that tag, 0 when there is none.
+size_t TagLength(const wxString& line)
+{
+    static wxRegEx tag("^(\\[[^]]* @ 0x[0-9a-fA-F]+\\] *)+", wxRE_EXTENDED);
+    size_t start = 0, length = 0;
+    return tag.Matches(line) && tag.GetMatch(&start, &length) ? length : 0;
+}
+
+// Words with which tools say that something went wrong.
+bool ReadsAsError(const wxString& line)
+{
+    static const char* const words[] = {"error",   "fail",       "cannot",     "can't",         "could not",
+                                        "unable",  "invalid",    "denied",     "no such",       "not found",
+                                        "unknown", "unsupported", "not supported", "no space", "too many",
+                                        "too large", "need",     "must",       "incorrect",     "impossible"};
+    const wxString lower = line.Lower();
+    for (const char* word : words)
+        if (lower.Contains(word))
+            return true;
+    return false;
+}
+
+// What ffmpeg prints as it closes, after the line that says why it failed:
+// the note that a message was repeated, the summary of what was muxed, and
+// the encoders' statistics ("[aac @ 0x...] Qavg: 116.563", x264's
+// "frame I:1 Avg QP:19.18 size: 3700" ... "kb/s:35.70"), each a short label,
+// a colon and figures.
+bool IsClosingNote(const wxString& line)
+{
+    if (line.StartsWith("Last message repeated "))
+        return true;
+    if (line.StartsWith("video:") && line.Contains("muxing overhead"))
+        return true;
+    const size_t tag = TagLength(line);
+    if (tag == 0)
+        return false;
+    const wxString body = line.Mid(tag);
+    const int colon = body.Find(':');
+    if (colon <= 0 || colon > 24 || ReadsAsError(body))
+        return false;
+    for (size_t i = static_cast<size_t>(colon) + 1; i < body.length(); ++i)
+        if (wxIsdigit(body[i]))
+            return true;
+    return body.Mid(colon + 1).Trim(false).Lower().StartsWith("nan");
+}
+
+// The longest reason shown; a longer line is cut at a blank.
 constexpr size_t kReasonLimit = 300;
 
 wxString CleanReason(wxString line)
 {
-    // "[psp @ 0x55d0c4a0] ..." names the part of ffmpeg that speaks.
-    static wxRegEx tag("^(\\[[^]]* @ 0x[0-9a-fA-F]+\\] *)+", wxRE_EXTENDED);
-    tag.ReplaceFirst(&line, wxString());
+    line.Remove(0, TagLength(line));
     // The translator hands every file to ffmpeg as "file:<name>".
     if (line.StartsWith("file:"))
         line.Remove(0, 5);
+    line.Replace(" file:/", " /");
     line.Trim(true).Trim(false);
-    if (line.length() > kReasonLimit)
-        line = line.Left(kReasonLimit) + wxString::FromUTF8("\xe2\x80\xa6");
+    if (line.length() > kReasonLimit) {
+        // Cut between words (a cut word reads as another one), but not so
+        // early that most of the line goes.
+        size_t cut = line.rfind(' ', kReasonLimit);
+        if (cut == wxString::npos || cut < kReasonLimit / 2)
+            cut = kReasonLimit;
+        line = line.Left(cut);
+        line.Trim(true);
+        line += wxString::FromUTF8("\xe2\x80\xa6");
+    }
     return line;
+}
+
+// The program named in the "#!" line that a script begins with; empty when
+// the file begins otherwise.
+wxString Interpreter(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return wxString();
+    char head[256];
+    const ssize_t got = read(fd, head, sizeof head);
+    close(fd);
+    if (got < 3 || head[0] != '#' || head[1] != '!')
+        return wxString();
+    std::string line(head + 2, static_cast<size_t>(got) - 2);
+    line = line.substr(0, line.find('\n'));
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return wxString();
+    return FileNames::FromBytes(line.substr(start, line.find_first_of(" \t\r", start) - start));
 }
 
 }  // namespace
@@ -407,26 +481,41 @@ wxString ExecProcBase::LastErrorLine(const wxString& text)
     }
     lines.push_back(piece);
 
+    // From the end, past the lines that say nothing of why, to the line
+    // that does. A line that a part of ffmpeg tags with its name and that
+    // does not read as an error may be one more closing note: the search
+    // goes on past such lines for an untagged line that reads as an error,
+    // and falls back to the first of them.
     wxString followUp;
+    wxString tagged;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         wxString line = *it;
         const bool indented = !line.empty() && (line[0] == ' ' || line[0] == '\t');
         line.Trim(true).Trim(false);
-        if (line.empty() || IsProgressRecord(line) || SaysNothing(line))
+        if (line.empty() || IsProgressRecord(line) || SaysNothing(line) || IsClosingNote(line))
             continue;
         if (IsFollowUp(line)) {
             followUp = line;
             continue;
         }
         // ffmpeg indents what it tells of the streams; no reason is among it.
-        if (indented && !followUp.empty())
+        if (indented && (!followUp.empty() || !tagged.empty()))
             break;
-        return CleanReason(line);
+        if (TagLength(line) > 0) {
+            if (ReadsAsError(line))
+                return CleanReason(line);
+            if (tagged.empty())
+                tagged = line;
+            continue;
+        }
+        if (tagged.empty() || ReadsAsError(line))
+            return CleanReason(line);
+        break;
     }
-    return CleanReason(followUp);
+    return CleanReason(tagged.empty() ? followUp : tagged);
 }
 
-wxString ExecProcBase::WhyCannotStart(const wxString& command)
+wxString ExecProcBase::WhyCannotStart(const wxString& command, int error)
 {
     const wxArrayString words = CommandLine::Split(command);
     if (words.empty() || words[0].empty())
@@ -462,5 +551,15 @@ wxString ExecProcBase::WhyCannotStart(const wxString& command)
     if (access(bytes.c_str(), X_OK) != 0)
         return wxString::Format(_("%s cannot be started: %s is not an executable file"), shown,
                                 FileNames::Readable(full));
+    if (error == ENOENT) {
+        // The file is there: what is missing is the program named in its
+        // "#!" line.
+        const wxString interpreter = Interpreter(bytes);
+        if (!interpreter.empty())
+            return wxString::Format(_("%s cannot be started: the program that runs it, %s, does not exist"), shown,
+                                    FileNames::Readable(interpreter));
+    }
+    if (error != 0)
+        return wxString::Format(_("%s cannot be started: %s"), shown, wxString(strerror(error)));
     return wxString::Format(_("%s cannot be started"), shown);
 }

@@ -68,8 +68,9 @@ public:
     static wxString LastErrorLine(const wxString& text);
 
     // In words for the user, why the program of the command cannot be
-    // started: which program, and where it was looked for.
-    static wxString WhyCannotStart(const wxString& command);
+    // started: which program, and where it was looked for; error, when not
+    // 0, is the number of the error with which the system refused it.
+    static wxString WhyCannotStart(const wxString& command, int error = 0);
 
     // Whether the program of a prepared argument list can be started (an
     // existing executable file).

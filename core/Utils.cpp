@@ -319,10 +319,13 @@ void SynchronousWait::ClearEnding()
     g_endingWaits = false;
 }
 
-long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher)
+long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher,
+                 bool* started)
 {
     out->clear();
     err->clear();
+    if (started)
+        *started = false;
     const wxArrayString args = CommandLine::PrepareArgs(command);
     if (args.empty() || !IsRunnable(args[0]))
         return capture ? -1 : 0;
@@ -342,8 +345,12 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, S
     const long code = wxExecute(argv.Get(), wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER, &process);
     if (watcher)
         watcher->Unwatch(&process);
-    if (code == -1)
+    // -1 without a child: none could be made. With one, it ran (and said
+    // what it said) or its program was refused.
+    if (code == -1 && process.GetPid() <= 0)
         return -1;
+    if (started)
+        *started = true;
     const std::string outBytes = ReadAll(process.GetInputStream());
     const std::string errBytes = ReadAll(process.GetErrorStream());
     *out = NormaliseLines(DecodeToolOutput(outBytes.data(), outBytes.size()));

@@ -28,12 +28,17 @@ public:
 // meanwhile) and returns the exit code, with the tool's standard output and
 // standard error as text, each line followed by "\n"; -1 when the command
 // cannot be started (or SynchronousWait::Ending holds), minus the signal's
-// number when the tool was ended by one. Without capture it only starts the
-// command and returns its process id, 0 when it cannot be started.
+// number when the tool was ended by one. The library gives exit codes from
+// 128 up as that code minus 256, so -1 is also a tool that ended with 255
+// (and one whose program file the system refused to run, after wxWidgets'
+// own line on standard error). Without capture it only starts the command
+// and returns its process id, 0 when it cannot be started.
 // A watcher (capture only) watches the child as well while it runs, so that
-// watcher->EndWatched() ends it.
+// watcher->EndWatched() ends it. started (capture only), when given, tells
+// whether a child process was made for the command.
 class SynchronousWait;
-long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher = nullptr);
+long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher = nullptr,
+                 bool* started = nullptr);
 
 // Ends a child started as the leader of its own process group, with the
 // whole group: SIGTERM, then SIGKILL when anything of it is still alive

@@ -4,6 +4,9 @@
 // and a step that left it so is no success, whatever its exit code.
 #include "BatchSupport.h"
 
+#include <csignal>
+#include <cstring>
+
 #include <utime.h>
 
 namespace {
@@ -61,7 +64,7 @@ TEST_F(OverwriteTest, WhatTheToolDidToTheFileFromBeforeDecides)
         EXPECT_FALSE(Exists(out + "/" + wxFileName(c.input).GetName() + ".mp4.new"));
     }
     ExpectInputsUntouched(inputs);
-    EXPECT_EQ("Failed: ffmpeg (killed.avi): tool was ended by signal 9 (Killed); "
+    EXPECT_EQ("Failed: ffmpeg (killed.avi): tool was ended by signal 9 (" + std::string(strsignal(SIGKILL)) + "); "
               "ffmpeg (cut.avi): tool ended with exit code 1; ffmpeg (replaced.avi): tool ended with exit code 1; "
               "ffmpeg (idle.avi): the tool left the file from before as it was; "
               "ffmpeg (refused.avi): tool ended with exit code 1",

@@ -97,16 +97,22 @@ TEST_F(LauncherTest, SilentRunTicksEverySecondThenCompletesAndExits)
 
 TEST_F(LauncherTest, ExitStatusTravelsWithTheCompletionEvents)
 {
+    // The library gives exit codes from 128 up as negative numbers, as it
+    // gives signals.
     struct Case {
         const char* body;
         long status;
-        const char* reason;  // why the run failed, as the converter has it by its end
+        std::string reason;  // why the run failed, as the converter has it by its end
     } const table[] = {
         {"echo 'a note' >&2; exit 0", 0, ""},
         {"exit 1", 1, "status ended with exit code 1"},
         {"echo 'out of luck' >&2; exit 42", 42, "out of luck"},
         {"echo 'said on standard output'; exit 3", 3, "said on standard output"},
-        {"echo 'last words' >&2; kill -9 $$", -9, "status was ended by signal 9 (Killed)"},
+        {"echo 'last words' >&2; kill -9 $$", -9, "status was ended by signal 9 (" + std::string(strsignal(SIGKILL)) + ")"},
+        {"exit 200", -56, "status ended with exit code 200"},
+        {"echo 'Exiting normally, received signal 15.' >&2; exit 255", -1, "Exiting normally, received signal 15."},
+        {"kill -HUP $$", -1,
+         "status ended with exit code 255 or was ended by signal 1 (" + std::string(strsignal(SIGHUP)) + ")"},
     };
     FFmpegConverter converter(&owner);
     int n = 0;
@@ -161,6 +167,16 @@ TEST_F(LauncherTest, ProgramThatCannotStartEndsTheRunAtOnce)
     RunOneTickPeriod();
     EXPECT_EQ(0, owner.Ticks());
     EXPECT_EQ(3u * n, owner.CommandIds().size());
+
+    // A script whose interpreter is missing is started, and the system
+    // refuses to run it: the child ends at once, with 255.
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/no-interpreter", "#!/nowhere/sh -e\n"));
+    ASSERT_EQ(0, chmod((env.Work() + "/no-interpreter").fn_str(), 0755));
+    Execute(converter, "./no-interpreter", 4);
+    ASSERT_TRUE(WaitFor(kExit, ++n));
+    EXPECT_EQ(-1, owner.events.back().extra);
+    EXPECT_EQ("./no-interpreter cannot be started: the program that runs it, /nowhere/sh, does not exist",
+              converter.GetEndReason().utf8_string());
 
     DVDConverter dvd(&owner);
     DVDConvertParam param;
@@ -501,6 +517,16 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
         {"mencoder", nullptr, EXIT_STATUS_LAUNCH_FAILED,
          "The uniting file making error occurred.\ncores/mencoder is missing: there is no file " + work +
              "/cores/mencoder"},
+        // A hang-up and an exit with 255 both come as -1: neither is taken
+        // for a program that cannot be started.
+        {"mp4box", "kill -HUP $$", -1,
+         "The uniting file making error occurred.\nmp4box ended with exit code 255 or was ended by signal 1 (" +
+             std::string(strsignal(SIGHUP)) + ")"},
+        {"mp4box", "echo 'mp4box: no room' >&2; exit 255", -1, "The uniting file making error occurred.\nmp4box: no room"},
+        // A script whose interpreter is missing: the system refuses to run it.
+        {"mp4box", "#!/nowhere/sh", -1,
+         "The uniting file making error occurred.\ncores/mp4box cannot be started: the program that runs it, "
+         "/nowhere/sh, does not exist"},
     };
     int n = 0;
     for (const Case& c : table) {
@@ -513,10 +539,15 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
         // the tool runs.
         const bool holds = c.status == 0;
         wxRemoveFile("started");
-        if (c.body)
+        if (c.body && c.body[0] == '#') {
+            const wxString path = env.Work() + "/cores/" + c.tool;
+            ASSERT_TRUE(WriteFileBytes(path, std::string(c.body) + "\n"));
+            ASSERT_EQ(0, chmod(path.fn_str(), 0755));
+        } else if (c.body) {
             WriteScript(wxString("cores/") + c.tool,
                         std::string(c.body) +
                             (holds ? "\n" + ShellWaitWhile("[ ! -e started ]") + "exit 0" : std::string()));
+        }
         ScriptedPrompts prompts;
         FFmpegConverter converter(&owner);
         bool inside = true;

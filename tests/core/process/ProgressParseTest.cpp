@@ -2,6 +2,7 @@
 // name of a command line.
 #include "DVDConverter.h"
 #include "FFmpegConverter.h"
+#include "Utils.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,35 @@ TEST(ToolOutput, TheReasonIsTheLastLineThatSaysWhy)
         {"nothing", "", ""},
         {"only blank lines", "\n  \n\r\n", ""},
         {"only closing lines", "Conversion failed!\nExiting...\n", ""},
+        {"a repeated message", "av_interleaved_write_frame(): No space left on device\n    Last message repeated 2 times\n",
+         "av_interleaved_write_frame(): No space left on device"},
+        {"the muxing summary and the statistics of aac as ffmpeg closes",
+         "av_interleaved_write_frame(): No space left on device\n    Last message repeated 1 times\n"
+         "Error writing trailer of file:/dev/full: No space left on device\n"
+         "frame=  127 fps=0.0 q=2.3 Lsize=       4kB time=00:00:05.10 bitrate=   7.0kbits/s speed=26.6x    \n"
+         "video:201kB audio:43kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\n"
+         "Error closing file file:/dev/full: No space left on device\n[aac @ 0x563db7ef0380] Qavg: 116.563\n"
+         "Conversion failed!\n",
+         "Error closing file /dev/full: No space left on device"},
+        {"the statistics of x264",
+         "Error closing file file:/out/a.avi: No space left on device\n"
+         "[libx264 @ 0x56382b5089c0] frame I:1     Avg QP:19.18  size:  3700\n"
+         "[libx264 @ 0x56382b5089c0] mb P  I16..4:  1.9%  1.3%  0.8%  P16..4:  7.1%  4.0%  2.6%  0.0%  0.0%    "
+         "skip:82.3%\n"
+         "[libx264 @ 0x56382b5089c0] 8x8 transform intra:36.2% inter:36.8%\n"
+         "[libx264 @ 0x56382b5089c0] Weighted P-Frames: Y:0.0% UV:0.0%\n"
+         "[libx264 @ 0x56382b5089c0] ref B L1: 97.5%  2.5%\n[libx264 @ 0x56382b5089c0] kb/s:35.70\n"
+         "[aac @ 0x56382b509dc0] Qavg: nan\nConversion failed!\n",
+         "Error closing file /out/a.avi: No space left on device"},
+        {"closing lines of an encoder that are not known",
+         "[mp4 @ 0x1] muxer note\nav_interleaved_write_frame(): Input/output error\n"
+         "[newenc @ 0x2] encoded 25 frames\n[newenc @ 0x2] average quantizer 3.5\n",
+         "av_interleaved_write_frame(): Input/output error"},
+        {"a tagged error after such lines", "Input #0, avi\n[newenc @ 0x2] encoded 25 frames\n"
+                                            "[avi @ 0x3] Could not find codec parameters\n[newenc @ 0x2] done\n",
+         "Could not find codec parameters"},
+        {"a tagged line that says why in other words", "Stream mapping:\n[avi @ 0x3] the muxer gave up\n",
+         "the muxer gave up"},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);
@@ -186,4 +216,39 @@ TEST(ToolOutput, TheReasonIsTheLastLineThatSaysWhy)
     const wxString said = ExecProcBase::LastErrorLine(wxString('x', 5000) + "\n");
     EXPECT_LT(said.length(), 400u);
     EXPECT_TRUE(said.StartsWith("xxxx"));
+    // A line of words is cut between two of them.
+    wxString words;
+    for (int k = 0; k < 100; ++k)
+        words << "word" << k << " ";
+    const wxString cut = ExecProcBase::LastErrorLine(words);
+    EXPECT_LT(cut.length(), 400u);
+    EXPECT_TRUE(cut.StartsWith("word0 word1 "));
+    const wxString lastWord = cut.AfterLast(' ');
+    EXPECT_EQ(wxString::FromUTF8("\xe2\x80\xa6"), lastWord.Right(1));
+    EXPECT_TRUE(words.Contains(" " + lastWord.Left(lastWord.length() - 1) + " ")) << cut;
+}
+
+// What Debian's ffmpeg itself writes as it fails: the reason is the line
+// that says why, not what ffmpeg and its encoders print as they close.
+// Writes to /dev/full fail for want of space.
+TEST(ToolOutput, RealFfmpegFailuresGiveTheLineThatSaysWhy)
+{
+    const char* const clip = "-f lavfi -i testsrc=size=320x240:rate=25:duration=10 -f lavfi -i sine=duration=10";
+    const struct {
+        const char* what;
+        wxString args;
+        const char* says;  // in the reason
+    } cases[] = {
+        {"mpeg4 and aac", wxString(clip) + " -c:v mpeg4 -c:a aac -f avi file:/dev/full", "No space left on device"},
+        {"x264 and aac", wxString(clip) + " -c:v libx264 -c:a aac -f avi file:/dev/full", "No space left on device"},
+        {"a missing input", "-i /nonexistent/in.avi -f avi file:/dev/full", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxString out, err;
+        ASSERT_GE(SyncExecute("/usr/bin/ffmpeg -nostdin -hide_banner -y " + c.args, &out, &err, true), 0);
+        const wxString reason = ExecProcBase::LastErrorLine(err);
+        EXPECT_TRUE(reason.Contains(c.says)) << reason << "\nof:\n" << err.Right(3000);
+        EXPECT_FALSE(reason.Contains("Qavg") || reason.Contains("kb/s") || reason.Contains("muxing")) << reason;
+    }
 }
