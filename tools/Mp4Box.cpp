@@ -13,12 +13,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +56,21 @@ std::string ListEntry(const std::string& path)
             entry += c;
     }
     return entry + "'\n";
+}
+
+// The name of the file in a path, without its folder: what a refusal
+// names the parts by, so that it stays short enough to be read whole.
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A join that only converting the parts again could make right; why comes
+// after the reason.
+int CannotJoin(const std::string& why)
+{
+    return Fail("the parts cannot be joined without converting them again: " + why);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b)
@@ -98,15 +116,21 @@ std::string Layout(const Part& part)
     return layout;
 }
 
-// Reads the part's streams; false (with the reason) when it is no media.
-bool ProbePart(const std::string& path, Part* part, std::string* why)
+// Reads the part's streams; false (with the message that says why) when it
+// is no media or the probe program cannot be run.
+bool ProbePart(const std::string& path, Part* part, std::string* failure)
 {
     std::string out, err;
-    const int rc = tools::RunCapture({tools::FfprobePath(), "-v", "error", "-show_entries",
+    const std::string probe = tools::FfprobePath();
+    const int rc = tools::RunCapture({probe, "-v", "error", "-show_entries",
                                       "stream=codec_type,codec_name,width,height,sample_rate,channels,time_base,"
                                       "avg_frame_rate",
                                       "-of", "compact=p=0", "file:" + path},
                                      &out, &err);
+    if (rc == -1) {
+        *failure = "cannot run the probe program '" + probe + "' to read the parts: " + std::strerror(errno);
+        return false;
+    }
     part->path = path;
     size_t from = 0;
     while (rc == 0 && from < out.size()) {
@@ -133,7 +157,7 @@ bool ProbePart(const std::string& path, Part* part, std::string* why)
     }
     if (rc != 0 || part->streams.empty()) {
         const std::string said = FirstLine(err);
-        *why = said.empty() ? std::string() : ": " + said;
+        *failure = "'" + path + "' is not a media file" + (said.empty() ? std::string() : ": " + said);
         return false;
     }
     return true;
@@ -193,9 +217,36 @@ bool RunFfmpeg(const std::vector<std::string>& args, std::string* said)
     const int rc = tools::RunCapture(command, nullptr, &errors);
     tools::WriteAll(STDERR_FILENO, errors.data(), errors.size());
     *said = FirstLine(errors);
-    if (rc != 0 && said->empty())
-        *said = "cannot run " + command[0];
+    if (rc == -1)
+        *said = "cannot run " + command[0] + ": " + std::strerror(errno);
+    else if (rc != 0 && said->empty())
+        *said = command[0] + " ended with exit code " + std::to_string(rc);
     return rc == 0 && tools::CaughtSignal() == 0;
+}
+
+// Makes a new file in the folder (dir: empty or ending in "/"), named
+// ".mp4box-<pid>-<random><ext>", which nothing else there can be: a name
+// that is taken (a file that a joiner killed earlier with the same number
+// left) is passed over for another. The descriptor (close-on-exec), or -1
+// with errno.
+int CreatePrivate(const std::string& dir, const std::string& ext, std::string* path)
+{
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        uint64_t random = 0;
+        if (getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            random = static_cast<uint64_t>(now.tv_nsec) * 2654435761u + static_cast<uint64_t>(attempt);
+        }
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "%012llx", static_cast<unsigned long long>(random & 0xffffffffffffULL));
+        *path = dir + ".mp4box-" + std::to_string(getpid()) + "-" + suffix + ext;
+        const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Ends this process as the signal that asked it to end would have.
@@ -246,9 +297,12 @@ int main(int argc, char** argv)
     std::vector<Part> parts;
     for (const std::string& in : inputs) {
         Part part;
-        std::string why;
-        if (!ProbePart(in, &part, &why))
-            return Fail("'" + in + "' is not a media file" + why);
+        std::string failure;
+        if (!ProbePart(in, &part, &failure)) {
+            if (tools::CaughtSignal() != 0)
+                EndBySignal();
+            return Fail(failure);
+        }
         if (!parts.empty() && Layout(part) != Layout(parts.front()))
             return Fail("'" + in + "' holds other streams than '" + inputs.front() + "'");
         parts.push_back(part);
@@ -272,9 +326,9 @@ int main(int argc, char** argv)
                 const Stream& s = part.streams[k];
                 const bool video = s.Get("codec_type") == "video";
                 if (!video && s.Get("time_base") != first.streams[k].Get("time_base"))
-                    return Fail("'" + part.path + "' keeps the time of its " + s.Get("codec_type") + " in other units (" +
-                                s.Get("time_base") + ") than '" + first.path + "' (" +
-                                first.streams[k].Get("time_base") + "): they cannot be joined without converting them again");
+                    return CannotJoin("the " + s.Get("codec_type") + " of '" + NameOf(part.path) +
+                                      "' keeps its time in other units (" + s.Get("time_base") + ") than that of '" +
+                                      NameOf(first.path) + "' (" + first.streams[k].Get("time_base") + ")");
                 uint64_t num = 0, den = 0;
                 if (!video)
                     continue;
@@ -282,8 +336,7 @@ int main(int argc, char** argv)
                     return Fail("'" + part.path + "' gives no time base for its picture");
                 scale = scale == 0 ? den : std::lcm(scale, den);
                 if (scale > INT32_MAX)
-                    return Fail("the pictures of the parts keep their time in units that no one track can hold: they "
-                                "cannot be joined without converting them again");
+                    return CannotJoin("their pictures keep their time in units that no one track can hold");
             }
         }
         if (!HoldsAnyTimeScale(output)) {
@@ -291,15 +344,14 @@ int main(int argc, char** argv)
             for (const Part& part : parts) {
                 for (const Stream& s : part.streams) {
                     if (s.Get("codec_type") == "video") {
-                        rates += (rates.empty() ? "" : ", ") + ("'" + part.path + "' " +
+                        rates += (rates.empty() ? "" : ", ") + ("'" + NameOf(part.path) + "' " +
                                  ReadableRate(s.Get("avg_frame_rate")) + " fps");
                         break;
                     }
                 }
             }
-            return Fail("the parts' pictures run at other rates or in other time units (" + rates +
-                        "), and the output's format holds one rate for its picture: they cannot be joined without "
-                        "converting them again");
+            return CannotJoin("the output's format holds one rate for its picture, and theirs run at other rates or "
+                              "in other time units (" + rates + ")");
         }
     }
 
@@ -309,45 +361,63 @@ int main(int argc, char** argv)
     const std::string dir = slash == std::string::npos ? "" : output.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
     const size_t dot = name.rfind('.');
-    const std::string partial =
-        dir + ".mp4box-" + std::to_string(getpid()) + (dot == std::string::npos ? "" : name.substr(dot));
     const std::string shownDir = dir.empty() ? "." : dir.substr(0, dir.size() == 1 ? 1 : dir.size() - 1);
 
     if (tmpDir.empty()) {
         const char* t = std::getenv("TMPDIR");
         tmpDir = t && *t ? t : "/tmp";
     }
+
+    // Until both files are made and a stop removes them, a stop waits: it
+    // then removes both, and never a file that was not made here.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        sigaddset(&ending, sig);
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    const auto unblock = [&] { sigprocmask(SIG_SETMASK, &before, nullptr); };
+
     std::string listPath = tmpDir + "/.mp4box-list-XXXXXX";
     std::vector<char> pattern(listPath.begin(), listPath.end());
     pattern.push_back('\0');
     const int listFd = mkstemp(pattern.data());
-    if (listFd < 0)
-        return Fail("cannot write the list file in '" + tmpDir + "': " + std::strerror(errno));
+    if (listFd < 0) {
+        const std::string why = std::strerror(errno);
+        unblock();
+        return Fail("cannot write the list file in '" + tmpDir + "': " + why);
+    }
     listPath = pattern.data();
+
+    // The output's folder must take a new file.
+    std::string partial;
+    const int partialFd = CreatePrivate(dir, dot == std::string::npos ? "" : name.substr(dot), &partial);
+    if (partialFd < 0) {
+        const std::string why = std::strerror(errno);
+        close(listFd);
+        unlink(listPath.c_str());
+        unblock();
+        return Fail("cannot write into the folder '" + shownDir + "': " + why);
+    }
+    close(partialFd);
 
     // Stopped, the joiner leaves neither its list nor a partial file, even
     // when it is killed before its ffmpeg has ended.
     tools::RemoveOnSignal(listPath);
     tools::RemoveOnSignal(partial);
     tools::ForwardSignals();
+    unblock();
     const auto failAndClean = [&](const std::string& message) {
         unlink(listPath.c_str());
         unlink(partial.c_str());
         return Fail(message);
     };
 
-    // The output's folder must take a new file.
-    const int probeFd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (probeFd < 0) {
-        const std::string why = std::strerror(errno);
-        close(listFd);
-        unlink(listPath.c_str());
-        return Fail("cannot write into the folder '" + shownDir + "': " + why);
-    }
-    close(probeFd);
-
     // The parts in the common unit: copies without a name (a stop leaves
-    // nothing of them), which ffmpeg reaches through /dev/fd.
+    // nothing of them), which ffmpeg reaches through /dev/fd. That needs
+    // /proc (Linux's /dev/fd is a link into it), and the copies' descriptors
+    // are left open across exec (mkstemp does not mark them close-on-exec),
+    // so that every ffmpeg started from here, the joining one too, has them
+    // all.
     std::vector<std::string> sources;
     std::vector<int> copies;
     const std::string timescale = std::to_string(scale);
@@ -367,6 +437,14 @@ int main(int argc, char** argv)
         unlink(chars.data());
         copies.push_back(copy);
         const std::string through = "/dev/fd/" + std::to_string(copy);
+        const int reached = open(through.c_str(), O_RDONLY | O_CLOEXEC);
+        if (reached < 0) {
+            const std::string why = std::strerror(errno);
+            close(listFd);
+            return failAndClean("cannot reach the copies of the parts through " + through + " (is /proc mounted?): " +
+                                why);
+        }
+        close(reached);
         std::string said;
         if (!RunFfmpeg({"-y", "-i", "file:" + part.path, "-map", "0", "-c", "copy", "-video_track_timescale",
                         timescale, "-f", "mov", "file:" + through},
@@ -377,7 +455,7 @@ int main(int argc, char** argv)
                 unlink(partial.c_str());
                 EndBySignal();
             }
-            return failAndClean("cannot copy '" + part.path + "' for the join: " + said);
+            return failAndClean("cannot copy '" + NameOf(part.path) + "' for the join: " + said);
         }
         sources.push_back(through);
     }

@@ -83,8 +83,10 @@ int CaughtSignal()
 
 pid_t Spawn(const std::vector<std::string>& argv, int* stdoutFd, int* stderrFd)
 {
-    if (argv.empty())
+    if (argv.empty()) {
+        errno = EINVAL;
         return -1;
+    }
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
     if ((stdoutFd && pipe2(outPipe, O_CLOEXEC) != 0) || (stderrFd && pipe2(errPipe, O_CLOEXEC) != 0))
@@ -106,6 +108,7 @@ pid_t Spawn(const std::vector<std::string>& argv, int* stdoutFd, int* stderrFd)
     sigprocmask(SIG_BLOCK, &all, &old);
     const pid_t parent = getpid();
     const pid_t pid = fork();
+    const int forkError = errno;
     if (pid == 0) {
         for (int sig : kForwarded)
             signal(sig, SIG_DFL);
@@ -140,6 +143,7 @@ pid_t Spawn(const std::vector<std::string>& argv, int* stdoutFd, int* stderrFd)
     while (got < 0 && errno == EINTR);
     close(execPipe[0]);
     if (pid < 0 || got > 0) {
+        const int why = pid < 0 ? forkError : err;
         if (pid > 0)
             waitpid(pid, nullptr, 0);
         g_child = 0;
@@ -147,6 +151,7 @@ pid_t Spawn(const std::vector<std::string>& argv, int* stdoutFd, int* stderrFd)
             close(outPipe[0]);
         if (stderrFd)
             close(errPipe[0]);
+        errno = why;
         return -1;
     }
     if (pending)
@@ -234,7 +239,9 @@ int RunCapture(const std::vector<std::string>& argv, std::string* out, std::stri
         if (p.fd >= 0)
             close(p.fd);
     const int status = Wait(pid);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
 bool ParseInt(const std::string& text, long* value)

@@ -29,7 +29,8 @@ bool RemoveOnSignal(const std::string& path);
 // Starts argv[0] (a path, never looked up through a shell). The child's
 // standard output / error go to a pipe whose read end is returned when the
 // pointer is given, else they stay ours. The child is killed when we die.
-// Returns the pid, or -1 when the program could not be started.
+// Returns the pid, or -1 when the program could not be started (errno then
+// says why).
 pid_t Spawn(const std::vector<std::string>& argv, int* stdoutFd, int* stderrFd);
 
 // Waits for the child; returns its wait status.
@@ -42,7 +43,8 @@ int CaughtSignal();
 [[noreturn]] void ExitLike(int waitStatus);
 
 // Runs a program to its end and collects both outputs. Returns its exit
-// code, or -1 when it could not run or was killed.
+// code, 128 + the signal's number when a signal ended it, or -1 when it
+// could not be started (errno then says why).
 int RunCapture(const std::vector<std::string>& argv, std::string* out, std::string* err);
 
 // Writes all bytes to fd; false when the other end is gone.

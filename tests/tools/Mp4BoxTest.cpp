@@ -11,8 +11,10 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tooltest;
@@ -146,25 +148,25 @@ TEST_F(Mp4BoxTest, PartsAtOtherFrameRatesKeepTheirOwnTiming)
 }
 
 // AVI holds one frame rate for its picture: parts at other rates cannot be
-// joined by copying their streams, and the joiner says why; parts at one
-// rate join.
+// joined by copying their streams, and the joiner says why first, then
+// names the parts (by their names: the folder they share says nothing);
+// parts at one rate join.
 TEST_F(Mp4BoxTest, AJoinThatCannotKeepEachPartsTimingIsRefused)
 {
-    for (const char* rate : {"25", "30"})
+    for (const char* rate : {"25", "30", "24"})
         MakeClip(Work(std::string("r") + rate + ".avi"),
                  {"-f", "lavfi", "-i", std::string("testsrc=s=160x120:d=1:r=") + rate, "-f", "lavfi", "-i", "sine=d=1",
                   "-vcodec", "mpeg4", "-acodec", "libmp3lame", "-ar", "44100"});
     const std::string out = Work("joined.avi");
     const RunResult r = RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", Work("r25.avi"), "-cat", Work("r30.avi"),
-                                                 "-new", out});
+                                                 "-cat", Work("r24.avi"), "-new", out});
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("mp4box: the parts' pictures run at other rates or in other time units ('" + Work("r25.avi") +
-                         "' 25 fps, '" + Work("r30.avi") + "' 30 fps)"),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("cannot be joined without converting them again"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "mp4box: the parts cannot be joined without converting them again: the output's format holds "
+                     "one rate for its picture, and theirs run at other rates or in other time units ('r25.avi' 25 "
+                     "fps, 'r30.avi' 30 fps, 'r24.avi' 24 fps)\n");
     EXPECT_FALSE(Exists(out));
-    EXPECT_EQ(Listing(std::string(env.Work().utf8_str())), (std::vector<std::string>{"r25.avi", "r30.avi"}));
+    EXPECT_EQ(Listing(std::string(env.Work().utf8_str())),
+              (std::vector<std::string>{"r24.avi", "r25.avi", "r30.avi"}));
     EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
 
     const RunResult same = RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", Work("r25.avi"), "-cat", Work("r25.avi"),
@@ -235,6 +237,85 @@ TEST_F(Mp4BoxTest, FailsCleanlyAndTouchesNothing)
         EXPECT_EQ(Listing(std::string(env.Work().utf8_str())), (std::vector<std::string>{"a.mp4", "junk.mp4"}));
         EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
     }
+}
+
+// Without the probe program the joiner cannot read the parts: it says so,
+// and names the program, instead of taking the parts for no media.
+TEST_F(Mp4BoxTest, AProbeProgramThatCannotRunIsNamed)
+{
+    const std::string a = Work("a.mp4"), out = Work("joined.mp4");
+    ASSERT_TRUE(CopyFile(Part(1), a));
+    env.SetEnv("QF_FFPROBE", "/nowhere/ffprobe");
+    const RunResult r = RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", a, "-cat", a, "-new", out});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err, "mp4box: cannot run the probe program '/nowhere/ffprobe' to read the parts: " +
+                         std::string(std::strerror(ENOENT)) + "\n");
+    EXPECT_EQ(Listing(std::string(env.Work().utf8_str())), std::vector<std::string>{"a.mp4"});
+}
+
+// A joiner killed outright leaves its file in the output's folder; a later
+// joiner that gets the same process number does not take that file for a
+// folder it cannot write into, and leaves it alone.
+TEST_F(Mp4BoxTest, AFileLeftByAnEarlierJoinerWithTheSameNumberIsPassedOver)
+{
+    const std::string a = Work("a.mp4"), out = Work("joined.mp4");
+    ASSERT_TRUE(CopyFile(Part(1), a));
+    const std::string errors = Work("errors.txt");
+    const std::vector<std::string> argv{Tool("mp4box"), "-tmp", Home(), "-add", a, "-cat", a, "-new", out};
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    // The joiner's number is the child's: known before it runs. The child
+    // waits until the file of the earlier joiner is in place.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(go[1]);
+        char byte;
+        if (read(go[0], &byte, 1) != 1)
+            _exit(126);
+        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDERR_FILENO);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(go[0]);
+    const std::string stale = ".mp4box-" + std::to_string(child) + ".mp4";
+    const bool written = WriteFileBytes(env.Work() + "/" + stale, "left by a killed joiner");
+    EXPECT_EQ(write(go[1], "x", 1), 1);
+    close(go[1]);
+    const int status = tools::Wait(child);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(errors);
+    EXPECT_NEAR(Probe(out).videoDuration, 2.0, 0.04 + 1e-6);
+    EXPECT_EQ(ReadAll(Work(stale)), "left by a killed joiner");
+    EXPECT_EQ(Listing(std::string(env.Work().utf8_str())),
+              (std::vector<std::string>{stale, "a.mp4", "errors.txt", "joined.mp4"}));
+}
+
+// The copies of parts at other frame rates are reached through /dev/fd,
+// which needs /proc: without it the joiner says so and leaves nothing.
+TEST_F(Mp4BoxTest, WithoutProcTheCopiesOfThePartsAreNotReachedAndThatIsSaid)
+{
+    const std::string a = Work("a.mp4"), b = Work("b.mp4"), out = Work("joined.mp4");
+    ASSERT_TRUE(CopyFile(Part(1), a));
+    MakeClip(b, {"-f", "lavfi", "-i", "testsrc=s=160x120:r=30:d=1", "-f", "lavfi", "-i", "sine=d=1", "-vcodec",
+                 "libx264", "-acodec", "aac"});
+    // A mount namespace of its own, with an empty /proc.
+    if (RunTool("/usr/bin/unshare", {"--mount", "--fork", "/bin/sh", "-c", "mount -t tmpfs none /proc"}).status != 0)
+        GTEST_SKIP() << "no mount namespace here";
+    const RunResult r =
+        RunTool("/usr/bin/unshare", {"--mount", "--fork", "/bin/sh", "-c", "mount -t tmpfs none /proc && exec \"$@\"",
+                                     "sh", Tool("mp4box"), "-tmp", Home(), "-add", a, "-cat", b, "-new", out});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("mp4box: cannot reach the copies of the parts through /dev/fd/"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(is /proc mounted?)"), std::string::npos) << r.err;
+    EXPECT_EQ(Listing(std::string(env.Work().utf8_str())), (std::vector<std::string>{"a.mp4", "b.mp4"}));
+    EXPECT_EQ(Listing(Home()), std::vector<std::string>{".config"});
 }
 
 TEST_F(Mp4BoxTest, KeepsAnExistingOutputWhenTheJoinFails)

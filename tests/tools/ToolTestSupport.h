@@ -14,7 +14,7 @@ std::string Glim();                          // RunDir()/Glim.exe
 
 struct RunResult
 {
-    int status = -1;  // exit code, -1 when killed or not started
+    int status = -1;  // exit code, 128 + the signal when killed, -1 when not started
     std::string out, err;
 };
 RunResult RunTool(const std::string& program, const std::vector<std::string>& args);
