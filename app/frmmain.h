@@ -137,6 +137,11 @@ public:
 
     // ---- Input list and media probe (frmmain_input.cpp) ----
     void GetFFMpegInfo(wxString path, wxString* duration, wxString* video, wxString* audio);
+    // GetFFMpegInfo of a file that no add brings (a part of a join): the
+    // note of a probe tool that cannot be started, kept for the end of an
+    // add, stays as it was; *cannotStart says whether this probe's tool
+    // could not be started (frmmain_batch.cpp).
+    void ProbeOwnFile(const wxString& path, wxString* video, bool* cannotStart);
     void AddDirEntry(wxString folder);
     bool ExistInArrayString(wxArrayString array, wxString text);
     bool SizeString2Ints(wxString size, unsigned long* width, unsigned long* height);

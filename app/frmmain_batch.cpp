@@ -7,6 +7,7 @@
 #include "AspectFixResizeParam.h"
 #include "CommandLine.h"
 #include "DigestPhotoParam.h"
+#include "ExecProcBase.h"
 #include "FFmpegConverter.h"
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
@@ -55,6 +56,18 @@ wxString ffmpegwt_cmd(wxString command)
     command = CommandLine::ReplaceOutsideQuotes(command, {{"libfaac ", "aac "}});
     return CommandLine::ReplaceOutsideQuotes(
         command, {{"libx264 ", "libx264 -vpre " + CommandLine::Quote(ffmpegwt_preset_path(wxGetCwd())) + " "}});
+}
+
+void frmMain::ProbeOwnFile(const wxString& path, wxString* video, bool* cannotStart)
+{
+    // The probe notes a probe tool that cannot be started for the message
+    // at the end of an add of files.
+    const wxString addsNote = probeFailure;
+    probeFailure.clear();
+    wxString duration, audio;
+    GetFFMpegInfo(path, &duration, video, &audio);
+    *cannotStart = !probeFailure.empty();
+    probeFailure = addsNote;
 }
 
 namespace {
@@ -944,33 +957,44 @@ double FrameRateOf(const wxString& description)
 // which holds one frame rate for its picture: parts at other rates lose
 // frames (damaging the copied picture) or drift from their sound. Why the
 // join step cannot be made, from a probe of each part; empty when the
-// parts share one rate (or a rate cannot be read).
+// parts share one rate. A part whose rate cannot be read is not joined on
+// trust either.
 wxString MixedFrameRates(frmMain& w)
 {
     wxString firstPart;
     double firstRate = 0;
-    wxArrayString seen;
-    for (int k = 0; k < w.currentStep; ++k) {
-        const wxString part = w.outputFiles[k];
-        if (part.empty() || !HasContent(part) || SameAsAny(part, seen))
+    wxString refusal;
+    for (const wxString& part : JoinParts(w)) {
+        if (!HasContent(part))
             continue;
-        seen.Add(part);
-        wxString duration, video, audio;
-        w.GetFFMpegInfo(part, &duration, &video, &audio);
+        wxString video;
+        bool probeCannotStart = false;
+        w.ProbeOwnFile(part, &video, &probeCannotStart);
         const double rate = FrameRateOf(video);
-        if (rate <= 0)
-            continue;
+        if (rate <= 0) {
+            // The probe's own command, for what stands in its way.
+            const wxString why =
+                probeCannotStart
+                    ? ExecProcBase::WhyCannotStart(ffmpegwt_cmd(FFMpegZr() + " -i " + CommandLine::QuotePath(part)))
+                : video.empty() ? wxString(_("the media probe finds no picture in it"))
+                                : wxString(_("the media probe finds no frame rate for its picture"));
+            refusal = wxString::Format(_("the frame rate of %s cannot be read (%s), and an AVI file holds one frame "
+                                         "rate: the parts are not joined without knowing that they share one"),
+                                       FileNames::Readable(NameOfPath(part)), why);
+            break;
+        }
         if (firstRate <= 0) {
             firstPart = part;
             firstRate = rate;
         } else if (std::fabs(rate - firstRate) > 0.001 * firstRate) {
-            return wxString::Format(_("%s runs at %s fps and %s at %s fps, and an AVI file holds one frame rate: "
-                                      "they cannot be joined without converting them again"),
-                                    FileNames::Readable(NameOfPath(firstPart)), FormatDoubleC(firstRate),
-                                    FileNames::Readable(NameOfPath(part)), FormatDoubleC(rate));
+            refusal = wxString::Format(_("%s runs at %s fps and %s at %s fps, and an AVI file holds one frame rate: "
+                                         "they cannot be joined without converting them again"),
+                                       FileNames::Readable(NameOfPath(firstPart)), FormatDoubleC(firstRate),
+                                       FileNames::Readable(NameOfPath(part)), FormatDoubleC(rate));
+            break;
         }
     }
-    return wxString();
+    return refusal;
 }
 
 // Why the step at currentStep cannot be made right, found before its tool

@@ -6,6 +6,7 @@
 #include <wx/stdpaths.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(BatchFaultTest, AFailedConversionTakesBackWhatItWrote)
     ExpectInputsUntouched(inputs);
     // Each failure says why: what the tool said last, or what the program
     // saw of it.
-    EXPECT_EQ("Failed: ffmpeg (killed.avi): tool was ended by signal 9 (Killed); "
+    EXPECT_EQ("Failed: ffmpeg (killed.avi): tool was ended by signal 9 (" + std::string(strsignal(SIGKILL)) + "); "
               "ffmpeg (full.avi): No space left on device; ffmpeg (empty.avi): the tool wrote an empty file; "
               "ffmpeg (missing.avi): the tool wrote no file; ffmpeg (older.avi): tool ended with exit code 1",
               Status().utf8_string());
@@ -454,6 +455,89 @@ TEST_F(BatchFaultTest, AJoinOfPartsAtOtherFrameRatesIsRightOrRefused)
     EXPECT_TRUE(wxFileExists(out + "/b30.avi"));
     EXPECT_EQ(wxString("Complete"), Cell(0));
     EXPECT_EQ(wxString("Complete"), Cell(1));
+}
+
+// Without the media probe the parts' frame rates cannot be read: the AVI
+// join is not made on trust, and the user is told why. Those probes are no
+// add of files: the next add does not say that the probe failed for it.
+TEST_F(BatchFaultTest, AnAviJoinOfPartsWhoseRateCannotBeReadIsRefused)
+{
+    const wxString a = in + "/a25.avi", b = in + "/b30.avi";
+    ASSERT_TRUE(MakeClip(a, 1, "160x120", true, 25));
+    ASSERT_TRUE(MakeClip(b, 1, "160x120", true, 30));
+    ASSERT_NO_FATAL_FAILURE(OpenShipped("DivX AVI"));
+    AddRow(a);
+    AddRow(b);
+    // The working folder's own cores/, without the probe.
+    UseTool("ffmpegwt", "");
+    const wxString probe = env.Work() + "/cores/ffmpegwt";
+    ASSERT_EQ(0, unlink(probe.fn_str()));
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("all");
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    ASSERT_EQ(wxString("mencoder"), frame->stepNames.Last());
+    const std::string why = "the frame rate of a25.avi cannot be read (cores/ffmpegwt is missing: there is no file " +
+                            probe.utf8_string() +
+                            "), and an AVI file holds one frame rate: the parts are not joined without knowing that "
+                            "they share one";
+    EXPECT_EQ("Failed: mencoder (all.avi): " + why, Status().utf8_string());
+    EXPECT_EQ(std::vector<wxString>{wxString::FromUTF8("The uniting file making error occurred.\n" + why)}, Messages());
+    EXPECT_FALSE(Exists(out + "/all.avi"));
+    EXPECT_TRUE(wxFileExists(out + "/a25.avi"));
+    EXPECT_TRUE(wxFileExists(out + "/b30.avi"));
+
+    ASSERT_EQ(0, symlink((RunDir() + "/cores/ffmpegwt").fn_str(), probe.fn_str()));
+    prompts.Clear();
+    frame->AddFileEntry(Clip("c.avi"));
+    const std::vector<wxString> later = Messages();
+    EXPECT_TRUE(later.empty()) << later.front();
+}
+
+// Parts in a long folder, with long names, at three frame rates, joined
+// into an AVI file by the MP4 joiner, which refuses: the message says why
+// before it names the parts, and a cut leaves whole words.
+TEST_F(BatchFaultTest, TheJoinersRefusalSaysWhyBeforeItNamesTheParts)
+{
+    const wxString folder = in + "/" + wxString('f', 120) + "/holidays by the lake in the summer of that year";
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString into = out + "/" + wxString('o', 120);
+    ASSERT_TRUE(wxMkdir(into));
+    Open(AVI_OWN_RATE);
+    frame->outputDirectoryText->SetValue(into);
+    std::vector<wxString> names;
+    for (int rate : {25, 30, 24}) {
+        names.push_back(wxString::Format("the walk along the shore in the morning, part at %d frames a second.avi",
+                                         rate));
+        ASSERT_TRUE(MakeClip(folder + "/" + names.back(), 1, "160x120", true, rate));
+        AddRow(folder + "/" + names.back());
+    }
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("all");
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    ASSERT_EQ(wxString("mp4box"), frame->stepNames.Last());
+    EXPECT_FALSE(Exists(into + "/all.avi"));
+    wxString said = "mp4box: the parts cannot be joined without converting them again: the output's format holds one "
+                    "rate for its picture, and theirs run at other rates or in other time units (";
+    const wxString sense = said;
+    for (size_t k = 0; k < names.size(); ++k)
+        said << (k == 0 ? "'" : ", '") << names[k] << "' " << (k == 0 ? 25 : k == 1 ? 30 : 24) << " fps";
+    said << ")";
+    const std::vector<wxString> messages = Messages();
+    ASSERT_EQ(1u, messages.size());
+    const wxString uniting = "The uniting file making error occurred.\n";
+    ASSERT_TRUE(messages[0].StartsWith(uniting + sense)) << messages[0];
+    // Cut between words, or whole.
+    wxString shown = messages[0].Mid(uniting.length());
+    const wxString ellipsis = wxString::FromUTF8("\xe2\x80\xa6");
+    if (shown != said) {
+        ASSERT_TRUE(shown.EndsWith(ellipsis)) << shown;
+        shown.RemoveLast();
+        EXPECT_TRUE(said.StartsWith(shown)) << shown;
+        EXPECT_EQ(' ', said[shown.length()]) << shown;
+    }
+    EXPECT_TRUE(Status().StartsWith("Failed: mp4box (all.avi): " + sense)) << Status();
 }
 
 // Under the counter rule the joined file, like the rows' outputs, never

@@ -91,12 +91,19 @@ const char kProfiles[] = R"(<?xml version="1.0" encoding="UTF-8"?>
     <vcodec>mpeg4</vcodec><b>200k</b><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
     <output>$ARG[3]</output><ext>mp4</ext>
   </command></item>
+  <item type="system"><title>AviOwnRate</title><command>
+    <exec>cores/ffmpegzr</exec><y/><i>$ARG[1]</i><f>avi</f><s>160x120</s>
+    <vcodec>mpeg4</vcodec><b>200k</b><acodec>aac</acodec><ab>64k</ab><ar>44100</ar><ac>2</ac>
+    <output>$ARG[3]</output><ext>avi</ext>
+  </command></item>
 </QuillfernProfile>
 )";
 
 enum Profile {
     SINGLE = 1, TWO_PASS = 2, SCRIPT = 3, FAKE_ZR = 4, DIVX = 5, NO_EXEC = 6, SCRIPT_TWO_PASS = 7, SCRIPT_PSP = 8,
-    X264_TWO_PASS = 9, NO_OVERWRITE = 10
+    X264_TWO_PASS = 9, NO_OVERWRITE = 10,
+    // AVI at each input's own frame rate, joined by mp4box.
+    AVI_OWN_RATE = 11
 };
 
 // A stand-in tool: its arguments as the script's "$@"; "last" is the
