@@ -32,8 +32,19 @@ public:
 // command and returns its process id, 0 when it cannot be started.
 // A watcher (capture only) watches the child as well while it runs, so that
 // watcher->EndWatched() ends it.
+// A program that is there and executable may still be refused by the system
+// (a script whose interpreter is missing): that too gives -1, and
+// *startError (capture only) the system's error number; it is 0 after any
+// other run. A tool that ends with 255 of its own gives 255 (as does one
+// ended by SIGHUP, which the library reports alike).
 class SynchronousWait;
-long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher = nullptr);
+long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher = nullptr,
+                 int* startError = nullptr);
+
+// In words for the user, why the system refused to start the program at
+// path with the error number that SyncExecute gave: "the system refused to
+// start it" and the reason.
+wxString StartRefusalText(const wxString& path, int error);
 
 // Ends a child started as the leader of its own process group, with the
 // whole group: SIGTERM, then SIGKILL when anything of it is still alive
