@@ -471,6 +471,10 @@ bool frmMain::IsCloseHeldBack() const
 void frmMain::OnCloseWhileBusy(wxCloseEvent& event)
 {
     if (!IsCloseHeldBack()) {
+        // The window goes at the next idle time, which a wait for a tool
+        // would reach from inside its own loop: what is still queued (a
+        // snapshot the DVD window asked for) starts no such wait now.
+        SynchronousWait::EndAll();
         event.Skip();
         return;
     }

@@ -204,8 +204,8 @@ public:
     // Stop ended the tool of the running step (its output is partial).
     bool stepKilled = false;
     // Parallel to stepNames: the file a step must leave behind to count as
-    // done (for "Glim", set when the step starts); empty where nothing is
-    // checked.
+    // done (for "Glim", the sheet its tool says it made, set when the step
+    // ends); empty where nothing is checked.
     wxArrayString stepProducts;
     // Parallel to stepNames, set when the step starts: its file is the
     // batch's own (no file had that name before the batch wrote it), so a
@@ -216,6 +216,10 @@ public:
     // removes the file only when the tool changed or replaced it, and a
     // step that succeeded must have changed it.
     FileStamp productBefore;
+    // What stood under the running step's product when the step began,
+    // when that was the batch's own file: a failed or stopped step removes
+    // the file only while it is still that one (the same device and inode).
+    FileStamp productOwn;
     // Parallel to stepNames: the overlap rule lets the step replace a link
     // that stands at its product's name (the link goes, never what it
     // points at).

@@ -35,9 +35,11 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,10 +162,12 @@ bool NameTaken(const wxString& path)
     return FileStamp::Of(path).present;
 }
 
+const char kThumbnailExtension[] = ".jpg";
+
 // The name of the PSP thumbnail beside a row's output.
 wxString ThumbnailPath(const wxString& stem)
 {
-    return stem + ".jpg";
+    return stem + kThumbnailExtension;
 }
 
 // A regular file with at least one byte in it.
@@ -257,115 +261,140 @@ wxString BaseName(const frmMain& w, const wxString& fileName)
                                                                  {"<%DATE_TIME%>", dateTime}});
 }
 
-enum class Naming { NAMED, SKIPPED };
-
-// Holds a row's output name and, with a thumbnail, the thumbnail's; false
-// (and nothing held) when one of them has been taken since it was looked
-// at. A name whose file cannot be made (a folder that cannot be written)
-// is left to the step: its tool fails there and says why.
-bool HoldRowNames(frmMain& w, const wxString& output, const wxString& thumb)
+// The names that an output stem gives: the stem with the extension, and
+// the PSP thumbnail beside it when there is one.
+wxArrayString NamesOfStem(const wxString& stem, const wxString& extension, bool thumbnail)
 {
-    if (w.heldNames.Take(output) == HeldNames::Hold::TAKEN)
-        return false;
-    if (!thumb.empty() && w.heldNames.Take(thumb) == HeldNames::Hold::TAKEN) {
-        w.heldNames.Release(output);
-        return false;
+    wxArrayString names;
+    names.Add(stem + extension);
+    if (thumbnail)
+        names.Add(ThumbnailPath(stem));
+    return names;
+}
+
+// Holds every one of the names, or none: false (and nothing held) when one
+// of them has been taken since it was looked at. A name whose file cannot
+// be made (a folder that cannot be written) is left to the step: its tool
+// fails there and says why.
+bool HoldAll(HeldNames& held, const wxArrayString& names)
+{
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (held.Take(names[k]) == HeldNames::Hold::TAKEN) {
+            for (size_t j = 0; j < k; ++j)
+                held.Release(names[j]);
+            return false;
+        }
     }
     return true;
 }
 
+// Whether the batch has the name for something else: a step of it writes
+// there (an output, a thumbnail, the joined file), or it is one of the
+// batch's inputs. Such a name is never given to a second file, whatever
+// the overlap rule.
+bool PlannedOrInput(const frmMain& w, const wxString& name, const wxArrayString& inputs)
+{
+    return SameAsAny(name, w.outputFiles) || SameAsAny(name, w.stepProducts) || SameAsAny(name, inputs);
+}
+
+// Whether the name is taken (whatever stands there: a file, a folder or a
+// link, also one that points nowhere) or the batch has it for something
+// else.
+bool NameInUse(const frmMain& w, const wxString& name, const wxArrayString& inputs)
+{
+    return NameTaken(name) || PlannedOrInput(w, name, inputs);
+}
+
+// Counts an output stem up: base, then base + "[0]", base + "[1]" ...
+// (countFirst: from base + "[0]" on). The first stem of whose names
+// (NamesOfStem) clashes() finds none is chosen; with a holder its names
+// are held at once, and one that was taken meanwhile is a clash like any
+// other. Returns the chosen stem; empty when none is free.
+wxString CountUp(const wxString& base, const wxString& extension, bool thumbnail, bool countFirst,
+                 const std::function<bool(const wxString&)>& clashes, HeldNames* holder)
+{
+    for (int n = countFirst ? 0 : -1; n < INT_MAX; ++n) {
+        const wxString stem = n < 0 ? base : base + wxString::Format("[%d]", n);
+        const wxArrayString names = NamesOfStem(stem, extension, thumbnail);
+        bool clash = false;
+        for (const wxString& name : names)
+            clash = clash || clashes(name);
+        if (!clash && (!holder || HoldAll(*holder, names)))
+            return stem;
+    }
+    return wxString();
+}
+
+// Counts an output stem up (see CountUp) past every name that is taken or
+// that the batch has for something else, and holds the names of the stem
+// chosen.
+wxString CountUpAndHold(frmMain& w, const wxString& base, const wxString& extension, bool thumbnail, bool countFirst,
+                        const wxArrayString& inputs)
+{
+    return CountUp(base, extension, thumbnail, countFirst,
+                   [&](const wxString& name) { return NameInUse(w, name, inputs); }, &w.heldNames);
+}
+
+enum class Naming { NAMED, SKIPPED };
+
 // Chooses the output stem of row r (see the overlap rules of FileNameParam).
 // allInputs holds every input of the batch, so that no output ever
-// replaces one of them. A name is taken by whatever stands there: a file,
-// a folder or a link, also one that points nowhere. With a thumbnail the
-// row writes a second file beside its output, whose name must be free as
-// well.
+// replaces one of them. With a thumbnail the row writes a second file
+// beside its output, whose name must be free as well.
 Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString& outputFolder,
                   const wxString& rowFolder, const wxString& extension, const wxArrayString& allInputs,
                   bool thumbnail, wxString* stem)
 {
     const wxString fileName = NameOfPath(inputPath);
-    int overlapRule = w.configParam->fileNameParam->GetOverlapRule();
-    wxString suffix;
-    int counter = 0;
-    while (true) {
-        const wxString base = BaseName(w, fileName);
-        if (w.outputBaseNames.size() <= static_cast<size_t>(row))
-            w.outputBaseNames.Add(base);
-        else
-            w.outputBaseNames[row] = base;
-        const wxString folder = w.saveThisDirectoryRadio->GetValue() ? outputFolder : rowFolder;
-        *stem = folder + base + suffix;
-        const wxString output = *stem + extension;
+    const int overlapRule = w.configParam->fileNameParam->GetOverlapRule();
+    const wxString base = BaseName(w, fileName);
+    if (w.outputBaseNames.size() <= static_cast<size_t>(row))
+        w.outputBaseNames.Add(base);
+    else
+        w.outputBaseNames[row] = base;
+    const wxString plain = (w.saveThisDirectoryRadio->GetValue() ? outputFolder : rowFolder) + base;
+    const wxArrayString names = NamesOfStem(plain, extension, thumbnail);
 
-        const wxString thumb = thumbnail ? ThumbnailPath(*stem) : wxString();
-        const bool onDisk = NameTaken(output) || (thumbnail && NameTaken(thumb));
-        const bool planned = SameAsAny(output, w.outputFiles);
-        // The chosen name is held at once; one that was taken meanwhile is
-        // a clash like any other.
-        if (!onDisk && !planned && HoldRowNames(w, output, thumb))
-            return Naming::NAMED;
-        if (overlapRule == 0) {
-            FlashStatus(w, wxString::Format(_("%s is Already Converted."), FileNames::Readable(fileName)));
-            return Naming::SKIPPED;
-        }
-        if (overlapRule != 1) {
-            if (SameFile(output, inputPath)) {
-                FlashStatus(w,
-                            wxString::Format(_("%s is identical to input fila path."), FileNames::Readable(fileName)));
-                return Naming::SKIPPED;
-            }
-            // Overwriting is for files from before this batch: an output
-            // planned in this click, or another input of the batch, is never
-            // overwritten; such a clash counts up as under rule 1.
-            if (!planned && !SameAsAny(output, allInputs) && !(thumbnail && SameAsAny(thumb, allInputs))) {
-                // What is free of the two is held all the same.
-                w.heldNames.Take(output);
-                if (thumbnail)
-                    w.heldNames.Take(thumb);
-                return Naming::NAMED;
-            }
-            overlapRule = 1;
-        }
-        if (counter == INT_MAX)
-            return Naming::SKIPPED;
-        suffix = wxString::Format("[%d]", counter);
-        ++counter;
+    // The chosen name is held at once; one that was taken meanwhile is a
+    // clash like any other.
+    if (std::none_of(names.begin(), names.end(), [&](const wxString& name) { return NameInUse(w, name, allInputs); }) &&
+        HoldAll(w.heldNames, names)) {
+        *stem = plain;
+        return Naming::NAMED;
     }
+    if (overlapRule == 0) {
+        FlashStatus(w, wxString::Format(_("%s is Already Converted."), FileNames::Readable(fileName)));
+        return Naming::SKIPPED;
+    }
+    if (overlapRule != 1) {
+        if (SameFile(names[0], inputPath)) {
+            FlashStatus(w, wxString::Format(_("%s is identical to input fila path."), FileNames::Readable(fileName)));
+            return Naming::SKIPPED;
+        }
+        // Overwriting is for files from before this batch: a name planned
+        // in this click, or an input of the batch, is never overwritten;
+        // such a clash counts up as under rule 1.
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const wxString& name) { return PlannedOrInput(w, name, allInputs); })) {
+            // What is free of the names is held all the same.
+            for (const wxString& name : names)
+                w.heldNames.Take(name);
+            *stem = plain;
+            return Naming::NAMED;
+        }
+    }
+    *stem = CountUpAndHold(w, plain, extension, thumbnail, true, allInputs);
+    return stem->empty() ? Naming::SKIPPED : Naming::NAMED;
 }
 
-// The first free name of NAME.ext, NAME[0].ext, NAME[1].ext ...
+// The first name of NAME.ext, NAME[0].ext, NAME[1].ext ... that nothing
+// stands at.
 wxString FreeName(const wxString& path)
 {
-    if (!NameTaken(path))
-        return path;
     const wxFileName fn(path);
     const wxString ext = fn.HasExt() ? "." + fn.GetExt() : wxString();
-    const wxString stem = AddSep(fn.GetPath()) + fn.GetName();
-    for (int n = 0; n < INT_MAX; ++n) {
-        const wxString candidate = stem + wxString::Format("[%d]", n) + ext;
-        if (!NameTaken(candidate))
-            return candidate;
-    }
-    return path;
-}
-
-// The sheet a "Glim" step is about to write: the tool names it after the
-// row's converted file ("<name>_digest.jpg" beside it) and takes the first
-// name that no file has.
-wxString DigestSheetPath(const frmMain& w, int step)
-{
-    const int row = RowOfStep(w, step);
-    wxString converted;
-    for (int k = step - 1; k >= 0 && row >= 0 && converted.empty(); --k) {
-        if (RowOfStep(w, k) == row)
-            converted = w.outputFiles[k];
-    }
-    if (converted.empty())
-        return wxString();
-    const wxFileName fn(converted);
-    const wxString format = w.configParam->digestPhotoParam->GetDigestFormat() == "0" ? "jpg" : "bmp";
-    return FreeName(AddSep(fn.GetPath()) + fn.GetName() + "_digest." + format);
+    const wxString stem = CountUp(AddSep(fn.GetPath()) + fn.GetName(), ext, false, false, NameTaken, nullptr);
+    return stem.empty() ? path : stem + ext;
 }
 
 // replacesLink: the overlap rule lets the step replace a link at the
@@ -480,24 +509,17 @@ wxString JoinCommand(const frmMain& w, const wxString& joined)
     return cmd;
 }
 
-// Whether the joined file must not have the name: it is one of its own
-// parts or an input of the batch, or (where the overwrite rule does not
-// hold) anything stands there.
-bool JoinedNameTaken(const frmMain& w, const wxString& path, bool overwrite)
+// The first name of the joined file, NAME.ext, NAME[0].ext, NAME[1].ext
+// ..., that the batch does not have for something else (one of its parts,
+// say) and, where the overwrite rule does not hold, that nothing stands
+// at; held at once then. Empty when there is none.
+wxString FreeJoinedName(frmMain& w, const wxString& extension, bool overwrite)
 {
-    return SameAsAny(path, JoinParts(w)) || SameAsAny(path, w.inputFiles) || (!overwrite && NameTaken(path));
-}
-
-// Under the counter rule: the first free name of the joined file, NAME.ext,
-// NAME[0].ext, NAME[1].ext ..., held at once; empty when there is none.
-wxString HoldFreeJoinedName(frmMain& w, const wxString& extension)
-{
-    for (int n = -1; n < INT_MAX; ++n) {
-        const wxString candidate = w.joinNameBase + (n < 0 ? wxString() : wxString::Format("[%d]", n)) + extension;
-        if (!JoinedNameTaken(w, candidate, false) && w.heldNames.Take(candidate) != HeldNames::Hold::TAKEN)
-            return candidate;
-    }
-    return wxString();
+    const wxString stem =
+        overwrite ? CountUp(w.joinNameBase, extension, false, false,
+                            [&](const wxString& name) { return PlannedOrInput(w, name, w.inputFiles); }, nullptr)
+                  : CountUpAndHold(w, w.joinNameBase, extension, false, false, w.inputFiles);
+    return stem.empty() ? wxString() : stem + extension;
 }
 
 // Says that the file is not made because its name is taken: now (as a
@@ -538,22 +560,18 @@ bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& exte
     wxString joined = w.joinNameBase + extension;
     if (rule == 0) {
         // Skip: a taken name leaves the join out; the parts are made.
-        if (JoinedNameTaken(w, joined, false) || w.heldNames.Take(joined) == HeldNames::Hold::TAKEN) {
-            SayNameTaken(w, NotMadeText(joined), true);
-            return true;
-        }
-    } else if (rule == 1) {
-        joined = HoldFreeJoinedName(w, extension);
-        if (joined.empty()) {
-            SayNameTaken(w, NotMadeText(w.joinNameBase + extension), true);
-            return true;
-        }
+        if (NameInUse(w, joined, w.inputFiles) || w.heldNames.Take(joined) == HeldNames::Hold::TAKEN)
+            joined.clear();
     } else {
-        // Overwrite: a file from before gives way; a part or an input
-        // counts up as under the counter rule.
-        for (int n = 0; JoinedNameTaken(w, joined, true) && n < INT_MAX; ++n)
-            joined = w.joinNameBase + wxString::Format("[%d]", n) + extension;
-        w.heldNames.Take(joined);
+        // Overwrite: a file from before gives way (what is free is held);
+        // a part or an input counts up as under the counter rule.
+        joined = FreeJoinedName(w, extension, rule != 1);
+        if (rule != 1 && !joined.empty())
+            w.heldNames.Take(joined);
+    }
+    if (joined.empty()) {
+        SayNameTaken(w, NotMadeText(w.joinNameBase + extension), true);
+        return true;
     }
     // Only the overwrite rule replaces a link standing at the name.
     AddStep(w, w.joinWithMencoder ? "mencoder" : "mp4box", JoinCommand(w, joined), joined, joined, -1,
@@ -616,6 +634,94 @@ wxString ConvertedFileBefore(const frmMain& w, int step)
     return wxString();
 }
 
+// The picture format of the sheets, as their extension.
+wxString SheetFormat(const frmMain& w)
+{
+    return w.configParam->digestPhotoParam->GetDigestFormat() == "0" ? "jpg" : "bmp";
+}
+
+// The name a "Glim" step's sheet will most likely have: the tool names it
+// after the row's converted file ("<name>_digest.jpg" beside it) and takes
+// the first name that nothing stands at. Which name it took in the end,
+// only the tool can say (another program may take a name meanwhile).
+wxString DigestSheetPath(const frmMain& w, int step)
+{
+    const wxString converted = ConvertedFileBefore(w, step);
+    if (converted.empty())
+        return wxString();
+    const wxFileName fn(converted);
+    return FreeName(AddSep(fn.GetPath()) + fn.GetName() + "_digest." + SheetFormat(w));
+}
+
+// Whether the name is stem itself or stem with a counter ("stem[7]").
+bool CountedName(const wxString& name, const wxString& stem)
+{
+    if (name == stem)
+        return true;
+    wxString rest;
+    if (!name.StartsWith(stem + "[", &rest) || !rest.EndsWith("]", &rest) || rest.empty())
+        return false;
+    for (wxUniChar c : rest) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+wxString FolderOf(const wxFileName& fn)
+{
+    return fn.GetPath().empty() ? wxString(".") : fn.GetPath();
+}
+
+// The sheet that the tool of the "Glim" step says it made: the last line
+// of its standard output that names a file a sheet of the row may be (a
+// plain file beside the row's converted file, named after it,
+// "<name>_digest.<format>" or with a counter "<name>_digest[n].<format>").
+// Empty when it names none: no other file is ever taken for the step's.
+wxString ReportedSheet(const frmMain& w, int step)
+{
+    const wxString converted = ConvertedFileBefore(w, step);
+    if (converted.empty())
+        return wxString();
+    const wxFileName video(converted);
+    const std::string said = w.converter->GetEndOutput();
+    size_t end = said.size();
+    while (end > 0) {
+        const size_t start = said.rfind('\n', end - 1);
+        const size_t from = start == std::string::npos ? 0 : start + 1;
+        std::string line = said.substr(from, end - from);
+        end = start == std::string::npos ? 0 : start;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const wxString path = FileNames::FromBytes(line);
+        const wxFileName sheet(path);
+        if (sheet.GetExt() == SheetFormat(w) && CountedName(sheet.GetName(), video.GetName() + "_digest") &&
+            SameFile(FolderOf(sheet), FolderOf(video)) && FileStamp::Of(path).regular)
+            return path;
+    }
+    return wxString();
+}
+
+// A "Glim" step has ended: the sheet its tool says it made, when it ran,
+// is its product, and the batch's own (the tool makes its sheet anew,
+// under a name that nothing stood at).
+void NoteSheet(frmMain& w, int step, bool ran)
+{
+    const wxString sheet = ran ? ReportedSheet(w, step) : wxString();
+    w.stepProducts[step] = sheet;
+    w.productIsNew[step] = !sheet.empty();
+    w.productOwn = FileStamp::Of(sheet);
+}
+
+// Whether the step must leave a file with something in it: its product,
+// or for a "Glim" step the sheet its tool made.
+bool LeavesFile(const frmMain& w, int step)
+{
+    return !w.stepProducts[step].empty() || w.stepNames[step] == "Glim";
+}
+
 // Under the counter rule, for a row whose output name was taken before
 // its step started: the next free output stem of the row (its output and
 // thumbnail names held at once), for which the row's steps from this one
@@ -630,18 +736,11 @@ bool RenameRow(frmMain& w, int step)
         if (w.stepRows[k] == row && w.stepNames[k] == "psp")
             psp = static_cast<int>(k);
     }
-    wxString stem, output, thumb;
-    for (int n = 0;; ++n) {
-        if (n == INT_MAX)
-            return false;
-        stem = w.rowNameBases[row] + wxString::Format("[%d]", n);
-        output = stem + w.outputExtension;
-        thumb = psp >= 0 ? ThumbnailPath(stem) : wxString();
-        const bool clash = NameTaken(output) || (psp >= 0 && NameTaken(thumb)) || SameAsAny(output, w.outputFiles) ||
-                           SameAsAny(output, w.inputFiles) || (psp >= 0 && SameAsAny(thumb, w.inputFiles));
-        if (!clash && HoldRowNames(w, output, thumb))
-            break;
-    }
+    const wxString stem = CountUpAndHold(w, w.rowNameBases[row], w.outputExtension, psp >= 0, true, w.inputFiles);
+    if (stem.empty())
+        return false;
+    const wxString output = stem + w.outputExtension;
+    const wxString thumb = psp >= 0 ? ThumbnailPath(stem) : wxString();
     if (psp >= 0)
         w.heldNames.Release(w.stepProducts[psp]);
     for (size_t k = 0; k < w.stepRows.size(); ++k) {
@@ -667,23 +766,21 @@ bool RenameRow(frmMain& w, int step)
 bool RenameThumbnail(frmMain& w, int step)
 {
     const wxFileName old(w.stepProducts[step]);
-    const wxString stem = AddSep(old.GetPath()) + old.GetName();
-    for (int n = 0; n < INT_MAX; ++n) {
-        const wxString thumb = ThumbnailPath(stem + wxString::Format("[%d]", n));
-        if (NameTaken(thumb) || SameAsAny(thumb, w.inputFiles) || w.heldNames.Take(thumb) == HeldNames::Hold::TAKEN)
-            continue;
-        w.stepProducts[step] = thumb;
-        w.commandLines[step] = PspThumbnailCommand(ConvertedFileBefore(w, step), thumb);
-        return true;
-    }
-    return false;
+    const wxString stem =
+        CountUpAndHold(w, AddSep(old.GetPath()) + old.GetName(), kThumbnailExtension, false, true, w.inputFiles);
+    if (stem.empty())
+        return false;
+    const wxString thumb = ThumbnailPath(stem);
+    w.stepProducts[step] = thumb;
+    w.commandLines[step] = PspThumbnailCommand(ConvertedFileBefore(w, step), thumb);
+    return true;
 }
 
 // Under the counter rule, for the joined file whose name was taken before
 // its step started.
 bool RenameJoined(frmMain& w, int step)
 {
-    const wxString joined = HoldFreeJoinedName(w, w.outputExtension);
+    const wxString joined = FreeJoinedName(w, w.outputExtension, false);
     if (joined.empty())
         return false;
     w.outputFiles[step] = joined;
@@ -725,7 +822,9 @@ StepStart ClaimHeldName(frmMain& w)
 // whether that is the batch's own: the batch holds the name and nothing
 // else has been put there, or no file had the name before the batch began
 // writing it (for a second pass, its first pass made it). Only such a file
-// is ever removed again; a file from before is never touched. A link at
+// is ever removed again, and only while it is still the file that stood
+// there when the step began (the tools write into it); a file from before
+// is never touched. A link at
 // the name is replaced where the overlap rule says so; CANNOT_RUN when one
 // stands there that the step must not write through.
 StepStart BeginStep(frmMain& w)
@@ -734,8 +833,6 @@ StepStart BeginStep(frmMain& w)
     w.stepProducts.SetCount(w.stepNames.size());
     w.productIsNew.SetCount(w.stepNames.size(), 0);
     w.stepReplacesLink.SetCount(w.stepNames.size(), 0);
-    if (w.stepNames[step] == "Glim")
-        w.stepProducts[step] = DigestSheetPath(w, step);
     if (ClaimHeldName(w) == StepStart::SKIP)
         return StepStart::SKIP;
     // The parts as they are now (a row may have taken another name).
@@ -744,12 +841,17 @@ StepStart BeginStep(frmMain& w)
     const wxString product = w.stepProducts[step];
     const bool mayRun = !FileStamp::Of(product).link || (w.stepReplacesLink[step] && TakeAwayLink(w, product));
     const int row = RowOfStep(w, step);
-    bool own = mayRun && !product.empty() && (!NameTaken(product) || w.heldNames.StillOurs(product));
+    bool own = mayRun && !product.empty() && w.heldNames.StillOurs(product);
+    // A free name is held from now on, so that the file the step writes
+    // there is known by the file it is.
+    if (mayRun && !product.empty() && !own && !NameTaken(product))
+        own = w.heldNames.Take(product) != HeldNames::Hold::TAKEN;
     for (int k = step - 1; k >= 0 && !own && row >= 0 && !product.empty(); --k) {
         if (RowOfStep(w, k) == row && w.stepProducts[k] == product && w.productIsNew[k])
             own = true;
     }
     w.productIsNew[step] = own;
+    w.productOwn = own ? FileStamp::Of(product) : FileStamp();
     // A file from before: what the tool does to it is seen against this.
     w.productBefore = own ? FileStamp() : FileStamp::Of(product);
     return mayRun ? StepStart::RUN : StepStart::CANNOT_RUN;
@@ -774,10 +876,22 @@ bool UnchangedFileFromBefore(const frmMain& w, int step)
     return FileStamp::Of(w.stepProducts[step]) == w.productBefore;
 }
 
-// Removes what a failed or stopped step wrote: its file, when that is the
-// batch's own or a file from before that the tool changed, and never an
-// input; and the pass logs of a pass step. A link that the batch replaced
-// by the file comes back.
+// Whether what stands at the step's product is still the batch's own file
+// that stood there when the step began (the same file, whatever the tool
+// wrote into it): another program may have put its own file there
+// meanwhile.
+bool StillOwnFile(const frmMain& w, int step)
+{
+    if (step != w.currentStep || !w.productIsNew[step] || !w.productOwn.present)
+        return false;
+    const FileStamp now = FileStamp::Of(w.stepProducts[step]);
+    return now.present && now.device == w.productOwn.device && now.inode == w.productOwn.inode;
+}
+
+// Removes what a failed or stopped step wrote: its file, when that is
+// still the batch's own or a file from before that the tool changed, and
+// never an input; and the pass logs of a pass step. A link that the batch
+// replaced by the file comes back.
 void DiscardStepOutput(frmMain& w, int step)
 {
     if (step < 0 || static_cast<size_t>(step) >= w.stepNames.size())
@@ -785,7 +899,7 @@ void DiscardStepOutput(frmMain& w, int step)
     w.stepProducts.SetCount(w.stepNames.size());
     w.productIsNew.SetCount(w.stepNames.size(), 0);
     const wxString product = w.stepProducts[step];
-    const bool tools = w.productIsNew[step] || ChangedFileFromBefore(w, step);
+    const bool tools = StillOwnFile(w, step) || ChangedFileFromBefore(w, step);
     if (!product.empty() && tools && NameTaken(product) && !SameAsAny(product, w.inputFiles)) {
         wxLogNull quiet;
         wxRemoveFile(product);
@@ -865,7 +979,7 @@ wxString StepRefusal(frmMain& w)
 {
     const int step = w.currentStep;
     const wxString name = w.stepNames[step];
-    const wxString product = w.stepProducts[step];
+    const wxString product = name == "Glim" ? DigestSheetPath(w, step) : w.stepProducts[step];
     long limit = 0;
     const size_t excess = product.empty() ? 0 : NameExcess(product, &limit);
     if (excess > 0) {
@@ -979,7 +1093,7 @@ wxString FailureReason(const frmMain& w, long exitStatus, bool emptyOutput)
         return _("the tool left the file from before as it was");
     if (emptyOutput)
         return _("the tool wrote an empty file");
-    if (!product.empty() && !HasContent(product))
+    if (LeavesFile(w, step) && !HasContent(product))
         return _("the tool wrote no file");
     return wxString::Format(_("the tool ended with exit code %ld"), exitStatus);
 }
@@ -1363,6 +1477,9 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
     const wxString name = stepNames[currentStep];
     const wxString output = outputFiles[currentStep];
     stepProducts.SetCount(stepNames.size());
+    productIsNew.SetCount(stepNames.size(), 0);
+    if (name == "Glim")
+        NoteSheet(*this, currentStep, exitStatus != EXIT_STATUS_LAUNCH_FAILED);
     const wxString product = stepProducts[currentStep];
     const int row = RowOfStep(*this, currentStep);
     const bool killed = stopRequested && stepKilled;
@@ -1377,7 +1494,7 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
                              !heldNames.StillOurs(product);
     // A file from before that the tool left as it was is no output of
     // this step, whatever the tool says.
-    const bool failed = exitStatus != 0 || (!product.empty() && !HasContent(product)) ||
+    const bool failed = exitStatus != 0 || (LeavesFile(*this, currentStep) && !HasContent(product)) ||
                         UnchangedFileFromBefore(*this, currentStep);
     // Said before the step's leftovers are taken back.
     const wxString reason = failed ? FailureReason(*this, exitStatus, emptyOutput) : wxString();
@@ -1399,6 +1516,7 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
     if (!failed && !killed)
         KeepHeldName(*this, currentStep);
     productBefore = FileStamp();
+    productOwn = FileStamp();
     if (name == "ffmpeg" && emptyOutput && commandLines[currentStep].Contains("ffmpegzr "))
         Prompts::Message(_("Try alter mode"), _("Message"), wxOK | wxICON_EXCLAMATION);
 

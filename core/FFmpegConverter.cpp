@@ -33,9 +33,10 @@ void FFmpegProcess::OnTerminate(int pid, int status)
     if (m_launcher) {
         m_launcher->exitStatus = GetExitStatus();
         m_launcher->endReason.clear();
+        const std::string output = RecentChildOutput();
+        m_launcher->endOutput = output;
         if (GetExitStatus() != 0) {
             const std::string error = RecentChildError();
-            const std::string output = RecentChildOutput();
             m_launcher->endReason =
                 FFmpegConverter::EndReason(GetExitStatus(), m_launcher->command, DecodeToolOutput(error.data(), error.size()),
                                            DecodeToolOutput(output.data(), output.size()));
@@ -110,6 +111,7 @@ void FFmpegConverter::Execute(ConvertParam* param)
     durationSeconds = 0;
     command = param->command;
     endReason.clear();
+    endOutput.clear();
 
     if (tool != "mencoder" && tool != "mp4box") {
         g_ffmpegProcess = new FFmpegProcess(this, param->command, &FFmpegConverter::OnCommandTerminate);

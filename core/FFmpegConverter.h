@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 class ConvertParam
 {
 public:
@@ -71,6 +73,12 @@ public:
     // posted.
     wxString GetEndReason() const { return endReason; }
 
+    // The last bytes (some kB) that the tool of the last run that ended
+    // wrote to its standard output, as it wrote them (what a tool says it
+    // made, say). Empty while a run is under way, after a run whose tool
+    // could not be started, and for a joiner's run.
+    std::string GetEndOutput() const { return endOutput; }
+
     // The reason of an end with the status (see ProcLauncherBase.h), from
     // the tool's standard error and output.
     static wxString EndReason(long status, const wxString& command, const wxString& error, const wxString& output);
@@ -84,6 +92,7 @@ private:
     long exitStatus = 0;
     wxString command;
     wxString endReason;
+    std::string endOutput;
     // The wait of the synchronous run under way, which watches its tool;
     // null when there is none.
     SynchronousWait* syncRun = nullptr;

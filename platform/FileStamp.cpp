@@ -2,12 +2,11 @@
 
 #include <sys/stat.h>
 
-FileStamp FileStamp::Of(const wxString& path, bool followLink)
+namespace {
+
+FileStamp FromStat(const struct stat& st)
 {
     FileStamp stamp;
-    struct stat st;
-    if (path.empty() || (followLink ? stat(path.fn_str(), &st) : lstat(path.fn_str(), &st)) != 0)
-        return stamp;
     stamp.present = true;
     stamp.regular = S_ISREG(st.st_mode);
     stamp.link = S_ISLNK(st.st_mode);
@@ -17,6 +16,24 @@ FileStamp FileStamp::Of(const wxString& path, bool followLink)
     stamp.modifiedSeconds = st.st_mtim.tv_sec;
     stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
     return stamp;
+}
+
+}  // namespace
+
+FileStamp FileStamp::Of(const wxString& path, bool followLink)
+{
+    struct stat st;
+    if (path.empty() || (followLink ? stat(path.fn_str(), &st) : lstat(path.fn_str(), &st)) != 0)
+        return FileStamp();
+    return FromStat(st);
+}
+
+FileStamp FileStamp::Of(int fd)
+{
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0)
+        return FileStamp();
+    return FromStat(st);
 }
 
 bool FileStamp::operator==(const FileStamp& other) const

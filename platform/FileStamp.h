@@ -17,6 +17,8 @@ struct FileStamp {
 
     // followLink: the file the name leads to, a link followed.
     static FileStamp Of(const wxString& path, bool followLink = false);
+    // The file that the open file descriptor refers to.
+    static FileStamp Of(int fd);
 
     bool operator==(const FileStamp& other) const;
     bool operator!=(const FileStamp& other) const { return !(*this == other); }

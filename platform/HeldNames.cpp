@@ -31,8 +31,11 @@ HeldNames::Hold HeldNames::Take(const wxString& path)
     clock_gettime(CLOCK_REALTIME, &times[1]);
     times[1].tv_sec -= 1;
     futimens(fd, times);
+    // Noted of the file itself, before it is let go: another program may
+    // put its own file at the name the moment it is closed.
+    const FileStamp stamp = FileStamp::Of(fd);
     close(fd);
-    m_held.emplace_back(path, FileStamp::Of(path));
+    m_held.emplace_back(path, stamp);
     return Hold::HELD;
 }
 

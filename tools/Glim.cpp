@@ -8,7 +8,8 @@
 //
 // The program passes fixed texts for TEXT, SHEET and VIDEO ("PostfixDummy",
 // "imgfileDummy", "flvfileDummy"); the real values then come from the
-// information file "_info.Quillfern.utf8.txt" in its temporary folder.
+// information file "_info.Quillfern.utf8.txt" in its temporary folder. The
+// name of the sheet it makes is the last line on standard output.
 #include "ToolProcess.h"
 
 #include <dirent.h>
@@ -198,8 +199,10 @@ std::string FreeName(const std::string& path)
 // Puts the finished sheet under the first free name from wanted on. The
 // file is made anew, never opened through a link nor over another file
 // (one that appears meanwhile moves the sheet to the next name), and the
-// bytes are copied into it. Returns the name written; empty on failure,
-// with nothing left behind.
+// bytes are copied into it. The name is said on standard output, a line
+// of its own, as soon as the file is made: whoever runs the tool learns
+// which file is its sheet, also should the tool be ended while it writes.
+// Returns the name written; empty on failure, with nothing left behind.
 std::string PlaceSheet(const std::string& made, const std::string& wanted, std::string* error)
 {
     const int in = open(made.c_str(), O_RDONLY | O_CLOEXEC);
@@ -220,6 +223,8 @@ std::string PlaceSheet(const std::string& made, const std::string& wanted, std::
         close(in);
         return std::string();
     }
+    std::printf("%s\n", name.c_str());
+    std::fflush(stdout);
     char buf[65536];
     bool ok = true;
     for (;;) {
@@ -558,6 +563,5 @@ int main(int argc, char** argv)
     const std::string written = PlaceSheet(made, o.sheet, &err);
     if (written.empty())
         return Fail("cannot write '" + FreeName(o.sheet) + "': " + err);
-    std::printf("%s\n", written.c_str());
     return 0;
 }

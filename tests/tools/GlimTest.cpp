@@ -111,13 +111,20 @@ TEST_F(GlimTest, CommentAddsALineAndNothingIsOverwritten)
 {
     CopyFile(Clip(), out + "clip.mp4");
     WriteInfo("clip", in + "clip.avi", out, wxString::FromUTF8("Holiday — 'best' of \"2026\" $HOME %{pts}").utf8_str().data());
-    ASSERT_EQ(Sheet(false, false, "jpg", 80, 60, 2, 2).status, 0);
+    // Each run says on its standard output which name its sheet took.
+    RunResult r = Sheet(false, false, "jpg", 80, 60, 2, 2);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(out + "clip_digest.jpg\n", r.out);
     EXPECT_EQ(Probe(out + "clip_digest.jpg").height, 120 + 8 + 18);
     const std::string first = ReadAll(out + "clip_digest.jpg");
-    ASSERT_EQ(Sheet(false, false, "jpg", 80, 60, 2, 2).status, 0);
+    r = Sheet(false, false, "jpg", 80, 60, 2, 2);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(out + "clip_digest[0].jpg\n", r.out);
     EXPECT_EQ(ReadAll(out + "clip_digest.jpg"), first);
     EXPECT_TRUE(Exists(out + "clip_digest[0].jpg"));
-    ASSERT_EQ(Sheet(false, false, "jpg", 80, 60, 2, 2).status, 0);
+    r = Sheet(false, false, "jpg", 80, 60, 2, 2);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(out + "clip_digest[1].jpg\n", r.out);
     EXPECT_TRUE(Exists(out + "clip_digest[1].jpg"));
 }
 

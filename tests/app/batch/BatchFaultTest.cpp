@@ -15,7 +15,7 @@ class BatchFaultTest : public BatchTest
 protected:
     // Replaces the working folder's Glim.exe by a script that sees the
     // row's base name as $base and the sheet the real tool would write
-    // as $sheet.
+    // as $sheet, and says that name as the real tool does.
     void WriteGlim(const std::string& branches)
     {
         const wxString glim = env.Work() + "/Glim.exe";
@@ -25,6 +25,7 @@ protected:
                                       "dir=$(sed -n 4p '" + info + "' | tr -d '\\r')\n"
                                       "sheet=\"$dir${base}_digest.jpg\"\n"
                                       "[ -e \"$sheet\" ] && sheet=\"$dir${base}_digest[0].jpg\"\n"
+                                      "printf '%s\\n' \"$sheet\"\n"
                                       "case \"$base\" in\n" + branches + "esac\n"));
     }
 

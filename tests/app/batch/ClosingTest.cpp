@@ -114,7 +114,9 @@ TEST_F(ClosingTest, ClosingDuringTheJoiningStepWaitsForIt)
 TEST_F(ClosingTest, ClosingDuringAnIdentificationOfTheDvdWindowWaitsForIt)
 {
     Open(SINGLE);
-    UseTool("mplayer", WaitForRelease() + "printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_LENGTH=100\\n'\n");
+    const wxString runs = env.Root() + "/mplayer-runs";
+    UseTool("mplayer", "echo run >> '" + runs.utf8_string() + "'\n" + WaitForRelease() +
+                           "printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_LENGTH=100\\n'\n");
     CountCloseRequests();
     RemoveIfThere(SettingsStore::DefaultLocalPath());
 
@@ -140,6 +142,9 @@ TEST_F(ClosingTest, ClosingDuringAnIdentificationOfTheDvdWindowWaitsForIt)
     frame = nullptr;
     EXPECT_FALSE(dvdAlive);
     EXPECT_TRUE(SettingsSaved());
+    // The snapshot that the identification asked for was still queued when
+    // the close went ahead: it started no tool under the going window.
+    EXPECT_EQ("run\n", ReadFileBytes(runs));
 }
 
 // Nothing waits during an ordinary step: the window closes at once, the

@@ -1,7 +1,9 @@
-// The digest sheet's name, with a link standing under it that points
-// nowhere: the window and the sheet tool take the same next name, so the
-// row's sheet is found where the tool wrote it, and nothing is written
-// through the link.
+// The digest sheet's name. The sheet tool takes the first name that
+// nothing stands at and says which one it took: with a link standing under
+// the first name that points nowhere, the row's sheet is found where the
+// tool wrote it, and nothing is written through the link; with another
+// copy's sheet written under that name while our tool runs, the row is
+// judged by our sheet, and only ours is ever taken back.
 #include "BatchSupport.h"
 
 #include "DigestPhotoParam.h"
@@ -31,6 +33,57 @@ TEST_F(DigestLinkTest, ALinkUnderTheSheetsNameIsPassedByTheWindowAndTheTool)
     ASSERT_EQ(0, lstat(link.fn_str(), &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_FALSE(wxFileExists(target));
+}
+
+// The other copy's sheet appears when our sheet tool starts; our tool then
+// writes its sheet under the next name, or fails, or is stopped, or ends
+// without a sheet.
+TEST_F(DigestLinkTest, AnotherCopysSheetWrittenMeanwhileIsNeverTakenForOurs)
+{
+    Open(SINGLE);
+    frame->digestPhotoCheck->SetValue(true);
+    frame->configParam->digestPhotoParam->SetDigestFormat("0");
+    const wxString clip = Clip("clip.avi", 1);
+    const wxString theirs = out + "/clip_digest.jpg";
+    const wxString ours = out + "/clip_digest[0].jpg";
+    const wxString started = env.Root() + "/started";
+    const wxString glim = env.Work() + "/Glim.exe";
+    const std::string tool = "'" + (RunDir() + "/Glim.exe").utf8_string() + "' \"$@\"";
+    const struct {
+        const char* what;
+        std::string then;  // what the stand-in does once the other sheet stands there
+        bool stop;
+        const char* cell;
+        bool oursLeft;
+    } cases[] = {
+        {"succeeds", "exec " + tool + "\n", false, "Complete", true},
+        {"fails after writing its sheet", tool + "\nexit 1\n", false, "Failed", false},
+        {"is stopped after writing its sheet",
+         tool + "\n: > '" + started.utf8_string() + "'\n" + ShellWaitWhile("true"), true, "", false},
+        {"ends without a sheet", "exit 0\n", false, "Failed", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const wxString& path : FilesBelow(out))
+            wxRemoveFile(path);
+        RemoveIfThere(started);
+        ClearRows();
+        AddRow(clip);
+        unlink(glim.fn_str());
+        ASSERT_TRUE(WriteScript(glim, "printf theirs > '" + theirs.utf8_string() + "'\n" + c.then));
+        WhenReady stop([&] { return c.stop && wxFileExists(started); }, [&] { ClickStop(); });
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        EXPECT_EQ(c.stop, stop.done);
+        EXPECT_EQ(wxString(c.cell), Cell(0)) << Status().utf8_string();
+        EXPECT_EQ("theirs", ReadFileBytes(theirs));
+        EXPECT_EQ(c.oursLeft, Exists(ours));
+        if (c.oursLeft) {
+            EXPECT_TRUE(wxImage(ours).IsOk());
+        }
+        ExpectDuration(out + "/clip.mp4", 1.0);
+    }
+    EXPECT_EQ(wxString("Failed: Glim (clip.avi): the tool wrote no file"), Status());
 }
 
 }  // namespace

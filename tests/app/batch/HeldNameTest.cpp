@@ -257,4 +257,98 @@ TEST_F(HeldNameTest, AThumbnailsAndTheJoinedFilesNameTakenMeanwhile)
     }
 }
 
+// Two rows whose outputs share a base name: the second one counts up
+// (clip[0].mp4, clip[0].jpg). While the first converts, another program
+// takes the first row's thumbnail name and takes away the second row's
+// held thumbnail. The first row's thumbnail then takes the next name that
+// no file has and no other step of the batch has chosen: each thumbnail
+// stays beside its own video.
+TEST_F(HeldNameTest, ANameChosenAnewNeverTakesOneAnotherRowChose)
+{
+    Open(SCRIPT_PSP);
+    SetRule(1);
+    const wxString in2 = env.Root() + "/in2";
+    ASSERT_TRUE(wxMkdir(in2));
+    const wxString first = Input("clip.avi");
+    const wxString second = in2 + "/clip.avi";
+    ASSERT_TRUE(WriteFileBytes(second, "input clip.avi"));
+    WriteTool("  */in/clip.avi*) " + WaitForRelease() + "printf video > \"$out\" ;;\n"
+              "  *) printf video > \"$out\" ;;\n");
+    // The thumbnail says which video it was taken from.
+    UseTool("ffmpegzr", "prev=\nfor a; do [ \"$prev\" = -i ] && from=$a; prev=$a; last=$a; done\n"
+                        "printf 'thumb of %s' \"${from##*/}\" > \"$last\"\n");
+    AddRow(first);
+    AddRow(second);
+    RunWith([&] {
+        PutTheirs(out + "/clip.jpg");
+        EXPECT_TRUE(wxRemoveFile(out + "/clip[0].jpg"));
+    });
+    EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+    EXPECT_EQ(wxString("Complete"), Cell(1));
+    ExpectOut({{"clip.mp4", "video"},
+               {"clip.jpg", "theirs"},
+               {"clip[1].jpg", "thumb of clip.mp4"},
+               {"clip[0].mp4", "video"},
+               {"clip[0].jpg", "thumb of clip[0].mp4"}});
+}
+
+// Another program puts its own file at a held name while the step that
+// writes there runs (it renames its file over the held one). The step then
+// fails or is stopped: what it takes back is only the file it was writing,
+// never the other program's.
+TEST_F(HeldNameTest, AFileAnotherProgramPutAtTheNameWhileItsStepRanStays)
+{
+    enum Tool { ROW, THUMBNAIL, JOINER };
+    const struct {
+        const char* what;
+        int profile;
+        Tool tool;           // the step during which the other program comes
+        const char* taken;
+        bool stop;           // the step is stopped, else its tool fails
+        const char* cell;    // how the row ends
+    } cases[] = {
+        {"a row's output, stopped", SCRIPT, ROW, "first.mp4", true, ""},
+        {"a row's output, failed", SCRIPT, ROW, "first.mp4", false, "Failed"},
+        {"a second pass, failed", SCRIPT_TWO_PASS, ROW, "first.mp4", false, "Failed"},
+        {"a thumbnail, failed", SCRIPT_PSP, THUMBNAIL, "first.jpg", false, "Failed"},
+        {"the joined file, stopped", SCRIPT, JOINER, "all.mp4", true, "Complete"},
+        {"the joined file, failed", SCRIPT, JOINER, "all.mp4", false, "Complete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // What a tool does: its work, or (in the step of the case) the
+        // other program's file put at the name in the variable, and then
+        // the end of the step.
+        const auto tool = [&](Tool which, const std::string& var, const std::string& work) {
+            if (which != c.tool)
+                return work + "\n";
+            return "printf theirs > \"$" + var + ".t\"; mv -f \"$" + var + ".t\" \"$" + var + "\"\n" +
+                   (c.stop ? WaitForRelease() : std::string("exit 1\n"));
+        };
+        Open(c.profile);
+        SetRule(1);
+        Clean();
+        RemoveIfThere(started);
+        // The first row's tool; a first pass of two writes as usual.
+        const std::string video = "printf video > \"$out\"";
+        WriteTool(std::string("  *first*) ") +
+                  (c.profile == SCRIPT_TWO_PASS ? "[ \"$pass\" = 1 ] && " + video + " && exit 0\n" : "") +
+                  tool(ROW, "out", video) + " ;;\n"
+                  "  *) " + video + " ;;\n");
+        UseTool("ffmpegzr", "for a; do last=$a; done\n" + tool(THUMBNAIL, "last", "printf thumb > \"$last\""));
+        UseTool("mp4box", "for a; do last=$a; done\n" + tool(JOINER, "last", "printf joined > \"$last\""));
+        AddRow(Input("first.avi"));
+        AddRow(Input("second.avi"));
+        frame->combinedVideoCheck->SetValue(c.tool == JOINER);
+        if (c.tool == JOINER)
+            prompts.AnswerText("all");
+        WhenReady stop([&] { return c.stop && wxFileExists(started); }, [&] { ClickStop(); });
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        EXPECT_EQ(c.stop, stop.done);
+        EXPECT_EQ("theirs", ReadFileBytes(out + "/" + c.taken));
+        EXPECT_EQ(wxString(c.cell), Cell(0)) << Status().utf8_string();
+    }
+}
+
 }  // namespace
