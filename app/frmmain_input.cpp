@@ -110,8 +110,9 @@ void ParseProbeOutput(const wxString& text, const wxString& path, wxString* dura
 }
 
 // Why the probe command cannot be started: which tool, where it was looked
-// for and what is wrong there.
-wxString ProbeToolFailure(const wxString& command)
+// for and what is wrong there (startError: the system's error number when it
+// refused to start the tool, else 0).
+wxString ProbeToolFailure(const wxString& command, int startError)
 {
     const wxArrayString args = CommandLine::PrepareArgs(command);
     const wxString tool = args.empty() ? wxString() : args[0];
@@ -122,9 +123,12 @@ wxString ProbeToolFailure(const wxString& command)
     if (!wxFileName::Exists(where))
         reason = wxString::Format(_("It was looked for at \"%s\", where there is no such file."),
                                   FileNames::Readable(where));
-    else
+    else if (startError == 0)
         reason = wxString::Format(_("It was looked for at \"%s\", where it cannot be run."),
                                   FileNames::Readable(where));
+    else
+        reason = wxString::Format(_("It was looked for at \"%s\", where it cannot be run: %s."),
+                                  FileNames::Readable(where), StartRefusalText(where, startError));
     return wxString::Format(_("The media probe \"%s\" cannot be started: the added files are listed "
                               "without their length, video and audio (\"(none)\")."),
                             FileNames::Readable(tool)) +
@@ -232,12 +236,13 @@ void frmMain::GetFFMpegInfo(wxString path, wxString* duration, wxString* video, 
     // The probe always runs the alternative build.
     const wxString command = ffmpegwt_cmd(FFMpegZr() + " -i " + CommandLine::QuotePath(path));
     wxString out, err;
-    const long code = SyncExecute(command, &out, &err, true);
+    int startError = 0;
+    const long code = SyncExecute(command, &out, &err, true, nullptr, &startError);
     // A tool that cannot be started leaves every probe empty: the first
     // such probe of an add notes why (a probe ended because the program
     // closes is no failure).
     if (code == -1 && probeFailure.empty() && !SynchronousWait::Ending())
-        probeFailure = ProbeToolFailure(command);
+        probeFailure = ProbeToolFailure(command, startError);
     ParseProbeOutput(err, path, duration, video, audio);
 }
 

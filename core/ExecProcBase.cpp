@@ -137,26 +137,6 @@ wxString CleanReason(wxString line)
     return line;
 }
 
-// The program named in the "#!" line that a script begins with; empty when
-// the file begins otherwise.
-wxString Interpreter(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return wxString();
-    char head[256];
-    const ssize_t got = read(fd, head, sizeof head);
-    close(fd);
-    if (got < 3 || head[0] != '#' || head[1] != '!')
-        return wxString();
-    std::string line(head + 2, static_cast<size_t>(got) - 2);
-    line = line.substr(0, line.find('\n'));
-    const size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos)
-        return wxString();
-    return FileNames::FromBytes(line.substr(start, line.find_first_of(" \t\r", start) - start));
-}
-
 }  // namespace
 
 // Reads one of the child's pipes whenever it has data, so the child never
@@ -282,7 +262,8 @@ ExecProcBase::ExecProcBase(wxEvtHandler* owner, const wxString& command, int tim
                            StreamUse errorUse)
     : wxProcess(nullptr, -1), m_owner(owner)
 {
-    const wxArrayString args = CommandLine::PrepareArgs(command);
+    m_args = CommandLine::PrepareArgs(command);
+    const wxArrayString& args = m_args;
 
     // The progress timer runs from just before the launch; its ticks are
     // handed on to the owner as long as the owner exists.
@@ -399,6 +380,15 @@ void ExecProcBase::OnTerminate(int, int status)
     DrainAll();
     pid = -1;
     exitStatus = status;
+    // The library's child reports a program that the system refused to
+    // start (a script whose interpreter is missing) and ends with 255,
+    // which comes as -1: the program was never started.
+    if (status == -1 && m_errDrain) {
+        const CommandLine::ArgumentBytes argv(m_args);
+        startError = StartRefusal(argv.Get(), m_errDrain->Recent());
+        if (startError != 0)
+            exitStatus = static_cast<int>(EXIT_STATUS_LAUNCH_FAILED);
+    }
 }
 
 void ExecProcBase::Stop()
@@ -551,15 +541,7 @@ wxString ExecProcBase::WhyCannotStart(const wxString& command, int error)
     if (access(bytes.c_str(), X_OK) != 0)
         return wxString::Format(_("%s cannot be started: %s is not an executable file"), shown,
                                 FileNames::Readable(full));
-    if (error == ENOENT) {
-        // The file is there: what is missing is the program named in its
-        // "#!" line.
-        const wxString interpreter = Interpreter(bytes);
-        if (!interpreter.empty())
-            return wxString::Format(_("%s cannot be started: the program that runs it, %s, does not exist"), shown,
-                                    FileNames::Readable(interpreter));
-    }
     if (error != 0)
-        return wxString::Format(_("%s cannot be started: %s"), shown, wxString(strerror(error)));
+        return wxString::Format(_("%s cannot be started: %s"), shown, StartRefusalText(full, error));
     return wxString::Format(_("%s cannot be started"), shown);
 }

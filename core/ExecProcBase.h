@@ -69,7 +69,8 @@ public:
 
     // In words for the user, why the program of the command cannot be
     // started: which program, and where it was looked for; error, when not
-    // 0, is the number of the error with which the system refused it.
+    // 0, is the number of the error with which the system refused to start
+    // it.
     static wxString WhyCannotStart(const wxString& command, int error = 0);
 
     // Whether the program of a prepared argument list can be started (an
@@ -79,7 +80,11 @@ public:
     long GetPid() const { return pid; }
     bool IsRunning() const { return pid > 0; }
     // The status of the ended child (see ProcLauncherBase.h); 0 before.
+    // A program that the system refused to start ends the run with
+    // EXIT_STATUS_LAUNCH_FAILED, and GetStartError() gives the system's
+    // error number; 0 otherwise.
     int GetExitStatus() const { return exitStatus; }
+    int GetStartError() const { return startError; }
 
 protected:
     // Stops the ticks for good (the owner is going away or no longer
@@ -104,6 +109,8 @@ private:
     std::unique_ptr<Drain> m_outDrain;
     std::unique_ptr<Drain> m_errDrain;
     int exitStatus = 0;
+    int startError = 0;
+    wxArrayString m_args;
     // Set while wxExecute runs; a child that ended meanwhile is noted here.
     bool m_launching = false;
     bool m_endedEarly = false;

@@ -9,7 +9,6 @@
 #include <wx/regex.h>
 #include <wx/utils.h>
 
-#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -18,24 +17,6 @@ namespace {
 
 // The run process of the current run; null between runs.
 FFmpegProcess* g_ffmpegProcess = nullptr;
-
-// When the system refused to run the program of a child that wxWidgets
-// made (a script whose interpreter is missing, say), the child writes
-// "execvp(<program>) failed with error <errno>!" and ends with 255, which
-// arrives as -1. The error number then, else 0.
-int ExecRefusal(long status, const wxString& error)
-{
-    if (status != -1)
-        return 0;
-    static wxRegEx refused("^execvp\\(.*\\) failed with error ([0-9]+)!$", wxRE_EXTENDED | wxRE_NEWLINE);
-    wxString line = error;
-    line.Trim(true);
-    line = line.AfterLast('\n');
-    if (!refused.Matches(line))
-        return 0;
-    const long number = ParseLong(refused.GetMatch(line, 1));
-    return number > 0 && number < INT_MAX ? static_cast<int>(number) : 0;
-}
 
 }  // namespace
 
@@ -59,7 +40,7 @@ void FFmpegProcess::OnTerminate(int pid, int status)
             const std::string error = RecentChildError();
             m_launcher->endReason =
                 FFmpegConverter::EndReason(GetExitStatus(), m_launcher->command, DecodeToolOutput(error.data(), error.size()),
-                                           DecodeToolOutput(output.data(), output.size()));
+                                           DecodeToolOutput(output.data(), output.size()), GetStartError());
         }
         (m_launcher->*m_callback)();
     }
@@ -147,16 +128,16 @@ void FFmpegConverter::Execute(ConvertParam* param)
     syncCancelled = false;
     wxString out;
     wxString err;
+    int startError = 0;
     if (ExecProcBase::CanStart(CommandLine::PrepareArgs(param->command))) {
         syncRun = &wait;
-        bool started = false;
-        status = SyncExecute(param->command, &out, &err, true, &wait, &started);
+        status = SyncExecute(param->command, &out, &err, true, &wait, &startError);
         syncRun = nullptr;
-        if (!started)
+        if (status == -1)
             status = EXIT_STATUS_LAUNCH_FAILED;
     }
     if (status != 0)
-        endReason = EndReason(status, param->command, err, out);
+        endReason = EndReason(status, param->command, err, out, startError);
     // A joiner that was stopped, or ended because the program closes,
     // failed, but says nothing: it was asked to end.
     if (status != 0 && !SynchronousWait::Ending() && !syncCancelled) {
@@ -168,33 +149,31 @@ void FFmpegConverter::Execute(ConvertParam* param)
 }
 
 wxString FFmpegConverter::EndReason(long status, const wxString& command, const wxString& error,
-                                    const wxString& output)
+                                    const wxString& output, int startError)
 {
     if (status == 0)
         return wxString();
     if (status == EXIT_STATUS_LAUNCH_FAILED)
-        return ExecProcBase::WhyCannotStart(command);
-    const int refused = ExecRefusal(status, error);
-    if (refused != 0)
-        return ExecProcBase::WhyCannotStart(command, refused);
+        return ExecProcBase::WhyCannotStart(command, startError);
     const wxString tool = GetCommandNameFromPath(command);
     // The library hands on exit codes from 128 up as negative numbers, as
-    // it does signals: -1 is exit code 255 (far more often than a hang-up),
-    // and what lies beyond the signals that end tools (the real-time ones,
-    // which only a program of their own sends) is an exit code.
+    // it does signals: -1 is exit code 255 (far more often than a hang-up;
+    // a synchronous run gives it as 255), and what lies beyond the signals
+    // that end tools (the real-time ones, which only a program of their own
+    // sends) is an exit code.
     long code = status;
-    if (status < 0 && -status >= SIGRTMIN)
+    if (status == -1 || (status < 0 && -status >= SIGRTMIN))
         code = status + 256;
     wxString said = ExecProcBase::LastErrorLine(error);
     if (said.empty())
         said = ExecProcBase::LastErrorLine(output);
-    if (code < 0 && code != -1) {
+    if (code < 0) {
         const int signal = static_cast<int>(-code);
         return wxString::Format(_("%s was ended by signal %d (%s)"), tool, signal, wxString(strsignal(signal)));
     }
     if (!said.empty())
         return said;
-    if (code == -1)
+    if (code == 255)
         return wxString::Format(_("%s ended with exit code 255 or was ended by signal 1 (%s)"), tool,
                                 wxString(strsignal(SIGHUP)));
     return wxString::Format(_("%s ended with exit code %ld"), tool, code);

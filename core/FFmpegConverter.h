@@ -80,8 +80,10 @@ public:
     std::string GetEndOutput() const { return endOutput; }
 
     // The reason of an end with the status (see ProcLauncherBase.h), from
-    // the tool's standard error and output.
-    static wxString EndReason(long status, const wxString& command, const wxString& error, const wxString& output);
+    // the tool's standard error and output; startError: the system's error
+    // number when it refused to start the program, else 0.
+    static wxString EndReason(long status, const wxString& command, const wxString& error, const wxString& output,
+                              int startError = 0);
 
 private:
     friend class FFmpegProcess;

@@ -1,9 +1,12 @@
 #include "Utils.h"
 
 #include "CommandLine.h"
+#include "FileNames.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/platinfo.h>
 #include <wx/process.h>
 #include <wx/stream.h>
@@ -319,13 +322,64 @@ void SynchronousWait::ClearEnding()
     g_endingWaits = false;
 }
 
+// The library's child, when the system refuses to start the program, writes
+// "execvp(" and the arguments, each after the first following ", ", then
+// ") failed with error <number>!" and a line end to standard error, and
+// nothing else, and exits with 255.
+int StartRefusal(const char* const* argv, const std::string& errBytes)
+{
+    std::string said = "execvp(";
+    for (const char* const* arg = argv; *arg; ++arg) {
+        if (arg != argv)
+            said += ", ";
+        said += *arg;
+    }
+    said += ") failed with error ";
+    if (errBytes.compare(0, said.size(), said) != 0)
+        return 0;
+    size_t pos = said.size();
+    int error = 0;
+    while (pos < errBytes.size() && errBytes[pos] >= '0' && errBytes[pos] <= '9' && error < 100000)
+        error = error * 10 + (errBytes[pos++] - '0');
+    return pos > said.size() && errBytes.compare(pos, std::string::npos, "!\n") == 0 ? error : 0;
+}
+
+wxString StartRefusalText(const wxString& path, int error)
+{
+    // A script names the program that runs it on its first line: a script
+    // that is there but "not found" lacks that program.
+    if (error == ENOENT || error == EACCES) {
+        char head[512];
+        size_t got = 0;
+        if (FILE* file = std::fopen(FileNames::ToBytes(path).c_str(), "rb")) {
+            got = std::fread(head, 1, sizeof head, file);
+            std::fclose(file);
+        }
+        const std::string line(head, std::find(head, head + got, '\n'));
+        if (line.compare(0, 2, "#!") == 0) {
+            const size_t begin = line.find_first_not_of(" \t", 2);
+            const std::string interpreter =
+                begin == std::string::npos ? std::string() : line.substr(begin, line.find_first_of(" \t\r", begin) - begin);
+            if (!interpreter.empty()) {
+                const wxString shown = FileNames::Readable(FileNames::FromBytes(interpreter));
+                return wxString::Format(error == ENOENT ? _("the system refused to start it, because the program "
+                                                            "\"%s\" that is to run it does not exist")
+                                                        : _("the system refused to start it, because the program "
+                                                            "\"%s\" that is to run it cannot be run"),
+                                        shown);
+            }
+        }
+    }
+    return wxString::Format(_("the system refused to start it (%s)"), wxSysErrorMsgStr(error));
+}
+
 long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher,
-                 bool* started)
+                 int* startError)
 {
     out->clear();
     err->clear();
-    if (started)
-        *started = false;
+    if (startError)
+        *startError = 0;
     const wxArrayString args = CommandLine::PrepareArgs(command);
     if (args.empty() || !IsRunnable(args[0]))
         return capture ? -1 : 0;
@@ -345,17 +399,24 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, S
     const long code = wxExecute(argv.Get(), wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER, &process);
     if (watcher)
         watcher->Unwatch(&process);
-    // -1 without a child: none could be made. With one, it ran (and said
-    // what it said) or its program was refused.
+    // No child at all.
     if (code == -1 && process.GetPid() <= 0)
         return -1;
-    if (started)
-        *started = true;
     const std::string outBytes = ReadAll(process.GetInputStream());
     const std::string errBytes = ReadAll(process.GetErrorStream());
+    // The library gives an exit status of 255 as -1: only a child that the
+    // system refused to start was not started; any other one ran.
+    if (code == -1) {
+        const int refused = StartRefusal(argv.Get(), errBytes);
+        if (refused) {
+            if (startError)
+                *startError = refused;
+            return -1;
+        }
+    }
     *out = NormaliseLines(DecodeToolOutput(outBytes.data(), outBytes.size()));
     *err = NormaliseLines(DecodeToolOutput(errBytes.data(), errBytes.size()));
-    return code;
+    return code == -1 ? 255 : code;
 }
 
 wxString AddSep(wxString path)

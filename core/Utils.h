@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 
 class AppVersion
 {
@@ -28,17 +29,29 @@ public:
 // meanwhile) and returns the exit code, with the tool's standard output and
 // standard error as text, each line followed by "\n"; -1 when the command
 // cannot be started (or SynchronousWait::Ending holds), minus the signal's
-// number when the tool was ended by one. The library gives exit codes from
-// 128 up as that code minus 256, so -1 is also a tool that ended with 255
-// (and one whose program file the system refused to run, after wxWidgets'
-// own line on standard error). Without capture it only starts the command
-// and returns its process id, 0 when it cannot be started.
+// number when the tool was ended by one. Without capture it only starts the
+// command and returns its process id, 0 when it cannot be started.
 // A watcher (capture only) watches the child as well while it runs, so that
-// watcher->EndWatched() ends it. started (capture only), when given, tells
-// whether a child process was made for the command.
+// watcher->EndWatched() ends it.
+// A program that is there and executable may still be refused by the system
+// (a script whose interpreter is missing): that too gives -1, and
+// *startError (capture only) the system's error number; it is 0 after any
+// other run. A tool that ends with 255 of its own gives 255 (as does one
+// ended by SIGHUP, which the library reports alike).
 class SynchronousWait;
 long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher = nullptr,
-                 bool* started = nullptr);
+                 int* startError = nullptr);
+
+// The system's error number when errBytes (all that a child wrote to
+// standard error) is what the library's child writes when the system
+// refused to start the program of argv (a null-ended argument list, as the
+// child got it) with it; 0 for any other text.
+int StartRefusal(const char* const* argv, const std::string& errBytes);
+
+// In words for the user, why the system refused to start the program at
+// path with the error number that SyncExecute gave: "the system refused to
+// start it" and the reason.
+wxString StartRefusalText(const wxString& path, int error);
 
 // Ends a child started as the leader of its own process group, with the
 // whole group: SIGTERM, then SIGKILL when anything of it is still alive

@@ -9,6 +9,7 @@
 #include <wx/textfile.h>
 
 #include <climits>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -116,16 +117,41 @@ bool ParseTimeMs(const wxString& given, long long* milliseconds)
     return true;
 }
 
-wxString SecondsText(long long milliseconds)
+namespace {
+
+// The fraction of a second of milliseconds: "" or "." and one to three
+// digits without trailing zeros.
+wxString FractionText(long long milliseconds)
 {
-    wxString text = wxString::Format("%lld", milliseconds / 1000);
     const long long part = milliseconds % 1000;
     if (part == 0)
-        return text;
+        return wxString();
     wxString digits = wxString::Format(".%03lld", part);
     while (digits.EndsWith("0"))
         digits.RemoveLast();
-    return text + digits;
+    return digits;
+}
+
+}  // namespace
+
+wxString SecondsText(long long milliseconds)
+{
+    return wxString::Format("%lld", milliseconds / 1000) + FractionText(milliseconds);
+}
+
+wxString MsToTime(long long milliseconds)
+{
+    return SecToTime(static_cast<int>(milliseconds / 1000)) + FractionText(milliseconds);
+}
+
+long long LengthMs(const wxString& text)
+{
+    const double seconds = ParseDoubleC(text);
+    if (!std::isfinite(seconds) || seconds <= 0)
+        return 0;
+    if (seconds >= INT_MAX)
+        return INT_MAX * 1000LL;
+    return std::llround(seconds * 1000);
 }
 
 int TimeToSec(const wxString& text)

@@ -28,6 +28,16 @@ bool ParseTimeMs(const wxString& text, long long* milliseconds);
 // "0.04".
 wxString SecondsText(long long milliseconds);
 
+// Milliseconds (not negative) as a time that ParseTimeMs reads back
+// exactly: SecToTime of the whole seconds, followed by the fraction when
+// there is one ("00:15:00", "00:15:00.5", "00:00:00.04").
+wxString MsToTime(long long milliseconds);
+
+// A length in seconds as the player tool prints it ("900.500"), in whole
+// milliseconds; 0 for a text that gives no length above 0, at most
+// INT_MAX seconds.
+long long LengthMs(const wxString& text);
+
 // The whole seconds of a time that ParseTime accepts; 0 for any other text.
 int TimeToSec(const wxString& text);
 

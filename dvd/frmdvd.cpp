@@ -105,7 +105,7 @@ frmDVD::frmDVD(wxWindow* parent, frmDVDParam* param, wxWindowID id, const wxStri
 
     selectedTitle = -1;
     selectedChapter = -1;
-    titleLength = -1;
+    SetTitleLength(-1);
     rangeLength = -1;
 
     transCoding = new ReadTransCoding("./Transcoding_dvd.ini");

@@ -12,6 +12,8 @@
 #include <wx/frame.h>
 #include <wx/icon.h>
 
+#include <vector>
+
 class wxBitmapButton;
 class wxBoxSizer;
 class wxButton;
@@ -240,6 +242,10 @@ public:
     bool openedAsDrive = false;
     int selectedTitle = -1;
     int titleLength = -1;
+    // The same length to the millisecond, as identification gave it (0 when
+    // it gave none, -1 before the first identification): what a range is
+    // measured against. Both are set together by SetTitleLength.
+    long long titleLengthMs = -1;
     int selectedChapter = -1;
     int rangeLength = -1;
     int runSeconds = 0;
@@ -261,6 +267,16 @@ public:
     // The display shape of the title identified last, as mencoder's
     // -aspect takes it ("4:3", "16:9"); empty when the player did not say.
     wxString titleAspect;
+    // The length in milliseconds of the title of each row of gridTitle, as
+    // the first scan read it (0 for a title without one).
+    std::vector<long long> titleLengthsMs;
+
+    // The length of the title identified last, in milliseconds (-1: none
+    // identified yet); titleLength gets its whole seconds.
+    void SetTitleLength(long long milliseconds);
+    // That length as a range time: HH:MM:SS, with the fraction when there
+    // is one.
+    wxString TitleEndText() const;
 
 private:
     // Runs a player or post-processing command to its end, with the wait
@@ -278,6 +294,9 @@ private:
     // Whether the title identified last has a length (it may be below a
     // second); a title without one cannot be converted.
     bool TitleLengthKnown() const;
+    // The status for the title identified last: ready, or that it (or every
+    // title of the disc) cannot be read.
+    void ShowTitleState();
     wxString ChapterStart(int row) const;
     void FitToContents();
     void OnPaintRemeasure(wxPaintEvent& event);

@@ -92,10 +92,11 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
             Prompts::Message(_("duration is invalid"), _("Message"), wxOK | wxICON_EXCLAMATION, this);
             return;
         }
-        const long long titleMs = titleLength * 1000LL;
+        // The title's length as the player gave it, to the millisecond.
+        const long long titleMs = titleLengthMs;
         if (beginMs >= titleMs) {
             Prompts::Message(wxString::Format(_("The range begins at %s, but the title is only %s long."),
-                                              wxString(begin).Trim(true).Trim(false), SecToTime(titleLength)),
+                                              wxString(begin).Trim(true).Trim(false), TitleEndText()),
                              _("Message"), wxOK | wxICON_EXCLAMATION, this);
             return;
         }

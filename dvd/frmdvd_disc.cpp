@@ -247,20 +247,33 @@ wxString frmDVD::TitleUnreadableText()
 
 bool frmDVD::AnyTitleLength() const
 {
-    for (int row = 0; row < gridTitle->GetNumberRows(); ++row) {
-        if (!gridTitle->GetCellValue(row, 2).empty())
-            return true;
-    }
-    return false;
+    return std::any_of(titleLengthsMs.begin(), titleLengthsMs.end(), [](long long ms) { return ms > 0; });
 }
 
 bool frmDVD::TitleLengthKnown() const
 {
-    if (titleLength >= 1)
-        return true;
-    // A title shorter than a second has a length all the same.
-    const int row = selectedTitle < 0 ? 0 : selectedTitle;
-    return row < gridTitle->GetNumberRows() && !gridTitle->GetCellValue(row, 2).empty();
+    // A title shorter than a second has a length all the same; one of 0
+    // (or none) is what a disc gives for a title it cannot read.
+    return titleLengthMs > 0;
+}
+
+void frmDVD::ShowTitleState()
+{
+    if (TitleLengthKnown())
+        ClearProblem();
+    else
+        ShowProblem(AnyTitleLength() ? TitleUnreadableText() : TitlesUnreadableText());
+}
+
+void frmDVD::SetTitleLength(long long milliseconds)
+{
+    titleLengthMs = milliseconds;
+    titleLength = milliseconds < 0 ? -1 : static_cast<int>(milliseconds / 1000);
+}
+
+wxString frmDVD::TitleEndText() const
+{
+    return titleLengthMs < 0 ? SecToTime(titleLength) : MsToTime(titleLengthMs);
 }
 
 wxString frmDVD::IdentifyCommand(const wxString& device, int title)
@@ -276,6 +289,8 @@ void frmDVD::GetDVD(wxString device, int title, bool firstScan)
 
     if (firstScan && gridTitle->GetNumberRows() > 0)
         gridTitle->DeleteRows(0, gridTitle->GetNumberRows());
+    if (firstScan)
+        titleLengthsMs.clear();
     if (gridChapter->GetNumberRows() > 0)
         gridChapter->DeleteRows(0, gridChapter->GetNumberRows());
     listAudio->Clear();
@@ -306,6 +321,7 @@ void frmDVD::GetDVD(wxString device, int title, bool firstScan)
             if (count > 0 && room > 0)
                 gridTitle->AppendRows(static_cast<int>(std::min(count, room)));
         }
+        titleLengthsMs.assign(gridTitle->GetNumberRows(), 0);
         wxRegEx chaptersRe("ID_DVD_TITLE_(.*)_CHAPTERS=(.*)", wxRE_EXTENDED);
         for (const wxString& line : lines) {
             if (!chaptersRe.Matches(line))
@@ -322,9 +338,13 @@ void frmDVD::GetDVD(wxString device, int title, bool firstScan)
             if (!lengthRe.Matches(line))
                 continue;
             const long t = ParseLong(lengthRe.GetMatch(line, 1));
-            const long seconds = ParseLong(lengthRe.GetMatch(line, 2));
+            // The length is kept to the millisecond; the grid shows its
+            // whole seconds, by which the longest title is chosen.
+            const long long ms = LengthMs(lengthRe.GetMatch(line, 2));
+            const long seconds = static_cast<long>(ms / 1000);
             if (t < 1 || t > gridTitle->GetNumberRows())
                 continue;
+            titleLengthsMs[t - 1] = ms;
             gridTitle->SetCellValue(static_cast<int>(t - 1), 2, SecToTime(static_cast<int>(seconds)));
             if (seconds > best) {
                 best = seconds;
@@ -333,9 +353,7 @@ void frmDVD::GetDVD(wxString device, int title, bool firstScan)
         }
     }
 
-    titleLength = (title >= 1 && title <= gridTitle->GetNumberRows())
-                      ? TimeToSec(gridTitle->GetCellValue(title - 1, 2))
-                      : 0;
+    SetTitleLength(title >= 1 && static_cast<size_t>(title) <= titleLengthsMs.size() ? titleLengthsMs[title - 1] : 0);
 
     wxRegEx chapterListRe("CHAPTERS:(.*)", wxRE_EXTENDED);
     for (const wxString& line : lines) {
@@ -416,11 +434,12 @@ void frmDVD::OnDVDTitleSelect(wxCommandEvent& event)
     gridTitle->SelectRow(selectedTitle, false);
     if (selectedTitle != 0)
         GetDVD(dvdDevice, selectedTitle + 1, false);
+    ShowTitleState();
     // The disc just opened: the shown range is its whole title, and the
     // picture its start (no message when there is none: nothing was asked).
     if (checkboxChapter->GetValue()) {
         textRangeBegin->SetValue("00:00:00");
-        textRangeEnd->SetValue(SecToTime(titleLength));
+        textRangeEnd->SetValue(TitleEndText());
     }
     if (!syncRunning)
         TakeSnapshot(dvdDevice, selectedTitle + 1, "00:00:00");
@@ -438,11 +457,8 @@ void frmDVD::OnCellLeftClick(wxGridEvent& event)
         labelPosition->SetLabel(wxEmptyString);
         GetDVD(dvdDevice, selectedTitle + 1, false);
         textRangeBegin->SetValue("00:00:00");
-        textRangeEnd->SetValue(SecToTime(titleLength));
-        if (TitleLengthKnown())
-            ClearProblem();
-        else
-            ShowProblem(TitleUnreadableText());
+        textRangeEnd->SetValue(TitleEndText());
+        ShowTitleState();
         Refresh();
     } else if (event.GetId() == ID_GRID_CHAPTER) {
         const int row = event.GetRow();
@@ -628,7 +644,7 @@ wxString frmDVD::NextChapterStart() const
 {
     if (selectedChapter + 1 < gridChapter->GetNumberRows())
         return ChapterStart(selectedChapter + 1);
-    return SecToTime(titleLength);
+    return TitleEndText();
 }
 
 void frmDVD::OnButtonRangeBeginClick(wxCommandEvent& event)
@@ -652,7 +668,7 @@ void frmDVD::OnButtonRangeEndClick(wxCommandEvent& event)
 void frmDVD::OnButton1Click(wxCommandEvent& event)
 {
     textRangeBegin->SetValue("00:00:00");
-    textRangeEnd->SetValue(SecToTime(titleLength));
+    textRangeEnd->SetValue(TitleEndText());
     sliderPosition->SetValue(0);
     labelPosition->SetLabel(wxEmptyString);
 }
@@ -663,7 +679,7 @@ void frmDVD::OnCheckboxChapterClick(wxCommandEvent& event)
     if (checkboxChapter->GetValue()) {
         sizerTop->Show(sizerChapterGroup, true);
         textRangeBegin->SetValue("00:00:00");
-        textRangeEnd->SetValue(SecToTime(titleLength));
+        textRangeEnd->SetValue(TitleEndText());
     } else {
         textRangeBegin->SetValue(wxEmptyString);
         textRangeEnd->SetValue(wxEmptyString);

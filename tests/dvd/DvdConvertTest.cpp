@@ -64,7 +64,7 @@ protected:
     {
         Build(formats);
         window->dvdDevice = "/dev/sr0";
-        window->titleLength = 600;
+        window->SetTitleLength(600 * 1000LL);
         window->listAudio->Append("English<128>");
         window->listAudio->SetSelection(0);
         window->listSubtitle->Append("no subtitle");
@@ -259,6 +259,89 @@ TEST_F(DvdConvertTest, TheInputArgumentFollowsTitleDeviceRangeAndStreams)
         delete window;
         window = nullptr;
     }
+}
+
+// A title's length as the player gives it, to the millisecond: a range is
+// measured against it, and the window ends a range that reaches the end of
+// the title there. A title shorter than a second converts as well.
+TEST_F(DvdConvertTest, RangesAreMeasuredAgainstTheTitlesLengthToTheMillisecond)
+{
+    WriteTool("mplayer", "printf 'ID_DVD_TITLES=2\\nID_DVD_TITLE_1_CHAPTERS=2\\nID_DVD_TITLE_1_LENGTH=900.500\\n"
+                         "ID_DVD_TITLE_2_LENGTH=0.480\\nCHAPTERS: 00:00:00.000,00:10:00.000,\\n"
+                         "audio stream: 0 format: ac3 (stereo) language: en aid: 128.\\n'\n");
+    WriteRecordingTool("enc", kWritesOutput);
+    Build(kFormats);
+    OpenFolder("/dvd");
+    ASSERT_EQ(window->selectedTitle, 0);
+    EXPECT_EQ(window->titleLength, 900);
+    EXPECT_EQ(window->gridTitle->GetCellValue(0, 2), "00:15:00");
+
+    // The whole title, and the end of its last chapter, end at its end.
+    Click(frmDVD::ID_BUTTON_RANGE_CLEAR);
+    EXPECT_EQ(window->textRangeEnd->GetValue(), "00:15:00.5");
+    window->selectedChapter = 1;
+    window->textRangeEnd->SetValue("");
+    Click(frmDVD::ID_BUTTON_RANGE_END);
+    EXPECT_EQ(window->textRangeEnd->GetValue(), "00:15:00.5");
+
+    auto command = [&](const char* title, std::vector<wxString> range, const wxString& out) {
+        std::vector<wxString> args = {title, "-dvd-device", "/dvd"};
+        args.insert(args.end(), range.begin(), range.end());
+        for (const char* arg : {"-aid", "128", "-nosub", "-b", "800", "-ab", "128", "-v", "0", "-sr", "48000", "-o"})
+            args.push_back(arg);
+        args.push_back(out);
+        return args;
+    };
+    const struct {
+        int row;  // of the title clicked first, -1 for none
+        const char* begin;
+        const char* end;
+        const char* title;
+        std::vector<wxString> range;
+        int seconds;
+    } runs[] = {
+        // A begin within the last second of the title.
+        {-1, "900.2", "00:15:00.5", "dvd://1", {"-ss", "900.2"}, 0},
+        // An end just before the end of the title is the range's own.
+        {-1, "899", "900.3", "dvd://1", {"-ss", "899", "-endpos", "1.3"}, 1},
+        {-1, "00:14:59", "00:15:00.5", "dvd://1", {"-ss", "00:14:59"}, 1},
+        // Title 2 lasts 480 ms: as the click fills its range, and without one.
+        {1, nullptr, nullptr, "dvd://2", {"-ss", "00:00:00"}, 0},
+        {1, "", "", "dvd://2", {}, 0},
+    };
+    int n = 0;
+    for (const auto& c : runs) {
+        SCOPED_TRACE(std::string(c.title) + " " + (c.begin ? c.begin : "(filled)") + " - " + (c.end ? c.end : ""));
+        if (c.row >= 0) {
+            ClickCell(window->gridTitle, c.row);
+            EXPECT_NE(window->labelStatus->GetLabel(), frmDVD::TitleUnreadableText());
+            EXPECT_EQ(window->textRangeEnd->GetValue(), "00:00:00.48");
+        }
+        if (c.begin) {
+            window->textRangeBegin->SetValue(c.begin);
+            window->textRangeEnd->SetValue(c.end);
+        }
+        prompts.Clear();
+        const wxString out = Out(wxString::Format("range %d.avi", n++));
+        Convert(out);
+        EXPECT_TRUE(prompts.Calls().size() == 1u && prompts.Calls()[0].kind == ScriptedPrompts::FILES);
+        EXPECT_EQ(RecordedArgs("enc"), command(c.title, c.range, out));
+        EXPECT_EQ(window->runSeconds, c.seconds);
+    }
+
+    // A begin past the end of the title is refused, with the title's length.
+    ClickCell(window->gridTitle, 0);
+    wxRemoveFile(env.Work() + "/enc.args");
+    prompts.Clear();
+    window->textRangeBegin->SetValue("900.6");
+    window->textRangeEnd->SetValue("901");
+    Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].kind, ScriptedPrompts::MESSAGE);
+    EXPECT_EQ(prompts.Calls()[0].message, "The range begins at 900.6, but the title is only 00:15:00.5 long.");
+    Pump();
+    EXPECT_FALSE(window->dvdConverter->IsRunning());
+    EXPECT_TRUE(RecordedArgs("enc").empty());
 }
 
 TEST_F(DvdConvertTest, FileNamesNeverChangeTheCommand)
@@ -518,7 +601,7 @@ TEST_F(DvdConvertTest, RefusedInputRunsNothing)
     const struct {
         const char* begin;
         const char* end;
-        int title;
+        int title;  // seconds
         wxString message;
     } refused[] = {
         {"1:30:00:00", "2:00:00", 600, wxString::Format(unreadable, "1:30:00:00")},
@@ -537,7 +620,7 @@ TEST_F(DvdConvertTest, RefusedInputRunsNothing)
     for (const auto& c : refused) {
         SCOPED_TRACE(std::string(c.begin) + " - " + c.end);
         prompts.Clear();
-        window->titleLength = c.title;
+        window->SetTitleLength(c.title * 1000LL);
         window->textRangeBegin->SetValue(c.begin);
         window->textRangeEnd->SetValue(c.end);
         Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
@@ -547,7 +630,7 @@ TEST_F(DvdConvertTest, RefusedInputRunsNothing)
         EXPECT_EQ(prompts.Calls()[0].caption, "Message");
         EXPECT_EQ(prompts.parents[0], window);
     }
-    window->titleLength = 600;
+    window->SetTitleLength(600 * 1000LL);
     window->textRangeEnd->SetValue("");
 
     // Names with a character that file names cannot hold elsewhere.
@@ -831,11 +914,7 @@ protected:
         prompts.Clear();
     }
 
-    void ClickChapter(int row)
-    {
-        wxGridEvent click(window->gridChapter->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, window->gridChapter, row, 0);
-        window->gridChapter->GetEventHandler()->ProcessEvent(click);
-    }
+    void ClickChapter(int row) { ClickCell(window->gridChapter, row); }
 
     // The mean brightness (0 to 255) of each picture of a file, in order:
     // all of them, or that many from a time on.

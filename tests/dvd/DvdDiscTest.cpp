@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "DVDUtils.h"
 #include "FileNames.h"
+#include "ProcLauncherBase.h"
 #include "TestWait.h"
 #include "Utils.h"
 
@@ -54,12 +55,6 @@ void PressAndRelease(wxWindow* control, int code)
         key.SetEventObject(control);
         control->GetEventHandler()->ProcessEvent(key);
     }
-}
-
-void ClickCell(frmDVD* window, wxGrid* grid, int row)
-{
-    wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, row, 0);
-    grid->GetEventHandler()->ProcessEvent(click);
 }
 
 using DvdDiscTest = DvdWindowTest;
@@ -127,7 +122,7 @@ TEST_F(DvdDiscTest, ChapterBoxShowsTheChapterGroupWithTheWholeTitleAsRange)
     WriteTool("mplayer", "exit 0\n");
     Build(kFormats);
     OpenFolder("/nowhere");
-    window->titleLength = 5400;
+    window->SetTitleLength(5400 * 1000LL);
     // The size that the opened groups brought, as a window manager (if any)
     // has carried it out.
     ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
@@ -189,7 +184,7 @@ TEST_F(DvdDiscTest, RealDiscFillsTitlesChaptersAndStreamsAndSelectsTheLongestTit
               std::string(frmDVD::SnapshotCommand(DvdFolder(), 2, "00:00:00").utf8_str()) + "\r\n");
 
     // A click on title 1 identifies it and makes the whole title the range.
-    ClickCell(window, window->gridTitle, 0);
+    ClickCell(window->gridTitle, 0);
     EXPECT_EQ(window->selectedTitle, 0);
     EXPECT_EQ(window->titleLength, 3);
     EXPECT_EQ(window->gridChapter->GetNumberRows(), 0);  // one chapter: no list
@@ -209,7 +204,7 @@ TEST_F(DvdDiscTest, ChapterClickTakesASnapshotAndFillsTheRange)
     window->bitmapPreview->SetBitmap(wxNullBitmap);
     wxRemoveFile(TempDir() + "00000001.jpg");
 
-    ClickCell(window, window->gridChapter, 1);
+    ClickCell(window->gridChapter, 1);
     EXPECT_EQ(window->selectedChapter, 1);
     EXPECT_TRUE(wxFileExists(TempDir() + "00000001.jpg"));
     EXPECT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
@@ -219,7 +214,7 @@ TEST_F(DvdDiscTest, ChapterClickTakesASnapshotAndFillsTheRange)
     EXPECT_TRUE(prompts.Calls().empty());
 
     // Another chapter keeps a filled range; the last one ends at the title's end.
-    ClickCell(window, window->gridChapter, 2);
+    ClickCell(window->gridChapter, 2);
     EXPECT_EQ(window->textRangeBegin->GetValue(), "00:00:03.000");
     Click(frmDVD::ID_BUTTON_RANGE_END);
     EXPECT_EQ(window->textRangeEnd->GetValue(), "00:00:09");
@@ -613,28 +608,60 @@ TEST_F(DvdDiscTest, WhatWentWrongIsSaidInTheStatusAndTitle)
 
 TEST_F(DvdDiscTest, ATitleWithoutALengthIsSaidToBeUnreadable)
 {
-    // Title 2 of the disc has no length: its information cannot be read.
-    WriteTool("mplayer", "printf 'ID_DVD_TITLES=2\\nID_DVD_TITLE_1_CHAPTERS=1\\nID_DVD_TITLE_2_CHAPTERS=1\\n"
-                         "ID_DVD_TITLE_1_LENGTH=900.000\\n'\n");
+    // Title 2 of the disc has no length and title 4 one of 0: their
+    // information cannot be read. Title 3 is shorter than a second, and
+    // title 1 ends 500 ms after a whole second.
+    WriteTool("mplayer", "printf 'ID_DVD_TITLES=4\\nID_DVD_TITLE_1_CHAPTERS=1\\nID_DVD_TITLE_2_CHAPTERS=1\\n"
+                         "ID_DVD_TITLE_1_LENGTH=900.500\\nID_DVD_TITLE_3_LENGTH=0.480\\n"
+                         "ID_DVD_TITLE_4_LENGTH=0.000\\n'\n");
     Build(kFormats);
     OpenFolder("/dvd");
-    ASSERT_EQ(window->gridTitle->GetNumberRows(), 2);
+    ASSERT_EQ(window->gridTitle->GetNumberRows(), 4);
     EXPECT_EQ(window->labelStatus->GetLabel(), "Ready");
+    // The grid shows whole seconds; the range ends where the title does.
+    EXPECT_EQ(Row(window->gridTitle, 0), (std::vector<wxString>{"1", "1", "00:15:00"}));
+    EXPECT_EQ(Row(window->gridTitle, 2), (std::vector<wxString>{"", "", "00:00:00"}));
+    const char* unreadable = "This title cannot be read: its information is damaged or missing.";
     const struct {
         int row;
         const char* end;
         const char* status;
     } cases[] = {
-        {1, "00:00:00", "This title cannot be read: its information is damaged or missing."},
-        {0, "00:15:00", "Ready"},
+        {0, "00:15:00.5", "Ready"},
+        {1, "00:00:00", unreadable},
+        {3, "00:00:00", unreadable},
+        {2, "00:00:00.48", "Ready"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
-        ClickCell(window, window->gridTitle, c.row);
-        EXPECT_EQ(window->textRangeEnd->GetValue(), c.end);
-        EXPECT_EQ(window->labelStatus->GetLabel(), c.status);
-        EXPECT_EQ(window->GetTitle(), wxString(c.status) == "Ready" ? "frmDVD" : c.status);
+    // Chosen by the selection that follows the opening of a disc (with the
+    // chapter group shown, so that it fills the range), or by a click on its
+    // row. The selection of title 1 identifies nothing more: it comes first,
+    // while title 1 is the title identified last.
+    window->checkboxChapter->SetValue(true);
+    for (bool byClick : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.row) + (byClick ? " clicked" : " selected"));
+            window->textRangeEnd->SetValue("");
+            if (byClick) {
+                ClickCell(window->gridTitle, c.row);
+            } else {
+                wxCommandEvent select(wxEVT_MENU, ID_DVD_TITLE_SELECT);
+                select.SetInt(c.row + 1);
+                window->GetEventHandler()->ProcessEvent(select);
+            }
+            EXPECT_EQ(window->selectedTitle, c.row);
+            EXPECT_EQ(window->textRangeEnd->GetValue(), c.end);
+            EXPECT_EQ(window->labelStatus->GetLabel(), c.status);
+            EXPECT_EQ(window->GetTitle(), wxString(c.status) == "Ready" ? "frmDVD" : c.status);
+        }
     }
+
+    // A disc whose first title has a length of 0 and its second one below a
+    // second: the first counts as the longest, and opening the disc says
+    // that it cannot be read.
+    WriteTool("mplayer", "printf 'ID_DVD_TITLES=2\\nID_DVD_TITLE_1_LENGTH=0.000\\nID_DVD_TITLE_2_LENGTH=0.480\\n'\n");
+    OpenFolder("/dvd");
+    EXPECT_EQ(window->selectedTitle, 0);
+    EXPECT_EQ(window->labelStatus->GetLabel(), unreadable);
     EXPECT_TRUE(prompts.Calls().empty());
 }
 
@@ -689,7 +716,7 @@ TEST_F(DvdDiscTest, SliderSpansTheRangeOrTheTitleInWholeSeconds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.begin) + " - " + c.end);
-        window->titleLength = c.title;
+        window->SetTitleLength(c.title * 1000LL);
         window->textRangeBegin->SetValue(c.begin);
         window->textRangeEnd->SetValue(c.end);
         window->sliderPosition->SetRange(0, 100000);
@@ -709,7 +736,7 @@ TEST_F(DvdDiscTest, SliderSpansTheRangeOrTheTitleInWholeSeconds)
                                             std::make_tuple(5400, "01:30:00", "02:00:00"),
                                             std::make_tuple(5400, "02:00:00", ""),
                                             std::make_tuple(0, "", "")}) {
-        window->titleLength = title;
+        window->SetTitleLength(title * 1000LL);
         window->textRangeBegin->SetValue(begin);
         window->textRangeEnd->SetValue(end);
         window->sliderPosition->SetRange(0, 1000);
@@ -727,7 +754,7 @@ TEST_F(DvdDiscTest, RangeButtonsUseTheSelectedChapter)
     WriteTool("mplayer", "printf 'CHAPTERS: 00:00:00,00:04:10,00:09:30,\\n'\n");
     Build(kFormats);
     OpenFolder("/dvd");
-    window->titleLength = 900;
+    window->SetTitleLength(900 * 1000LL);
     ASSERT_EQ(window->gridChapter->GetNumberRows(), 3);
 
     const struct {
@@ -815,7 +842,7 @@ TEST_F(DvdDiscTest, ASliderReleaseDuringASnapshotIsTakenAfterIt)
                          "case \"$ss\" in 00:00:05) cp '" + work + "/white.jpg' '" + frame + "' ;;\n"
                          "  *) cp '" + work + "/black.jpg' '" + frame + "' ;; esac\n");
     Build(kFormats);
-    window->titleLength = 100;
+    window->SetTitleLength(100 * 1000LL);
     // A key moves the slider, and its release asks for the picture.
     auto key = [this](int value) {
         window->sliderPosition->SetValue(value);
@@ -851,7 +878,7 @@ TEST_F(DvdDiscTest, OnlyAKeyPressedOnTheSliderTakesASnapshotWhenReleased)
     WriteTool("mplayer", "while [ $# -gt 0 ]; do [ \"$1\" = -ss ] && ss=$2; shift; done\n"
                          "echo \"$ss\" >> '" + positions + "'\n");
     Build(kFormats);
-    window->titleLength = 100;
+    window->SetTitleLength(100 * 1000LL);
     window->sliderPosition->SetValue(3);
     wxScrollEvent scroll(wxEVT_SCROLL_LINEDOWN, frmDVD::ID_SLIDER_POSITION, 3);
     window->GetEventHandler()->ProcessEvent(scroll);
@@ -879,7 +906,7 @@ TEST_F(DvdDiscTest, NoSecondPlayerRunStartsWhileOneWaits)
                              "echo end >> '" + count + "'\n" +
                              "printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_LENGTH=100\\n'\n");
     Build(kFormats);
-    window->titleLength = 100;
+    window->SetTitleLength(100 * 1000LL);
     // Handled while the identification waits: a key released on the
     // slider, a second Open Folder and a chapter click. The player may go
     // on: its end is handled only once these are.

@@ -65,7 +65,7 @@ TEST_F(DvdPendingEndTest, AnEndThatWaitedIsJudgedAfterTheNextIdentificationToo)
         WriteRecordingTool("post");
         Build(kFormats);
         window->dvdDevice = "/dvd";
-        window->titleLength = 600;
+        window->SetTitleLength(600 * 1000LL);
         window->textRangeBegin->SetValue("00:01:00");
         window->textRangeEnd->SetValue("00:01:10");
 

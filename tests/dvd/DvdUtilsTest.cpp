@@ -57,6 +57,33 @@ TEST(TimeToSec, ReadsHoursMinutesSecondsAsTypedAndRefusesTheRest)
         EXPECT_EQ(TimeToSec(SecToTime(s)), s);
 }
 
+// A title's length as the player prints it, kept to the millisecond, and
+// shown as a time that reads back exactly.
+TEST(LengthMs, KeepsThePlayersMillisecondsAndShowsThemAsATime)
+{
+    const struct {
+        const char* printed;
+        long long ms;
+        const char* time;
+    } cases[] = {
+        {"900.500", 900500, "00:15:00.5"}, {"900.000", 900000, "00:15:00"}, {"5423.120", 5423120, "01:30:23.12"},
+        {"0.480", 480, "00:00:00.48"},     {"0.040", 40, "00:00:00.04"},   {"12", 12000, "00:00:12"},
+        // No length above 0.
+        {"0.000", 0, "00:00:00"},          {"0.0004", 0, "00:00:00"},      {"-3.5", 0, "00:00:00"},
+        {"", 0, "00:00:00"},               {"abc", 0, "00:00:00"},         {"nan", 0, "00:00:00"},
+        // Beyond what a time holds: the longest one.
+        {"1e12", 2147483647000LL, "596523:14:07"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(LengthMs(c.printed), c.ms);
+        EXPECT_EQ(MsToTime(c.ms), c.time);
+        long long back = -1;
+        EXPECT_TRUE(ParseTimeMs(MsToTime(c.ms), &back));
+        EXPECT_EQ(back, c.ms);
+    }
+}
+
 TEST(ReadReachedTime, TakesTheLastProgressRecord)
 {
     const struct {

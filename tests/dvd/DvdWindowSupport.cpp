@@ -3,6 +3,7 @@
 #include "Utils.h"
 
 #include <wx/app.h>
+#include <wx/grid.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -328,6 +329,12 @@ void DvdWindowTest::Click(int id)
     click.SetEventObject(control);
     control->GetEventHandler()->ProcessEvent(click);
     Pump();
+}
+
+void DvdWindowTest::ClickCell(wxGrid* grid, int row)
+{
+    wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, row, 0);
+    grid->GetEventHandler()->ProcessEvent(click);
 }
 
 void DvdWindowTest::SendMenu(int id)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class wxFrame;
+class wxGrid;
 class wxImage;
 class wxTextCtrl;
 
@@ -137,6 +138,8 @@ protected:
     bool WaitFor(const std::function<bool()>& done, int ms = kWaitBoundMs);
     void Pump();
     void Click(int id);
+    // A left click on a cell of the row, as the grid sends it.
+    void ClickCell(wxGrid* grid, int row);
     void SendMenu(int id);
 
     // Puts the folder into the field and presses Open Folder; the queued

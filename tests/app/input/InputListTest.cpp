@@ -385,21 +385,29 @@ TEST_F(InputListTest, AProbeToolThatCannotStartIsToldOnceForEachAdd)
     for (const char* name : {"short.mp4", "long.mov"})
         two.Add(ClipPath(name));
 
+    enum Fault { MISSING, NOT_EXECUTABLE, NO_INTERPRETER };
     const struct {
         const char* what;
-        bool present;  // there, but not executable
+        Fault fault;
         const char* reason;
     } cases[] = {
-        {"missing", false, "where there is no such file."},
-        {"not executable", true, "where it cannot be run."},
+        {"missing", MISSING, "where there is no such file."},
+        {"not executable", NOT_EXECUTABLE, "where it cannot be run."},
+        // An executable script whose interpreter does not exist: the
+        // system refuses to start it.
+        {"no interpreter", NO_INTERPRETER,
+         "where it cannot be run: the system refused to start it, because the program \"/nonexistent/sh\" that "
+         "is to run it does not exist."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UseTool("ffmpegwt", "exit 0\n");
-        if (c.present)
+        if (c.fault == NOT_EXECUTABLE)
             ASSERT_EQ(chmod(tool.fn_str(), 0644), 0);
-        else
+        else if (c.fault == MISSING)
             ASSERT_EQ(unlink(tool.fn_str()), 0);
+        else
+            ASSERT_TRUE(WriteFileBytes(tool, "#!/nonexistent/sh\nexit 0\n"));
         Click(frmMain::ID_BUTTON_DELETE_ALL);
         prompts.Clear();
 
@@ -432,6 +440,16 @@ TEST_F(InputListTest, AProbeToolThatCannotStartIsToldOnceForEachAdd)
             }
         }
     }
+
+    // A tool that starts and ends with 255 of its own was started: its
+    // probe finds nothing, and nothing is said.
+    UseTool("ffmpegwt", "echo 'no such input' >&2\nexit 255\n");
+    Click(frmMain::ID_BUTTON_DELETE_ALL);
+    prompts.Clear();
+    ASSERT_TRUE(Drop(two));
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    EXPECT_EQ(Cell(0, 6), "(none)");
+    EXPECT_TRUE(Messages().empty());
 
     // With the tool back, adding probes again and says nothing.
     ASSERT_EQ(unlink(tool.fn_str()), 0);

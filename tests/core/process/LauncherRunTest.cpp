@@ -168,14 +168,15 @@ TEST_F(LauncherTest, ProgramThatCannotStartEndsTheRunAtOnce)
     EXPECT_EQ(0, owner.Ticks());
     EXPECT_EQ(3u * n, owner.CommandIds().size());
 
-    // A script whose interpreter is missing is started, and the system
-    // refuses to run it: the child ends at once, with 255.
+    // A script whose interpreter is missing: the child is made, and the
+    // system refuses to start the program in it.
     ASSERT_TRUE(WriteFileBytes(env.Work() + "/no-interpreter", "#!/nowhere/sh -e\n"));
     ASSERT_EQ(0, chmod((env.Work() + "/no-interpreter").fn_str(), 0755));
     Execute(converter, "./no-interpreter", 4);
     ASSERT_TRUE(WaitFor(kExit, ++n));
-    EXPECT_EQ(-1, owner.events.back().extra);
-    EXPECT_EQ("./no-interpreter cannot be started: the program that runs it, /nowhere/sh, does not exist",
+    EXPECT_EQ(EXIT_STATUS_LAUNCH_FAILED, owner.events.back().extra);
+    EXPECT_EQ("./no-interpreter cannot be started: the system refused to start it, because the program "
+              "\"/nowhere/sh\" that is to run it does not exist",
               converter.GetEndReason().utf8_string());
 
     DVDConverter dvd(&owner);
@@ -517,16 +518,16 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
         {"mencoder", nullptr, EXIT_STATUS_LAUNCH_FAILED,
          "The uniting file making error occurred.\ncores/mencoder is missing: there is no file " + work +
              "/cores/mencoder"},
-        // A hang-up and an exit with 255 both come as -1: neither is taken
-        // for a program that cannot be started.
-        {"mp4box", "kill -HUP $$", -1,
+        // The library gives a hang-up as it gives an exit with 255: neither
+        // is taken for a program that cannot be started.
+        {"mp4box", "kill -HUP $$", 255,
          "The uniting file making error occurred.\nmp4box ended with exit code 255 or was ended by signal 1 (" +
              std::string(strsignal(SIGHUP)) + ")"},
-        {"mp4box", "echo 'mp4box: no room' >&2; exit 255", -1, "The uniting file making error occurred.\nmp4box: no room"},
-        // A script whose interpreter is missing: the system refuses to run it.
-        {"mp4box", "#!/nowhere/sh", -1,
-         "The uniting file making error occurred.\ncores/mp4box cannot be started: the program that runs it, "
-         "/nowhere/sh, does not exist"},
+        {"mp4box", "echo 'mp4box: no room' >&2; exit 255", 255, "The uniting file making error occurred.\nmp4box: no room"},
+        // A script whose interpreter is missing: the system refuses to start it.
+        {"mp4box", "#!/nowhere/sh", EXIT_STATUS_LAUNCH_FAILED,
+         "The uniting file making error occurred.\ncores/mp4box cannot be started: the system refused to start it, "
+         "because the program \"/nowhere/sh\" that is to run it does not exist"},
     };
     int n = 0;
     for (const Case& c : table) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <clocale>
 
@@ -86,14 +87,49 @@ TEST_F(UtilsEnvTest, SyncExecuteCapturesLinesAndExitCode)
         {"true\n", "", "", 0},
         {"printf 'x\\ny' ; printf 'e1\\ne2\\n' >&2; exit 3\n", "x\ny\n", "e1\ne2\n", 3},
         {"printf 'one\\n\\n two\\n'\n", "one\n\n two\n", "", 0},
+        // 255 of the tool's own: it was started.
+        {"echo 'gone' >&2; exit 255\n", "", "gone\n", 255},
+        {"echo 'execvp(./other) failed with error 2!' >&2; exit 255\n", "",
+         "execvp(./other) failed with error 2!\n", 255},
     };
     int n = 0;
     for (const auto& c : cases) {
         const wxString tool = Script(wxString::Format("t%d.sh", n++), c.body);
         wxString out = "stale", err = "stale";
-        EXPECT_EQ(SyncExecute(tool, &out, &err, true), c.code) << c.body;
+        int startError = -7;
+        EXPECT_EQ(SyncExecute(tool, &out, &err, true, nullptr, &startError), c.code) << c.body;
         EXPECT_EQ(out, c.out) << c.body;
         EXPECT_EQ(err, c.err) << c.body;
+        EXPECT_EQ(startError, 0) << c.body;
+    }
+}
+
+// A program that is there and executable, but that the system refuses to
+// start: not started, with the system's reason.
+TEST_F(UtilsEnvTest, SyncExecuteOfAProgramTheSystemRefuses)
+{
+    const struct {
+        const char* first;
+        int error;
+        const char* reason;
+    } cases[] = {
+        {"#!/nonexistent/sh", ENOENT,
+         "the system refused to start it, because the program \"/nonexistent/sh\" that is to run it does not exist"},
+        {"#! /tmp -x", EACCES,
+         "the system refused to start it, because the program \"/tmp\" that is to run it cannot be run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const wxString tool = env.Work() + "/refused tool";
+        ASSERT_TRUE(WriteFileBytes(tool, std::string(c.first) + "\necho ran\n"));
+        ASSERT_EQ(chmod(tool.utf8_str(), 0755), 0);
+        wxString out = "stale", err = "stale";
+        int startError = 0;
+        EXPECT_EQ(SyncExecute(CommandLine::Quote(tool) + " an argument", &out, &err, true, nullptr, &startError), -1);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(startError, c.error);
+        EXPECT_EQ(StartRefusalText(tool, startError), c.reason);
     }
 }
 
