@@ -5,6 +5,7 @@
 
 #include "AspectFixResizeParam.h"
 #include "CommandLine.h"
+#include "ExecProcBase.h"
 #include "ExtSettingParam.h"
 #include "FileNames.h"
 #include "PathCtrl.h"
@@ -116,23 +117,10 @@ wxString ProbeToolFailure(const wxString& command, int startError)
 {
     const wxArrayString args = CommandLine::PrepareArgs(command);
     const wxString tool = args.empty() ? wxString() : args[0];
-    wxFileName place(tool);
-    place.MakeAbsolute();
-    const wxString where = place.GetFullPath();
-    wxString reason;
-    if (!wxFileName::Exists(where))
-        reason = wxString::Format(_("It was looked for at \"%s\", where there is no such file."),
-                                  FileNames::Readable(where));
-    else if (startError == 0)
-        reason = wxString::Format(_("It was looked for at \"%s\", where it cannot be run."),
-                                  FileNames::Readable(where));
-    else
-        reason = wxString::Format(_("It was looked for at \"%s\", where it cannot be run: %s."),
-                                  FileNames::Readable(where), StartRefusalText(where, startError));
     return wxString::Format(_("The media probe \"%s\" cannot be started: the added files are listed "
                               "without their length, video and audio (\"(none)\")."),
                             FileNames::Readable(tool)) +
-           "\n" + reason;
+           "\n" + ExecProcBase::WhyCannotStart(command, startError) + ".";
 }
 
 // The row whose row attribute is marker, -1 when that row is gone.

@@ -391,13 +391,13 @@ TEST_F(InputListTest, AProbeToolThatCannotStartIsToldOnceForEachAdd)
         Fault fault;
         const char* reason;
     } cases[] = {
-        {"missing", MISSING, "where there is no such file."},
-        {"not executable", NOT_EXECUTABLE, "where it cannot be run."},
+        {"missing", MISSING, "cores/ffmpegwt is missing: there is no file %s."},
+        {"not executable", NOT_EXECUTABLE, "cores/ffmpegwt cannot be started: %s is not an executable file."},
         // An executable script whose interpreter does not exist: the
         // system refuses to start it.
         {"no interpreter", NO_INTERPRETER,
-         "where it cannot be run: the system refused to start it, because the program \"/nonexistent/sh\" that "
-         "is to run it does not exist."},
+         "cores/ffmpegwt cannot be started: the system refused to start it, because the program "
+         "\"/nonexistent/sh\" that is to run it does not exist."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -430,8 +430,8 @@ TEST_F(InputListTest, AProbeToolThatCannotStartIsToldOnceForEachAdd)
         }
         const wxString expected =
             "The media probe \"cores/ffmpegwt\" cannot be started: the added files are listed without their "
-            "length, video and audio (\"(none)\").\nIt was looked for at \"" +
-            wxGetCwd() + "/cores/ffmpegwt\", " + c.reason;
+            "length, video and audio (\"(none)\").\n" +
+            wxString::Format(c.reason, wxGetCwd() + "/cores/ffmpegwt");
         EXPECT_EQ(Messages(), std::vector<wxString>(4, expected));
         for (const auto& call : prompts.Calls()) {
             if (call.kind == ScriptedPrompts::MESSAGE) {
