@@ -3,7 +3,8 @@
 // own: the one place that is built against their headers. The rest of the
 // program reaches the toolkit only through these calls.
 //
-// A window's toolkit widget is the one its GetHandle gives.
+// A window's toolkit widget is the one its GetHandle gives; the widget of
+// its client area (LaidOutClientSize) is the GTK port's public m_wxwindow.
 #pragma once
 
 #include <wx/gdicmn.h>
