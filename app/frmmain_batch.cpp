@@ -1100,13 +1100,17 @@ size_t SkipTakenStep(frmMain& w)
     return next;
 }
 
-// Why the step at currentStep failed, for the status bar: why it was not
-// started, or what its tool said, or what it left.
+// Whether the step at currentStep, which has ended with the exit status,
+// failed, and why, for the status bar: why it was not started, what its
+// tool said, or what it left; empty when it succeeded. Every step must
+// leave its file behind, with something in it (emptyOutput: its file is
+// there, empty); a file from before that the tool left as it was is no
+// output of this step, whatever the tool says.
 wxString FailureReason(const frmMain& w, long exitStatus, bool emptyOutput)
 {
-    if (!w.stepRefusal.empty())
-        return w.stepRefusal;
     if (exitStatus != 0) {
+        if (!w.stepRefusal.empty())
+            return w.stepRefusal;
         const wxString said = w.converter->GetEndReason();
         if (!said.empty())
             return said;
@@ -1119,7 +1123,9 @@ wxString FailureReason(const frmMain& w, long exitStatus, bool emptyOutput)
         return _("the tool wrote an empty file");
     if (LeavesFile(w, step) && !HasContent(product))
         return _("the tool wrote no file");
-    return wxString::Format(_("the tool ended with exit code %ld"), exitStatus);
+    if (exitStatus != 0)
+        return wxString::Format(_("the tool ended with exit code %ld"), exitStatus);
+    return wxString();
 }
 
 // The batch is over; the exit event that follows names its failures and
@@ -1511,17 +1517,13 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
 
     SetTitle(_("frmMain"));
 
-    // Every step must leave its file behind, with something in it; an empty
-    // file is no output.
-    // (The empty file that held the name, left as it was, is none.)
+    // An empty file is no output. (The empty file that held the name, left
+    // as it was, is none.)
     const bool emptyOutput = !product.empty() && FileExistsOnDisk(product) && !HasContent(product) &&
                              !heldNames.StillOurs(product);
-    // A file from before that the tool left as it was is no output of
-    // this step, whatever the tool says.
-    const bool failed = exitStatus != 0 || (LeavesFile(*this, currentStep) && !HasContent(product)) ||
-                        UnchangedFileFromBefore(*this, currentStep);
-    // Said before the step's leftovers are taken back.
-    const wxString reason = failed ? FailureReason(*this, exitStatus, emptyOutput) : wxString();
+    // Judged before the step's leftovers are taken back.
+    const wxString reason = FailureReason(*this, exitStatus, emptyOutput);
+    const bool failed = !reason.empty();
     if (row >= 0)
         SetStatusCell(*this, row, failed ? _("Failed") : _("Complete"));
     // A step that failed or was cut short leaves nothing half made; what
