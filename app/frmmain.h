@@ -136,12 +136,13 @@ public:
     void SetInputFilePath();
 
     // ---- Input list and media probe (frmmain_input.cpp) ----
-    void GetFFMpegInfo(wxString path, wxString* duration, wxString* video, wxString* audio);
-    // GetFFMpegInfo of a file that no add brings (a part of a join): the
-    // note of a probe tool that cannot be started, kept for the end of an
-    // add, stays as it was; *cannotStart says whether this probe's tool
-    // could not be started (frmmain_batch.cpp).
-    void ProbeOwnFile(const wxString& path, wxString* video, bool* cannotStart);
+    // A probe tool that cannot be started is noted for the end of an add
+    // (ReportProbeFailure). For a file that no add brings (a part of a
+    // join) whyCannotStart is given: why this probe's tool could not be
+    // started is said there instead (empty when it started), and the note
+    // of an add stays as it was.
+    void GetFFMpegInfo(wxString path, wxString* duration, wxString* video, wxString* audio,
+                       wxString* whyCannotStart = nullptr);
     void AddDirEntry(wxString folder);
     bool ExistInArrayString(wxArrayString array, wxString text);
     bool SizeString2Ints(wxString size, unsigned long* width, unsigned long* height);

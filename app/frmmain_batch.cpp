@@ -7,7 +7,6 @@
 #include "AspectFixResizeParam.h"
 #include "CommandLine.h"
 #include "DigestPhotoParam.h"
-#include "ExecProcBase.h"
 #include "FFmpegConverter.h"
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
@@ -56,18 +55,6 @@ wxString ffmpegwt_cmd(wxString command)
     command = CommandLine::ReplaceOutsideQuotes(command, {{"libfaac ", "aac "}});
     return CommandLine::ReplaceOutsideQuotes(
         command, {{"libx264 ", "libx264 -vpre " + CommandLine::Quote(ffmpegwt_preset_path(wxGetCwd())) + " "}});
-}
-
-void frmMain::ProbeOwnFile(const wxString& path, wxString* video, bool* cannotStart)
-{
-    // The probe notes a probe tool that cannot be started for the message
-    // at the end of an add of files.
-    const wxString addsNote = probeFailure;
-    probeFailure.clear();
-    wxString duration, audio;
-    GetFFMpegInfo(path, &duration, video, &audio);
-    *cannotStart = !probeFailure.empty();
-    probeFailure = addsNote;
 }
 
 namespace {
@@ -967,17 +954,14 @@ wxString MixedFrameRates(frmMain& w)
     for (const wxString& part : JoinParts(w)) {
         if (!HasContent(part))
             continue;
-        wxString video;
-        bool probeCannotStart = false;
-        w.ProbeOwnFile(part, &video, &probeCannotStart);
+        wxString duration, video, audio, probeCannotStart;
+        w.GetFFMpegInfo(part, &duration, &video, &audio, &probeCannotStart);
         const double rate = FrameRateOf(video);
         if (rate <= 0) {
-            // The probe's own command, for what stands in its way.
-            const wxString why =
-                probeCannotStart
-                    ? ExecProcBase::WhyCannotStart(ffmpegwt_cmd(FFMpegZr() + " -i " + CommandLine::QuotePath(part)))
-                : video.empty() ? wxString(_("the media probe finds no picture in it"))
-                                : wxString(_("the media probe finds no frame rate for its picture"));
+            wxString why = probeCannotStart;
+            if (why.empty())
+                why = video.empty() ? _("the media probe finds no picture in it")
+                                    : _("the media probe finds no frame rate for its picture");
             refusal = wxString::Format(_("the frame rate of %s cannot be read (%s), and an AVI file holds one frame "
                                          "rate: the parts are not joined without knowing that they share one"),
                                        FileNames::Readable(NameOfPath(part)), why);

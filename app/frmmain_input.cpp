@@ -219,7 +219,8 @@ void frmMain::AddFileEntry(wxString path)
     marker->DecRef();
 }
 
-void frmMain::GetFFMpegInfo(wxString path, wxString* duration, wxString* video, wxString* audio)
+void frmMain::GetFFMpegInfo(wxString path, wxString* duration, wxString* video, wxString* audio,
+                            wxString* whyCannotStart)
 {
     // The probe always runs the alternative build.
     const wxString command = ffmpegwt_cmd(FFMpegZr() + " -i " + CommandLine::QuotePath(path));
@@ -229,7 +230,10 @@ void frmMain::GetFFMpegInfo(wxString path, wxString* duration, wxString* video, 
     // A tool that cannot be started leaves every probe empty: the first
     // such probe of an add notes why (a probe ended because the program
     // closes is no failure).
-    if (code == -1 && probeFailure.empty() && !SynchronousWait::Ending())
+    const bool cannotStart = code == -1 && !SynchronousWait::Ending();
+    if (whyCannotStart)
+        *whyCannotStart = cannotStart ? ExecProcBase::WhyCannotStart(command, startError) : wxString();
+    else if (cannotStart && probeFailure.empty())
         probeFailure = ProbeToolFailure(command, startError);
     ParseProbeOutput(err, path, duration, video, audio);
 }
