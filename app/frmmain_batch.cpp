@@ -451,7 +451,7 @@ wxString ConversionCommand(const wxString& built, const wxString& inputPath, con
     const wxString command = CommandLine::Fill(built, {{"$ARG[1]", CommandLine::PathArgument(inputPath)},
                                                        {"$ARG[2]", "0"},
                                                        {"$ARG[3]", CommandLine::PathArgument(stem)}});
-    if (stepName == kFirstPass || stepName == kSecondPass) {
+    if (IsPassStep(stepName)) {
         const wxString pass = stepName == kFirstPass ? "1" : "2";
         return command + " -pass " + pass + " -passlogfile " + CommandLine::QuotePath(PassLogBase()) + " ";
     }
@@ -916,8 +916,7 @@ void DiscardStepOutput(frmMain& w, int step)
 size_t NameExcess(const wxString& path, long* limit)
 {
     const wxFileName fn(path);
-    const wxString folder = fn.GetPath().empty() ? wxString(".") : fn.GetPath();
-    *limit = pathconf(FileNames::ToBytes(folder).c_str(), _PC_NAME_MAX);
+    *limit = pathconf(FileNames::ToBytes(FolderOf(fn)).c_str(), _PC_NAME_MAX);
     if (*limit <= 0)
         *limit = NAME_MAX;
     const size_t bytes = FileNames::ToBytes(fn.GetFullName()).size();
