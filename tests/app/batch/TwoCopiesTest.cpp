@@ -7,6 +7,8 @@
 // same tools.
 #include "BatchSupport.h"
 
+#include <wx/stdpaths.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -24,13 +26,6 @@ size_t LinesIn(const wxString& path)
 {
     const std::string bytes = ReadFileBytes(path);
     return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-}
-
-wxString ThisProgram()
-{
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? wxString(buffer, *wxConvFileName, static_cast<size_t>(n)) : wxString();
 }
 
 class TwoCopiesTest : public BatchTest
@@ -64,7 +59,7 @@ TEST_F(TwoCopiesTest, ASecondCopyNeverTakesTheNamesTheFirstChose)
         args.Add("--gtest_filter=TwoCopiesTest.DISABLED_SecondCopy");
         args.Add("--gtest_also_run_disabled_tests");
         const wxString said = env.Root() + "/second-copy.txt";
-        ProgramProcess copy(ThisProgram(), args, said);
+        ProgramProcess copy(wxStandardPaths::Get().GetExecutablePath(), args, said);
         ASSERT_TRUE(copy.Started());
         // B has planned once its first step calls the tool.
         ASSERT_TRUE(PumpUntil([&] { return LinesIn(log) >= 2 || copy.Ended(); }));
