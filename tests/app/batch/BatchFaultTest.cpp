@@ -494,6 +494,34 @@ TEST_F(BatchFaultTest, AnAviJoinOfPartsWhoseRateCannotBeReadIsRefused)
     EXPECT_TRUE(later.empty()) << later.front();
 }
 
+// A media probe that the system refuses to start (its interpreter is not
+// there): the refusal of the AVI join says why, in the system's words.
+TEST_F(BatchFaultTest, AnAviJoinWhoseProbeTheSystemRefusesSaysWhy)
+{
+    const wxString a = in + "/a.avi", b = in + "/b.avi";
+    ASSERT_TRUE(MakeClip(a, 1));
+    ASSERT_TRUE(MakeClip(b, 1));
+    ASSERT_NO_FATAL_FAILURE(OpenShipped("DivX AVI"));
+    AddRow(a);
+    AddRow(b);
+    UseTool("ffmpegwt", "");
+    const wxString probe = env.Work() + "/cores/ffmpegwt";
+    ASSERT_EQ(0, unlink(probe.fn_str()));
+    ASSERT_TRUE(WriteFileBytes(probe, "#!/nowhere/sh\n"));
+    ASSERT_EQ(0, chmod(probe.fn_str(), 0755));
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("all");
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    ASSERT_EQ(wxString("mencoder"), frame->stepNames.Last());
+    EXPECT_EQ("Failed: mencoder (all.avi): the frame rate of a.avi cannot be read (cores/ffmpegwt cannot be started: "
+              "the system refused to start it, because the program \"/nowhere/sh\" that is to run it does not "
+              "exist), and an AVI file holds one frame rate: the parts are not joined without knowing that they "
+              "share one",
+              Status().utf8_string());
+    EXPECT_FALSE(Exists(out + "/all.avi"));
+}
+
 // Parts in a long folder, with long names, at three frame rates, joined
 // into an AVI file by the MP4 joiner, which refuses: the message says why
 // before it names the parts, and a cut leaves whole words.
