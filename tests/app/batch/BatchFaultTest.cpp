@@ -30,6 +30,28 @@ protected:
                                       "case \"$base\" in\n" + branches + "esac\n"));
     }
 
+    // The clips as the rows of the DivX AVI profile, joined into "all" by
+    // mencoder, while the working folder's own cores/ holds no media probe:
+    // nothing at its name (*probe), or a program of these bytes.
+    void JoinAvisWithoutTheProbe(const wxString& a, const wxString& b, const char* instead, wxString* probe)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenShipped("DivX AVI"));
+        AddRow(a);
+        AddRow(b);
+        UseTool("ffmpegwt", "");
+        *probe = env.Work() + "/cores/ffmpegwt";
+        ASSERT_EQ(0, unlink(probe->fn_str()));
+        if (instead) {
+            ASSERT_TRUE(WriteFileBytes(*probe, instead));
+            ASSERT_EQ(0, chmod(probe->fn_str(), 0755));
+        }
+        frame->combinedVideoCheck->SetValue(true);
+        prompts.AnswerText("all");
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        ASSERT_EQ(wxString("mencoder"), frame->stepNames.Last());
+    }
+
     // An input file and its row for each name; the files' paths.
     template <size_t N>
     std::vector<wxString> AddInputs(const char* const (&names)[N])
@@ -465,18 +487,8 @@ TEST_F(BatchFaultTest, AnAviJoinOfPartsWhoseRateCannotBeReadIsRefused)
     const wxString a = in + "/a25.avi", b = in + "/b30.avi";
     ASSERT_TRUE(MakeClip(a, 1, "160x120", true, 25));
     ASSERT_TRUE(MakeClip(b, 1, "160x120", true, 30));
-    ASSERT_NO_FATAL_FAILURE(OpenShipped("DivX AVI"));
-    AddRow(a);
-    AddRow(b);
-    // The working folder's own cores/, without the probe.
-    UseTool("ffmpegwt", "");
-    const wxString probe = env.Work() + "/cores/ffmpegwt";
-    ASSERT_EQ(0, unlink(probe.fn_str()));
-    frame->combinedVideoCheck->SetValue(true);
-    prompts.AnswerText("all");
-    ClickConvert();
-    ASSERT_TRUE(WaitBatch());
-    ASSERT_EQ(wxString("mencoder"), frame->stepNames.Last());
+    wxString probe;
+    ASSERT_NO_FATAL_FAILURE(JoinAvisWithoutTheProbe(a, b, nullptr, &probe));
     const std::string why = "the frame rate of a25.avi cannot be read (cores/ffmpegwt is missing: there is no file " +
                             probe.utf8_string() +
                             "), and an AVI file holds one frame rate: the parts are not joined without knowing that "
@@ -501,19 +513,8 @@ TEST_F(BatchFaultTest, AnAviJoinWhoseProbeTheSystemRefusesSaysWhy)
     const wxString a = in + "/a.avi", b = in + "/b.avi";
     ASSERT_TRUE(MakeClip(a, 1));
     ASSERT_TRUE(MakeClip(b, 1));
-    ASSERT_NO_FATAL_FAILURE(OpenShipped("DivX AVI"));
-    AddRow(a);
-    AddRow(b);
-    UseTool("ffmpegwt", "");
-    const wxString probe = env.Work() + "/cores/ffmpegwt";
-    ASSERT_EQ(0, unlink(probe.fn_str()));
-    ASSERT_TRUE(WriteFileBytes(probe, "#!/nowhere/sh\n"));
-    ASSERT_EQ(0, chmod(probe.fn_str(), 0755));
-    frame->combinedVideoCheck->SetValue(true);
-    prompts.AnswerText("all");
-    ClickConvert();
-    ASSERT_TRUE(WaitBatch());
-    ASSERT_EQ(wxString("mencoder"), frame->stepNames.Last());
+    wxString probe;
+    ASSERT_NO_FATAL_FAILURE(JoinAvisWithoutTheProbe(a, b, "#!/nowhere/sh\n", &probe));
     EXPECT_EQ("Failed: mencoder (all.avi): the frame rate of a.avi cannot be read (cores/ffmpegwt cannot be started: "
               "the system refused to start it, because the program \"/nowhere/sh\" that is to run it does not "
               "exist), and an AVI file holds one frame rate: the parts are not joined without knowing that they "
