@@ -9,7 +9,6 @@
 #include <atomic>
 #include <fstream>
 #include <thread>
-#include <map>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -71,18 +70,8 @@ MediaInfo Probe(const std::string& path)
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("file:" + path);
     const RunResult r = RunTool("/usr/bin/ffprobe", args);
-    std::istringstream in(r.out);
-    std::string line;
     bool haveVideo = false, haveAudio = false;
-    while (std::getline(in, line)) {
-        std::map<std::string, std::string> f;
-        std::istringstream fields(line);
-        std::string field;
-        while (std::getline(fields, field, '|')) {
-            const size_t eq = field.find('=');
-            if (eq != std::string::npos)
-                f[field.substr(0, eq)] = field.substr(eq + 1);
-        }
+    for (tools::ProbeRecord& f : tools::ReadCompact(r.out)) {
         const bool isStream = f.count("codec_type") > 0;
         if (f["codec_type"] == "video" && !haveVideo) {
             haveVideo = true;
