@@ -6,7 +6,6 @@
 // that (the MP4 family); where it cannot, the join is refused.
 #include "ToolProcess.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -176,12 +175,7 @@ std::string ReadableRate(const std::string& rate)
 // Outputs whose tracks may count time in any unit the join chooses.
 bool HoldsAnyTimeScale(const std::string& output)
 {
-    const size_t dot = output.rfind('.');
-    const size_t slash = output.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return false;
-    std::string ext = output.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string ext = tools::Extension(output);
     for (const char* known : {"mp4", "m4v", "m4a", "mov", "3gp", "3g2", "f4v"})
         if (ext == known)
             return true;

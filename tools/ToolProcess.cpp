@@ -274,6 +274,19 @@ std::vector<ProbeRecord> ReadCompact(const std::string& text)
     return records;
 }
 
+std::string Extension(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
 bool ParseInt(const std::string& text, long* value)
 {
     size_t i = 0;

@@ -59,6 +59,10 @@ using ProbeRecord = std::map<std::string, std::string>;
 // "key=value|key=value..."; an empty line gives none.
 std::vector<ProbeRecord> ReadCompact(const std::string& text);
 
+// The extension of the file in a path, in lower case, without its dot;
+// empty when the name has none.
+std::string Extension(const std::string& path);
+
 // Numbers as the command lines carry them: an optional sign and decimal
 // digits, nothing else. False for anything else or out of range.
 bool ParseInt(const std::string& text, long* value);
