@@ -28,6 +28,20 @@ std::vector<std::string> InputOptions(const std::string& path)
     return {};
 }
 
+// What ffprobe says of each packet of the first stream of a kind ("v" or
+// "a"): the entries, comma-separated, a line each.
+std::vector<std::string> PacketLines(const std::string& path, const std::string& kind, const std::string& entries)
+{
+    const RunResult r = RunTool("/usr/bin/ffprobe", {"-v", "error", "-select_streams", kind + ":0", "-show_entries",
+                                                     "packet=" + entries, "-of", "csv=p=0", "file:" + path});
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
 std::string Tool(const std::string& name)
@@ -100,12 +114,8 @@ MediaInfo Probe(const std::string& path)
 
 std::vector<double> FrameTimes(const std::string& path)
 {
-    const RunResult r = RunTool("/usr/bin/ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                                     "packet=pts_time", "-of", "csv=p=0", "file:" + path});
     std::vector<double> times;
-    std::istringstream in(r.out);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : PacketLines(path, "v", "pts_time")) {
         if (!line.empty() && line != "N/A")
             times.push_back(std::atof(line.c_str()));
     }
@@ -115,14 +125,9 @@ std::vector<double> FrameTimes(const std::string& path)
 
 double StreamSpan(const std::string& path, const std::string& kind)
 {
-    const RunResult r = RunTool("/usr/bin/ffprobe", {"-v", "error", "-select_streams", kind + ":0", "-show_entries",
-                                                     "packet=pts_time,duration_time", "-of", "csv=p=0",
-                                                     "file:" + path});
     double first = 0, last = 0;
     bool any = false;
-    std::istringstream in(r.out);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : PacketLines(path, kind, "pts_time,duration_time")) {
         const size_t comma = line.find(',');
         if (comma == std::string::npos)
             continue;
