@@ -24,8 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -300,18 +298,8 @@ Probe ProbeVideo(const std::string& path)
                        "format=duration,size:stream=codec_type,codec_name,width,height", "-of",
                        "compact=p=0", "file:" + path},
                       &out, nullptr);
-    // One line per stream and one for the file: key=value|key=value...
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::map<std::string, std::string> f;
-        std::istringstream fields(line);
-        std::string field;
-        while (std::getline(fields, field, '|')) {
-            const size_t eq = field.find('=');
-            if (eq != std::string::npos)
-                f[field.substr(0, eq)] = field.substr(eq + 1);
-        }
+    // One record per stream and one for the file.
+    for (tools::ProbeRecord& f : tools::ReadCompact(out)) {
         if (f["codec_type"] == "video" && p.video.empty())
             p.video = f["codec_name"] + " " + f["width"] + "x" + f["height"];
         else if (f["codec_type"] == "audio" && p.audio.empty())

@@ -81,23 +81,6 @@ bool ExistsAsPath(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string Extension(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    return Lower(path.substr(dot + 1));
-}
-
 std::string Fixed(double value)
 {
     char buf[64];

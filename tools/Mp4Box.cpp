@@ -6,7 +6,6 @@
 // that (the MP4 family); where it cannot, the join is refused.
 #include "ToolProcess.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -14,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -90,7 +89,7 @@ std::string FirstLine(const std::string& text)
 // What ffprobe says of one stream of a part.
 struct Stream
 {
-    std::map<std::string, std::string> fields;
+    tools::ProbeRecord fields;
     std::string Get(const std::string& key) const
     {
         const auto it = fields.find(key);
@@ -132,28 +131,9 @@ bool ProbePart(const std::string& path, Part* part, std::string* failure)
         return false;
     }
     part->path = path;
-    size_t from = 0;
-    while (rc == 0 && from < out.size()) {
-        size_t end = out.find('\n', from);
-        if (end == std::string::npos)
-            end = out.size();
-        const std::string line = out.substr(from, end - from);
-        from = end + 1;
-        if (line.empty())
-            continue;
-        Stream stream;
-        size_t at = 0;
-        while (at <= line.size()) {
-            size_t bar = line.find('|', at);
-            if (bar == std::string::npos)
-                bar = line.size();
-            const std::string field = line.substr(at, bar - at);
-            const size_t eq = field.find('=');
-            if (eq != std::string::npos)
-                stream.fields[field.substr(0, eq)] = field.substr(eq + 1);
-            at = bar + 1;
-        }
-        part->streams.push_back(stream);
+    if (rc == 0) {
+        for (tools::ProbeRecord& record : tools::ReadCompact(out))
+            part->streams.push_back(Stream{std::move(record)});
     }
     if (rc != 0 || part->streams.empty()) {
         const std::string said = FirstLine(err);
@@ -195,12 +175,7 @@ std::string ReadableRate(const std::string& rate)
 // Outputs whose tracks may count time in any unit the join chooses.
 bool HoldsAnyTimeScale(const std::string& output)
 {
-    const size_t dot = output.rfind('.');
-    const size_t slash = output.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return false;
-    std::string ext = output.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string ext = tools::Extension(output);
     for (const char* known : {"mp4", "m4v", "m4a", "mov", "3gp", "3g2", "f4v"})
         if (ext == known)
             return true;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -242,6 +243,48 @@ int RunCapture(const std::vector<std::string>& argv, std::string* out, std::stri
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+std::vector<ProbeRecord> ReadCompact(const std::string& text)
+{
+    std::vector<ProbeRecord> records;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(from, end - from);
+        from = end + 1;
+        if (line.empty())
+            continue;
+        ProbeRecord record;
+        size_t at = 0;
+        while (at <= line.size()) {
+            size_t bar = line.find('|', at);
+            if (bar == std::string::npos)
+                bar = line.size();
+            const std::string field = line.substr(at, bar - at);
+            const size_t eq = field.find('=');
+            if (eq != std::string::npos)
+                record[field.substr(0, eq)] = field.substr(eq + 1);
+            at = bar + 1;
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::string Extension(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext;
 }
 
 bool ParseInt(const std::string& text, long* value)

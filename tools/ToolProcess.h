@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,18 @@ int RunCapture(const std::vector<std::string>& argv, std::string* out, std::stri
 
 // Writes all bytes to fd; false when the other end is gone.
 bool WriteAll(int fd, const char* data, size_t size);
+
+// One record of what ffprobe prints with "-of compact=p=0" (a stream, or
+// the file's format): its fields by name.
+using ProbeRecord = std::map<std::string, std::string>;
+
+// The records of ffprobe's "-of compact=p=0" output, one a line, each
+// "key=value|key=value..."; an empty line gives none.
+std::vector<ProbeRecord> ReadCompact(const std::string& text);
+
+// The extension of the file in a path, in lower case, without its dot;
+// empty when the name has none.
+std::string Extension(const std::string& path);
 
 // Numbers as the command lines carry them: an optional sign and decimal
 // digits, nothing else. False for anything else or out of range.

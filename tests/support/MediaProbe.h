@@ -7,27 +7,28 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+// What ffprobe prints of a media file for the options (which stream, which
+// entries), as comma-separated values; empty when it cannot be read.
+inline wxString ProbeValues(const wxString& path, const wxString& options)
+{
+    wxString out, err;
+    const wxString command = "/usr/bin/ffprobe -v error " + options + " -of csv=p=0 " + CommandLine::Quote(path);
+    return SyncExecute(command, &out, &err, true) == 0 ? out : wxString();
+}
+
 // The length of a media file in seconds, -1 when it cannot be read.
 inline double ProbeDuration(const wxString& path)
 {
-    wxString out, err;
-    const wxString command =
-        "/usr/bin/ffprobe -v error -show_entries format=duration -of csv=p=0 " + CommandLine::Quote(path);
-    if (SyncExecute(command, &out, &err, true) != 0 || out.empty())
-        return -1;
-    return ParseDoubleC(out);
+    const wxString out = ProbeValues(path, "-show_entries format=duration");
+    return out.empty() ? -1 : ParseDoubleC(out);
 }
 
 // How long the first stream of a kind ("v" or "a") of a media file lasts,
 // as the file says; -1 when it cannot be read.
 inline double ProbeStreamDuration(const wxString& path, const wxString& kind)
 {
-    wxString out, err;
-    const wxString command = "/usr/bin/ffprobe -v error -select_streams " + kind +
-                             ":0 -show_entries stream=duration -of csv=p=0 " + CommandLine::Quote(path);
-    if (SyncExecute(command, &out, &err, true) != 0 || out.empty())
-        return -1;
-    return ParseDoubleC(out);
+    const wxString out = ProbeValues(path, "-select_streams " + kind + ":0 -show_entries stream=duration");
+    return out.empty() ? -1 : ParseDoubleC(out);
 }
 
 // The display shape of a media file's first picture stream: its width over
@@ -35,12 +36,7 @@ inline double ProbeStreamDuration(const wxString& path, const wxString& kind)
 // the file gives none. -1 when it cannot be read.
 inline double ProbeDisplayAspect(const wxString& path)
 {
-    wxString out, err;
-    const wxString command = "/usr/bin/ffprobe -v error -select_streams v:0 -show_entries "
-                             "stream=width,height,sample_aspect_ratio -of csv=p=0 " +
-                             CommandLine::Quote(path);
-    if (SyncExecute(command, &out, &err, true) != 0)
-        return -1;
+    const wxString out = ProbeValues(path, "-select_streams v:0 -show_entries stream=width,height,sample_aspect_ratio");
     const wxArrayString fields = wxSplit(out.BeforeFirst('\n').Trim(), ',');
     if (fields.size() < 3 || ParseDoubleC(fields[1]) <= 0)
         return -1;

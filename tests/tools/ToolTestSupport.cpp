@@ -9,7 +9,6 @@
 #include <atomic>
 #include <fstream>
 #include <thread>
-#include <map>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -27,6 +26,20 @@ std::vector<std::string> InputOptions(const std::string& path)
     if (ext == ".jpg" || ext == ".bmp" || ext == ".png")
         return {"-pattern_type", "none"};
     return {};
+}
+
+// What ffprobe says of each packet of the first stream of a kind ("v" or
+// "a"): the entries, comma-separated, a line each.
+std::vector<std::string> PacketLines(const std::string& path, const std::string& kind, const std::string& entries)
+{
+    const RunResult r = RunTool("/usr/bin/ffprobe", {"-v", "error", "-select_streams", kind + ":0", "-show_entries",
+                                                     "packet=" + entries, "-of", "csv=p=0", "file:" + path});
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
 }
 
 }  // namespace
@@ -71,18 +84,8 @@ MediaInfo Probe(const std::string& path)
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("file:" + path);
     const RunResult r = RunTool("/usr/bin/ffprobe", args);
-    std::istringstream in(r.out);
-    std::string line;
     bool haveVideo = false, haveAudio = false;
-    while (std::getline(in, line)) {
-        std::map<std::string, std::string> f;
-        std::istringstream fields(line);
-        std::string field;
-        while (std::getline(fields, field, '|')) {
-            const size_t eq = field.find('=');
-            if (eq != std::string::npos)
-                f[field.substr(0, eq)] = field.substr(eq + 1);
-        }
+    for (tools::ProbeRecord& f : tools::ReadCompact(r.out)) {
         const bool isStream = f.count("codec_type") > 0;
         if (f["codec_type"] == "video" && !haveVideo) {
             haveVideo = true;
@@ -111,12 +114,8 @@ MediaInfo Probe(const std::string& path)
 
 std::vector<double> FrameTimes(const std::string& path)
 {
-    const RunResult r = RunTool("/usr/bin/ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                                     "packet=pts_time", "-of", "csv=p=0", "file:" + path});
     std::vector<double> times;
-    std::istringstream in(r.out);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : PacketLines(path, "v", "pts_time")) {
         if (!line.empty() && line != "N/A")
             times.push_back(std::atof(line.c_str()));
     }
@@ -126,14 +125,9 @@ std::vector<double> FrameTimes(const std::string& path)
 
 double StreamSpan(const std::string& path, const std::string& kind)
 {
-    const RunResult r = RunTool("/usr/bin/ffprobe", {"-v", "error", "-select_streams", kind + ":0", "-show_entries",
-                                                     "packet=pts_time,duration_time", "-of", "csv=p=0",
-                                                     "file:" + path});
     double first = 0, last = 0;
     bool any = false;
-    std::istringstream in(r.out);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : PacketLines(path, kind, "pts_time,duration_time")) {
         const size_t comma = line.find(',');
         if (comma == std::string::npos)
             continue;
