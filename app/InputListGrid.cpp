@@ -32,11 +32,6 @@ void InputListGrid::DrawColLabel(wxDC& dc, int col)
     const wxGridColumnHeaderRenderer& renderer = provider ? provider->GetColumnHeaderRenderer(col) : plain;
 
     wxRect rect(GetColLeft(col), 0, GetColWidth(col), GetColLabelSize());
-    {
-        wxDCBrushChanger background(dc, GetGridColLabelWindow()->GetBackgroundColour());
-        wxDCPenChanger noPen(dc, *wxTRANSPARENT_PEN);
-        dc.DrawRectangle(rect);
-    }
     renderer.DrawBorder(*this, dc, rect);  // leaves the inside in rect
     int horizontal = 0, vertical = 0;
     GetColLabelAlignment(&horizontal, &vertical);

@@ -397,11 +397,12 @@ void framePreview::OnPaint(wxPaintEvent& event)
     m_imagePanel->DoPrepareDC(dc);
     // After a failed grab there is no snapshot: the panel is left empty,
     // the whole of what is painted.
-    if (!wxFileName::FileExists(SnapshotPath()) || !m_bitmap.IsOk()) {
+    const bool snapshot = wxFileName::FileExists(SnapshotPath());
+    if (!snapshot || !m_bitmap.IsOk()) {
         dc.SetBackground(wxBrush(m_imagePanel->GetBackgroundColour()));
         dc.Clear();
     }
-    if (!wxFileName::FileExists(SnapshotPath()))
+    if (!snapshot)
         return;
     if (m_bitmap.IsOk()) {
         dc.DrawBitmap(m_bitmap, 0, 0, false);

@@ -182,33 +182,32 @@ std::string FolderOf(const std::string& path)
 // Where the per-user file really is: the path with every link standing at
 // it followed (a relative link is taken from the link's own folder), so
 // that a file the user keeps elsewhere is read and written there and the
-// link stays. *linked tells whether a link stood at the path, *loop whether
-// the links never end.
-std::string FollowLinks(const std::string& path, bool* linked, bool* loop)
+// link stays.
+struct RealFile
 {
-    *linked = false;
-    *loop = false;
-    std::string current = path;
+    std::string path;
+    bool linked = false;  // a link stood at the path
+    bool loop = false;    // the links never end
+};
+
+RealFile FollowLinks(const wxString& path)
+{
+    RealFile real;
+    real.path = std::string(path.fn_str());
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
-        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
+        if (lstat(real.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return real;
         std::string target(PATH_MAX, '\0');
-        const ssize_t n = readlink(current.c_str(), target.data(), target.size());
+        const ssize_t n = readlink(real.path.c_str(), target.data(), target.size());
         if (n <= 0 || static_cast<size_t>(n) >= target.size())
-            return current;
+            return real;
         target.resize(static_cast<size_t>(n));
-        *linked = true;
-        current = target[0] == '/' ? target : FolderOf(current) + "/" + target;
+        real.linked = true;
+        real.path = target[0] == '/' ? target : FolderOf(real.path) + "/" + target;
     }
-    *loop = true;
-    return current;
-}
-
-std::string FollowLinks(const wxString& path, bool* linked)
-{
-    bool loop = false;
-    return FollowLinks(std::string(path.fn_str()), linked, &loop);
+    real.loop = true;
+    return real;
 }
 
 // Whether the user made the file read-only: nobody may write it, or this
@@ -229,18 +228,17 @@ bool IsReadOnlyFile(const std::string& path)
 // no folder is made where a link points.
 const char* WhyNotKept(const wxString& path)
 {
-    bool linked = false;
-    bool loop = false;
-    const std::string name = FollowLinks(std::string(path.fn_str()), &linked, &loop);
-    if (loop)
+    const RealFile real = FollowLinks(path);
+    if (real.loop)
         return "the links at it never end at a file";
+    const std::string& name = real.path;
     struct stat st;
     if (lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return "a folder stands there";
     if (IsReadOnlyFile(name))
         return "it is read-only";
     std::string folder = FolderOf(name);
-    if (linked) {
+    if (real.linked) {
         if (stat(folder.c_str(), &st) != 0)
             return "the folder that its link names does not exist";
     } else {
@@ -505,8 +503,7 @@ SettingsStore::LocalCheck SettingsStore::CheckLocal(const wxString& path)
 {
     LocalCheck check;
     check.path = path;
-    bool linked = false;
-    const std::string target = FollowLinks(path, &linked);
+    const std::string target = FollowLinks(path).path;
     const wxString file(target.c_str(), wxConvFile);
     // The library reads the file that a link names (and, emptying the
     // store, removes that file, not the link).
@@ -731,16 +728,14 @@ bool SettingsStore::Flush(bool)
         return true;
     if (m_lastSaveFailed && text == m_failedText)
         return false;
-    bool linked = false;
-    bool loop = false;
-    const std::string target = FollowLinks(std::string(m_localPath.fn_str()), &linked, &loop);
-    const bool readOnly = !loop && IsReadOnlyFile(target);
-    int error = loop ? ELOOP : readOnly ? EACCES : 0;
+    const RealFile real = FollowLinks(m_localPath);
+    const bool readOnly = !real.loop && IsReadOnlyFile(real.path);
+    int error = real.loop ? ELOOP : readOnly ? EACCES : 0;
     if (error == 0) {
         // No folder is made where a link points.
-        if (!linked)
-            MakeMissingFolders(FolderOf(target));
-        if (!ReplaceFile(target, text))
+        if (!real.linked)
+            MakeMissingFolders(FolderOf(real.path));
+        if (!ReplaceFile(real.path, text))
             error = errno;
     }
     if (error == 0) {
@@ -758,18 +753,17 @@ bool SettingsStore::Flush(bool)
 
 bool SettingsStore::DeleteAll()
 {
-    bool linked = false;
-    const std::string target = FollowLinks(m_localPath, &linked);
-    if (IsReadOnlyFile(target)) {
+    const RealFile real = FollowLinks(m_localPath);
+    if (IsReadOnlyFile(real.path)) {
         Say("the settings file " + m_localPath + " is read-only; it is left as it is.");
         return false;
     }
     struct stat st;
-    const bool linkedFile = linked && stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool linkedFile = real.linked && stat(real.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     bool done = wxFileConfig::DeleteAll();
     // The link keeps naming a file, now an empty one.
     if (done && linkedFile)
-        done = ReplaceFile(target, std::string());
+        done = ReplaceFile(real.path, std::string());
     // The per-user file is gone: nothing of it is to be written again.
     m_keptText = CurrentText();
     m_lastSaveFailed = false;

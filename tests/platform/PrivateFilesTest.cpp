@@ -21,12 +21,6 @@
 
 namespace {
 
-bool IsLink(const wxString& path)
-{
-    struct stat st;
-    return lstat(path.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 // Sets the process umask for a scope.
 class Umask
 {

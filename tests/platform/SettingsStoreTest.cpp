@@ -549,12 +549,6 @@ std::string LinkTarget(const wxString& path)
     return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
 }
 
-bool IsLink(const wxString& path)
-{
-    struct stat st;
-    return lstat(path.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 }  // namespace
 
 // A settings file kept with the user's other configuration files, with a

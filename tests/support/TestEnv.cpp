@@ -120,6 +120,12 @@ int ModeOf(const wxString& path)
     return static_cast<int>(st.st_mode & 07777);
 }
 
+bool IsLink(const wxString& path)
+{
+    struct stat st;
+    return lstat(path.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::vector<wxString> FilesBelow(const wxString& folder)
 {
     wxArrayString found;

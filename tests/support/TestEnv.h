@@ -53,6 +53,9 @@ std::string ReadProcFile(const std::string& path);
 // there is nothing.
 int ModeOf(const wxString& path);
 
+// Whether a symbolic link stands at path.
+bool IsLink(const wxString& path);
+
 // The files below the folder, hidden ones and those in folders below it
 // too, sorted; nothing when there is no folder.
 std::vector<wxString> FilesBelow(const wxString& folder);
