@@ -141,6 +141,8 @@ public:
     // join) whyCannotStart is given: why this probe's tool could not be
     // started is said there instead (empty when it started), and the note
     // of an add stays as it was.
+    // What the probe gives for a value it finds nothing for.
+    static constexpr const char* kProbeNone = "(none)";
     void GetFFMpegInfo(wxString path, wxString* duration, wxString* video, wxString* audio,
                        wxString* whyCannotStart = nullptr);
     void AddDirEntry(wxString folder);

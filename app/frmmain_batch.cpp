@@ -959,7 +959,7 @@ wxString MixedFrameRates(frmMain& w)
         if (rate <= 0) {
             wxString why = probeCannotStart;
             if (why.empty())
-                why = video.empty() ? _("the media probe finds no picture in it")
+                why = video.empty() || video == frmMain::kProbeNone ? _("the media probe finds no picture in it")
                                     : _("the media probe finds no frame rate for its picture");
             refusal = wxString::Format(_("the frame rate of %s cannot be read (%s), and an AVI file holds one frame "
                                          "rate: the parts are not joined without knowing that they share one"),

@@ -73,9 +73,9 @@ wxString AfterColons(const wxString& line, int n)
 void ParseProbeOutput(const wxString& text, const wxString& path, wxString* duration, wxString* video,
                       wxString* audio)
 {
-    *duration = "(none)";
-    *video = "(none)";
-    *audio = "(none)";
+    *duration = frmMain::kProbeNone;
+    *video = frmMain::kProbeNone;
+    *audio = frmMain::kProbeNone;
     // The tool prints the name's bytes, which read as the rest of its
     // output does; it may name the input with a "file:" prefix (our
     // translator adds one to names that could pass for a protocol).

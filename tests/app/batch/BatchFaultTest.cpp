@@ -523,6 +523,31 @@ TEST_F(BatchFaultTest, AnAviJoinWhoseProbeTheSystemRefusesSaysWhy)
     EXPECT_FALSE(Exists(out + "/all.avi"));
 }
 
+// A part with sound and no picture: the AVI join is refused, saying that
+// the probe finds no picture in it.
+TEST_F(BatchFaultTest, AnAviJoinOfAPartWithoutAPictureSaysSo)
+{
+    const wxString a = in + "/a.avi", b = in + "/b.avi";
+    ASSERT_TRUE(MakeClip(a, 1));
+    wxString made, err;
+    ASSERT_EQ(0, SyncExecute("/usr/bin/ffmpeg -v error -y -f lavfi -i sine=duration=1 -c:a aac " + CommandLine::Quote(b),
+                             &made, &err, true))
+        << err;
+    ASSERT_NO_FATAL_FAILURE(OpenShipped("DivX AVI"));
+    AddRow(a);
+    AddRow(b);
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("all");
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    ASSERT_EQ(wxString("mencoder"), frame->stepNames.Last());
+    EXPECT_EQ("Failed: mencoder (all.avi): the frame rate of b.avi cannot be read (the media probe finds no picture "
+              "in it), and an AVI file holds one frame rate: the parts are not joined without knowing that they "
+              "share one",
+              Status().utf8_string());
+    EXPECT_FALSE(Exists(out + "/all.avi"));
+}
+
 // Parts in a long folder, with long names, at three frame rates, joined
 // into an AVI file by the MP4 joiner, which refuses: the message says why
 // before it names the parts, and a cut leaves whole words.
