@@ -20,10 +20,12 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mediactrl.h>
+#include <wx/regex.h>
 #include <wx/textfile.h>
 #include <wx/tokenzr.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -61,6 +63,22 @@ wxString AfterColons(const wxString& line, int n)
     return rest;
 }
 
+// Whether a turn of the picture by the degrees of a display matrix (as the
+// probe prints it: "displaymatrix: rotation of -90.00 degrees") is a
+// quarter turn, which the tool carries out as it decodes, so that the
+// picture is shown with its width and height exchanged. The tool reads the
+// angle as whole degrees and turns by exactly 90 or 270 of them only; any
+// other angle keeps the picture's size.
+bool QuarterTurn(const wxString& sideDataLine)
+{
+    const wxString degrees = sideDataLine.AfterFirst(':').Trim(false).AfterFirst(' ').AfterFirst(' ');
+    const double angle = ParseDoubleC(degrees.BeforeFirst(' '));
+    if (!std::isfinite(angle) || std::fabs(angle) > 1e9)
+        return false;
+    const long turn = std::lround(angle);
+    return (turn % 180 + 180) % 180 == 90;
+}
+
 // Reads the length, the video and the audio description from the probe's
 // console text. The length comes from the line that begins with
 // "Duration:", the descriptions from the stream lines ("Stream #0.1: Video:
@@ -70,12 +88,16 @@ wxString AfterColons(const wxString& line, int n)
 // stream, and a line that quotes the input's own name (the "Input #0 ...
 // from '...'" line, or an error that begins with it) is about the file, so
 // a name that happens to hold "Video:" or "Duration:" never fills a column.
+// turned: the described video stream's picture is stored turned by a
+// quarter (its side data, printed under its stream line, say so).
 void ParseProbeOutput(const wxString& text, const wxString& path, wxString* duration, wxString* video,
-                      wxString* audio)
+                      wxString* audio, bool* turned)
 {
     *duration = frmMain::kProbeNone;
     *video = frmMain::kProbeNone;
     *audio = frmMain::kProbeNone;
+    *turned = false;
+    bool inVideo = false;  // the lines under the described video stream's line
     // The tool prints the name's bytes, which read as the rest of its
     // output does; it may name the input with a "file:" prefix (our
     // translator adds one to names that could pass for a protocol).
@@ -101,13 +123,46 @@ void ParseProbeOutput(const wxString& text, const wxString& path, wxString* dura
             *duration = line.AfterFirst(':').BeforeFirst(',');
             continue;
         }
-        if (!text.StartsWith("Stream #") || line.Contains("(attached pic)"))
+        if (text.StartsWith("displaymatrix:")) {
+            if (inVideo)
+                *turned = QuarterTurn(text);
             continue;
-        if (line.Contains("Video:"))
+        }
+        if (!text.StartsWith("Stream #"))
+            continue;
+        inVideo = false;
+        if (line.Contains("(attached pic)"))
+            continue;
+        if (line.Contains("Video:")) {
             *video = AfterColons(line, 2);
-        else if (line.Contains("Audio:"))
+            *turned = false;
+            inVideo = true;
+        } else if (line.Contains("Audio:")) {
             *audio = AfterColons(line, 2);
+        }
     }
+}
+
+// The video description with its picture size as the picture is shown
+// after a quarter turn: the size part (sizePart, as frmMain::GetSizeString
+// finds it) with width and height exchanged, and so the sample and display
+// aspect ratios that follow it ("[SAR 1:1 DAR 16:9]").
+wxString TurnedDescription(const wxString& description, const wxString& sizePart)
+{
+    static const wxRegEx size("^([[:space:]]*)([0-9]+)x([0-9]+)(.*)$", wxRE_ADVANCED);
+    static const wxRegEx ratio("(SAR|DAR) ([0-9]+):([0-9]+)", wxRE_ADVANCED);
+    if (sizePart.empty() || !size.Matches(sizePart))
+        return description;
+    wxString rest = size.GetMatch(sizePart, 4);
+    ratio.Replace(&rest, "\\1 \\3:\\2");
+    const wxString turnedPart =
+        size.GetMatch(sizePart, 1) + size.GetMatch(sizePart, 3) + "x" + size.GetMatch(sizePart, 2) + rest;
+    // The part begins the description or follows a comma.
+    for (size_t at = description.find(sizePart); at != wxString::npos; at = description.find(sizePart, at + 1)) {
+        if (at == 0 || description[at - 1] == ',')
+            return description.Left(at) + turnedPart + description.Mid(at + sizePart.length());
+    }
+    return description;
 }
 
 // Why the probe command cannot be started: which tool, where it was looked
@@ -235,7 +290,11 @@ void frmMain::GetFFMpegInfo(wxString path, wxString* duration, wxString* video, 
         *whyCannotStart = cannotStart ? ExecProcBase::WhyCannotStart(command, startError) : wxString();
     else if (cannotStart && probeFailure.empty())
         probeFailure = ProbeToolFailure(command, startError);
-    ParseProbeOutput(err, path, duration, video, audio);
+    bool turned = false;
+    ParseProbeOutput(err, path, duration, video, audio, &turned);
+    // Every size worked out from the probe is the picture's as it is shown.
+    if (turned)
+        *video = TurnedDescription(*video, GetSizeString(*video));
 }
 
 void frmMain::ReportProbeFailure()

@@ -290,18 +290,35 @@ struct Probe
     std::string video, audio;
 };
 
+// Whether the rotation of a picture's display matrix, in degrees as
+// ffprobe gives it, is a quarter turn: ffmpeg reads it as whole degrees and
+// exchanges width and height for exactly 90 or 270 of them.
+bool QuarterTurn(const std::string& degrees)
+{
+    char* end = nullptr;
+    const double angle = std::strtod(degrees.c_str(), &end);
+    if (degrees.empty() || end == degrees.c_str() || !std::isfinite(angle) || std::fabs(angle) > 1e9)
+        return false;
+    const long turn = std::lround(angle);
+    return (turn % 180 + 180) % 180 == 90;
+}
+
 Probe ProbeVideo(const std::string& path)
 {
     Probe p;
     std::string out;
     tools::RunCapture({tools::FfprobePath(), "-v", "error", "-show_entries",
-                       "format=duration,size:stream=codec_type,codec_name,width,height", "-of",
-                       "compact=p=0", "file:" + path},
+                       "format=duration,size:stream=codec_type,codec_name,width,height:stream_side_data=rotation",
+                       "-of", "compact=p=0", "file:" + path},
                       &out, nullptr);
     // One record per stream and one for the file.
     for (tools::ProbeRecord& f : tools::ReadCompact(out)) {
-        if (f["codec_type"] == "video" && p.video.empty())
-            p.video = f["codec_name"] + " " + f["width"] + "x" + f["height"];
+        if (f["codec_type"] == "video" && p.video.empty()) {
+            // The picture's size as it is shown: ffmpeg turns a picture
+            // stored with a quarter turn as it decodes it.
+            const bool turned = QuarterTurn(f["rotation"]);
+            p.video = f["codec_name"] + " " + f[turned ? "height" : "width"] + "x" + f[turned ? "width" : "height"];
+        }
         else if (f["codec_type"] == "audio" && p.audio.empty())
             p.audio = f["codec_name"];
         else if (f.count("duration")) {

@@ -7,6 +7,8 @@
 
 #include <wx/filename.h>
 
+#include <fstream>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,6 +211,52 @@ TEST_F(GlimTest, NeverWritesThroughALink)
     }
     EXPECT_FALSE(Exists(elsewhere + "created-through-the-link.jpg"));
     EXPECT_EQ(ReadAll(victim), "precious");
+}
+
+// A clip stored with a quarter turn in its stream is shown upright by
+// ffmpeg, and its sheet's head gives the size it is shown at: the head is
+// the one of the same picture stored upright (a file of the same name,
+// length and size).
+TEST_F(GlimTest, TheHeadGivesTheSizeOfATurnedPictureAsItIsShown)
+{
+    const std::string stored = in + "stored.mp4", turned = in + "turned/clip.mp4", upright = in + "upright/clip.mp4";
+    for (const std::string& d : {in + "turned", in + "upright"})
+        wxFileName::Mkdir(wxString::FromUTF8(d), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    MakeClip(stored, {"-f", "lavfi", "-i", "testsrc=s=320x180:r=10:d=1", "-pix_fmt", "yuv420p", "-vcodec", "libx264"});
+    MakeClip(turned, {"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90"});
+    MakeClip(upright, {"-i", turned, "-vcodec", "libx264"});
+    ASSERT_EQ(Probe(upright).width, 180);
+    // The same size, for the head's "Size" line: the smaller file ends in
+    // a box of free space, which the readers of MP4 pass over.
+    struct stat a, b;
+    ASSERT_EQ(stat(turned.c_str(), &a), 0);
+    ASSERT_EQ(stat(upright.c_str(), &b), 0);
+    const bool turnedSmaller = a.st_size < b.st_size;
+    const long pad = static_cast<long>(turnedSmaller ? b.st_size - a.st_size : a.st_size - b.st_size);
+    if (pad > 0) {
+        ASSERT_GE(pad, 8);
+        std::string box{char(pad >> 24), char(pad >> 16), char(pad >> 8), char(pad), 'f', 'r', 'e', 'e'};
+        box.resize(static_cast<size_t>(pad), '\0');
+        std::ofstream smaller(turnedSmaller ? turned : upright, std::ios::binary | std::ios::app);
+        ASSERT_TRUE(smaller.write(box.data(), static_cast<std::streamsize>(box.size())).flush());
+    }
+
+    std::vector<std::string> sheets;
+    for (const std::string& video : {turned, upright}) {
+        sheets.push_back(video + "_digest.bmp");
+        const RunResult r = RunTool(Glim(), {"-i", "-post=", "-f=bmp", "-w=160", "-h=90", "-r=1", "-c=2",
+                                             "-o=" + sheets.back(), video});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const Frame first(sheets[0]), second(sheets[1]);
+    ASSERT_TRUE(first.Valid() && second.Valid());
+    ASSERT_EQ(first.Width(), second.Width());
+    const int head = 8 + 18 * 3;
+    int differing = 0;
+    for (int y = 0; y < head; ++y)
+        for (int x = 0; x < first.Width(); ++x)
+            differing += !Near(first.At(x, y), second.At(x, y), 0);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::vector<std::string> InputOptions(const std::string& path)
     const size_t dot = path.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : path.substr(dot);
     if (ext == ".jpg" || ext == ".bmp" || ext == ".png")
-        return {"-pattern_type", "none"};
+        return {"-f", "image2", "-pattern_type", "none"};
     return {};
 }
 
