@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 
 namespace tools {
 namespace {
@@ -167,6 +169,69 @@ bool ExpandPreset(const std::string& path, const std::string& specifier,
     return true;
 }
 
+// What today's ffmpeg prints for "-h TOPIC" (such as "encoder=libx264").
+std::string FfmpegHelp(const std::string& topic)
+{
+    std::string out;
+    RunCapture({FfmpegPath(), "-nostdin", "-hide_banner", "-h", topic}, &out, nullptr);
+    return out;
+}
+
+// The rest of the first line of the text that begins with the label
+// (after the line's leading blanks), without the blanks that follow the
+// label; empty when no line does.
+std::string LineAfter(const std::string& text, const std::string& label)
+{
+    for (size_t from = 0; from < text.size();) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        const size_t start = text.find_first_not_of(" \t", from);
+        if (start < end && text.compare(start, label.size(), label) == 0) {
+            const size_t value = std::min(end, text.find_first_not_of(" \t", start + label.size()));
+            return text.substr(value, end - value);
+        }
+        from = end + 1;
+    }
+    return std::string();
+}
+
+// The pixel format of 8-bit 4:2:0 pictures that the encoder (or the
+// default encoder of a codec) takes, the first of the two it lists; empty
+// when it takes neither, or ffmpeg knows no such encoder.
+std::string EightBitFourTwoZero(const std::string& encoder)
+{
+    // ffmpeg names every encoder of a codec: the first is the one it uses.
+    std::string help = FfmpegHelp("encoder=" + encoder);
+    const size_t next = help.find("\nEncoder ");
+    if (next != std::string::npos)
+        help.resize(next);
+    std::istringstream formats(LineAfter(help, "Supported pixel formats:"));
+    std::string format;
+    while (formats >> format) {
+        if (format == "yuv420p" || format == "yuvj420p")
+            return format;
+    }
+    return std::string();
+}
+
+// The video encoder that ffmpeg chooses for a file format of its own.
+std::string DefaultVideoCodec(const std::string& muxer)
+{
+    std::string codec = LineAfter(FfmpegHelp("muxer=" + muxer), "Default video codec:");
+    while (!codec.empty() && (codec.back() == '.' || codec.back() == ' ' || codec.back() == '\r'))
+        codec.pop_back();
+    return codec;
+}
+
+// Whether a filter chain holds the format filter, which names the pixel
+// formats of the pictures it passes on.
+bool HasFormatFilter(const std::string& chain)
+{
+    static const std::regex format("(^|[,;\\]])[[:space:]]*format([=,;[]|$)");
+    return std::regex_search(chain, format);
+}
+
 std::string FilterChain(const Picture& p)
 {
     std::vector<std::string> f;
@@ -247,6 +312,9 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
     bool seenInput = false;
     bool sameq = false;
     bool target = false;
+    std::string targetType;        // "dvd" of -target pal-dvd
+    bool noVideo = false;          // -vn
+    bool ownPixelFormat = false;   // the command names the picture's pixel format
     std::string videoCodec;
     std::string format;
 
@@ -279,6 +347,15 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
         if (extended && !extendedFilters)
             return fail("Unrecognized option '" + tok.substr(1) + "'.\n"
                         "Error splitting the argument list: Option not found");
+
+        if (base == "vn")
+            noVideo = true;
+        if (seenInput && base == "pix_fmt")
+            ownPixelFormat = true;
+        if (base == "target") {
+            const size_t dash = value.find('-');
+            targetType = dash == std::string::npos ? value : value.substr(dash + 1);
+        }
 
         if (tok == "-i") {
             front.insert(front.end(), opts.begin(), opts.end());
@@ -340,16 +417,19 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
             }
         } else if (seenInput && (tok == "-vf" || tok == "-filter:v")) {
             picture.userFilters += (picture.userFilters.empty() ? "" : ",") + value;
+            ownPixelFormat = ownPixelFormat || HasFormatFilter(value);
         } else if (seenInput && (base == "vpre" || base == "apre") && ExistsAsPath(value)) {
             std::vector<std::string> expanded;
             std::string error;
             if (!ExpandPreset(value, base == "vpre" ? "v" : "a", &expanded, &error))
                 return fail(error);
+            for (const std::string& option : expanded)
+                ownPixelFormat = ownPixelFormat || (IsOptionToken(option) && BaseName(option) == "pix_fmt");
             opts.insert(opts.end(), expanded.begin(), expanded.end());
         } else if (seenInput && (base == "acodec" || base == "vcodec" || base == "c" || base == "codec")) {
             const auto mapped = kCodecs.find(value);
             const std::string codec = mapped == kCodecs.end() ? value : mapped->second;
-            if (base == "vcodec" || tok == "-c:v" || tok == "-codec:v")
+            if (base == "vcodec" || tok == "-c:v" || tok == "-codec:v" || tok == "-c" || tok == "-codec")
                 videoCodec = codec;
             opts.push_back(tok);
             opts.push_back(codec);
@@ -404,13 +484,38 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
     if (haveOutput) {
         const std::string ext = Extension(output);
         const bool imageFile = ext == "jpg" || ext == "jpeg" || ext == "bmp" || ext == "png";
-        if (format == "image2" || (format.empty() && imageFile)) {
+        const bool picture = format == "image2" || (format.empty() && imageFile);
+        const std::string pictureCodec = ext == "bmp" ? "bmp" : ext == "png" ? "png" : "mjpeg";
+        if (picture) {
             // One picture file, whatever its name holds ('%' included).
             out.push_back("-update");
             out.push_back("1");
             if (target) {
                 out.push_back("-c:v");
-                out.push_back(ext == "bmp" ? "bmp" : ext == "png" ? "png" : "mjpeg");
+                out.push_back(pictureCodec);
+            }
+        }
+        // The older builds made 8-bit 4:2:0 pictures alone, and the devices
+        // that the profiles name play nothing else; today's ffmpeg keeps a
+        // source's 10 bits or its 4:2:2 and 4:4:4 where the encoder can. So
+        // every picture that is encoded is made 8-bit 4:2:0, unless the
+        // command names a pixel format of its own (a DV target names its
+        // own too) or the encoder takes no such picture (it then keeps the
+        // formats it has). The encoder is the one named, or the one the
+        // target, the picture file or the file format makes ffmpeg choose.
+        std::string encoder = videoCodec;
+        if (encoder.empty() && target)
+            encoder = targetType == "vcd" ? "mpeg1video" : targetType == "svcd" || targetType == "dvd" ? "mpeg2video" : "";
+        if (encoder.empty() && picture)
+            encoder = pictureCodec;
+        if (encoder.empty() && !format.empty() && !target)
+            encoder = DefaultVideoCodec(format);
+        const bool ownFormats = targetType == "dv" || targetType == "dv50";
+        if (!noVideo && !ownPixelFormat && !ownFormats && !encoder.empty() && encoder != "copy") {
+            const std::string pixelFormat = EightBitFourTwoZero(encoder);
+            if (!pixelFormat.empty()) {
+                out.push_back("-pix_fmt");
+                out.push_back(pixelFormat);
             }
         }
     }

@@ -413,6 +413,48 @@ TEST_F(TranslatorTest, AlternativeBuildTakesThePresetFileAndNoExtendedFilters)
     }
 }
 
+// The older builds made 8-bit 4:2:0 pictures alone: so does the tool, from
+// a source of 10 bits in 4:4:4, whichever encoder the command names or the
+// file format implies, the picture files of the preview and the thumbnail
+// included. A command that names its own pixel format keeps it, and an
+// encoder that takes no 4:2:0 picture keeps the formats it has.
+TEST_F(TranslatorTest, PicturesAreEightBitFourTwoZeroUnlessTheCommandNamesItsOwn)
+{
+    const std::string source = Work("deep.mkv");
+    MakeClip(source, {"-f", "lavfi", "-i", "testsrc=s=160x120:r=10:d=0.5", "-pix_fmt", "yuv444p10le",
+                      "-vcodec", "ffv1"});
+    const std::string preset = Work("own.ffpreset");
+    ASSERT_TRUE(WriteFileBytes(wxString::FromUTF8(preset), "pix_fmt=yuv422p\n"));
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        const char* output;
+        const char* pixelFormat;
+    } cases[] = {
+        {"x264", {"-vcodec", "libx264", "-level", "13"}, "x264.mp4", "yuv420p"},
+        {"x264 of the alternative method", {"-vcodec", "libx264", "-vpre",
+                                            std::string(RunDir().utf8_str()) + "/cores/libx264-ipod.ffpreset"},
+         "ipod.mp4", "yuv420p"},
+        {"the file format's own encoder", {"-f", "mp4"}, "default.mp4", "yuv420p"},
+        {"MPEG-2", {"-vcodec", "mpeg2video"}, "mpeg2.mpg", "yuv420p"},
+        {"a JPEG picture", {"-vframes", "1", "-f", "image2"}, "picture.jpg", "yuvj420p"},
+        {"a pixel format of the command's own", {"-vcodec", "libx264", "-pix_fmt", "yuv444p"}, "own.mp4", "yuv444p"},
+        {"a format filter of the command's own", {"-vcodec", "libx264", "-vf", "format=yuv422p"}, "filter.mp4",
+         "yuv422p"},
+        {"a pixel format of the preset file", {"-vcodec", "libx264", "-vpre", preset}, "preset.mp4", "yuv422p"},
+        {"an encoder without 4:2:0", {"-vcodec", "png", "-vframes", "1"}, "picture.png", "rgb48be"},
+        {"a copied picture", {"-vcodec", "copy"}, "copy.mkv", "yuv444p10le"},
+    };
+    ParallelFor(std::size(cases), [&](size_t i) {
+        SCOPED_TRACE(cases[i].name);
+        const RunResult r = Convert(source, cases[i].options, Work(cases[i].output), "ffmpegwt");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Probe(Work(cases[i].output)).pixelFormat, cases[i].pixelFormat);
+        // Nothing of it reads as a fault.
+        EXPECT_EQ(r.err.find("Incompatible pixel format"), std::string::npos) << r.err;
+    });
+}
+
 TEST_F(TranslatorTest, ProgressIsInSeconds)
 {
     const RunResult r = Convert(AudioVideo(), {"-vcodec", "mpeg4", "-acodec", "mp2"}, Work("p.avi"));

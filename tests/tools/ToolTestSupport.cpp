@@ -78,7 +78,7 @@ MediaInfo Probe(const std::string& path)
     std::vector<std::string> args{"-v", "error", "-count_packets", "-show_entries",
                                   "format=duration:stream=codec_type,codec_name,width,height,profile,level,"
                                   "codec_tag_string,display_aspect_ratio,r_frame_rate,sample_rate,channels,"
-                                  "duration,nb_read_packets",
+                                  "duration,nb_read_packets,pix_fmt",
                                   "-of", "compact=p=0"};
     const std::vector<std::string> options = InputOptions(path);
     args.insert(args.end(), options.begin(), options.end());
@@ -93,6 +93,7 @@ MediaInfo Probe(const std::string& path)
             info.width = std::atoi(f["width"].c_str());
             info.height = std::atoi(f["height"].c_str());
             info.profile = f["profile"];
+            info.pixelFormat = f["pix_fmt"];
             info.level = std::atoi(f["level"].c_str());
             info.tag = f["codec_tag_string"];
             info.aspect = f["display_aspect_ratio"];

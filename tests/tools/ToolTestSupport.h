@@ -29,7 +29,7 @@ struct MediaInfo
     double duration = 0;        // of the file
     double videoDuration = 0;   // of the first video stream
     double audioDuration = 0;   // of the first audio stream
-    std::string videoCodec, audioCodec, profile, tag, aspect, frameRate;
+    std::string videoCodec, audioCodec, profile, tag, aspect, frameRate, pixelFormat;
     int level = 0, sampleRate = 0, channels = 0;
     long long frames = 0;
 };
