@@ -62,7 +62,9 @@ namespace {
 const int kColumnStatus = 0;
 const int kColumnFileName = 1;
 const int kColumnFolder = 5;
+const int kColumnLength = 6;
 const int kColumnVideo = 7;
+const int kColumnAudio = 8;
 
 const char kInfoFileName[] = "_info.Quillfern.utf8.txt";
 const char kHistoryFileName[] = "CommandHistory.txt";
@@ -193,7 +195,7 @@ void SetStatusCell(frmMain& w, int row, const wxString& text)
         w.inputFileGrid->SetCellValue(row, kColumnStatus, text);
 }
 
-wxString GridText(frmMain& w, int row, int column)
+wxString GridText(const frmMain& w, int row, int column)
 {
     if (row >= 0 && row < w.inputFileGrid->GetNumberRows())
         return w.inputFileGrid->GetCellValue(row, column);
@@ -433,11 +435,12 @@ bool PspThumbnail(const ProfileItem* profile)
     return profile->psp && profile->f == "psp";
 }
 
-wxString PspThumbnailCommand(const wxString& outputFile, const wxString& thumbnail)
+// seek: the moment of the converted file the thumbnail shows, in seconds.
+wxString PspThumbnailCommand(const wxString& outputFile, const wxString& thumbnail, const wxString& seek = "4")
 {
     wxFileName full(outputFile);
     full.MakeAbsolute();
-    return FFMpegZr() + " -y -ss 4 -i " + CommandLine::QuotePath(full.GetFullPath()) +
+    return FFMpegZr() + " -y -ss " + seek + " -i " + CommandLine::QuotePath(full.GetFullPath()) +
            " -s 160x120 -f image2 -vframes 1 " + CommandLine::QuotePath(thumbnail);
 }
 
@@ -980,6 +983,49 @@ wxString MixedFrameRates(frmMain& w)
     return refusal;
 }
 
+// The seconds of a length as the media probe gives it ("00:01:02.50");
+// -1 when it gives none.
+double ProbeSeconds(const wxString& duration)
+{
+    const wxArrayString parts = wxSplit(wxString(duration).Trim().Trim(false), ':', '\0');
+    if (parts.size() != 3 || !parts[0].IsNumber() || !parts[1].IsNumber())
+        return -1;
+    const double seconds = ParseDoubleC(parts[2]);
+    return seconds >= 0 ? ParseLong(parts[0]) * 3600.0 + ParseLong(parts[1]) * 60.0 + seconds : -1;
+}
+
+// The PSP thumbnail of the step at currentStep shows the converted file 4 s
+// in; a file that is not longer than that shows its middle instead. The
+// probe's length counts the sound, which may go on a little past the last
+// picture: a file whose 4 s lie in its last half second counts as too
+// short. A file whose length cannot be read keeps the 4 s.
+void FitThumbnailToTheClip(frmMain& w)
+{
+    const int step = w.currentStep;
+    const wxString converted = ConvertedFileBefore(w, step);
+    wxString duration, video, audio, cannotStart;
+    w.GetFFMpegInfo(converted, &duration, &video, &audio, &cannotStart);
+    const double length = ProbeSeconds(duration);
+    if (length > 0 && length < 4.5)
+        w.commandLines[step] = PspThumbnailCommand(converted, w.stepProducts[step], FormatDoubleC(length / 2, 2));
+}
+
+// Why a conversion that makes a file of sound alone failed when its clip
+// has no sound, as the row's media probe found it; empty for another
+// profile, or when the probe found sound or could not read the clip.
+wxString NoSoundReason(const frmMain& w)
+{
+    const int step = w.currentStep;
+    const int row = RowOfStep(w, step);
+    if (!w.workingProfile->vn || !IsConversionStep(w.stepNames[step]) || row < 0)
+        return wxString();
+    const bool read = GridText(w, row, kColumnLength) != frmMain::kProbeNone ||
+                      GridText(w, row, kColumnVideo) != frmMain::kProbeNone;
+    if (!read || GridText(w, row, kColumnAudio) != frmMain::kProbeNone)
+        return wxString();
+    return _("the clip has no sound, and the profile makes a file of its sound alone");
+}
+
 // Why the step at currentStep cannot be made right, found before its tool
 // runs; empty when nothing stands in its way.
 wxString StepRefusal(frmMain& w)
@@ -1016,6 +1062,8 @@ void StartStep(frmMain& w, bool writeHistory = false)
                                          FileNames::Readable(NameOfPath(w.stepProducts[w.currentStep])));
     } else if (start == StepStart::RUN) {
         w.stepRefusal = StepRefusal(w);
+        if (w.stepNames[w.currentStep] == "psp")
+            FitThumbnailToTheClip(w);
     }
     wxString command = w.commandLines[w.currentStep];
     if (AlterMethod(w))
@@ -1094,6 +1142,10 @@ wxString FailureReason(const frmMain& w, long exitStatus, bool emptyOutput)
     if (exitStatus != 0) {
         if (!w.stepRefusal.empty())
             return w.stepRefusal;
+        // The tool can only say that its output would hold no stream.
+        const wxString noSound = exitStatus != EXIT_STATUS_LAUNCH_FAILED ? NoSoundReason(w) : wxString();
+        if (!noSound.empty())
+            return noSound;
         const wxString said = w.converter->GetEndReason();
         if (!said.empty())
             return said;

@@ -280,8 +280,9 @@ TEST_F(BatchFaultTest, AFailedJoinTakesBackTheJoinedFile)
               Status().utf8_string());
 }
 
-// A clip without sound, for profiles that need sound: ffmpeg says why it
-// cannot, and the status bar says it after the step.
+// A clip without sound, for profiles that need sound: the status bar says
+// why after the step, in ffmpeg's words where they say it, and in the
+// program's where ffmpeg can only say that its file would hold nothing.
 TEST_F(BatchFaultTest, AProfileThatNeedsSoundSaysWhyItFailed)
 {
     const struct {
@@ -289,8 +290,8 @@ TEST_F(BatchFaultTest, AProfileThatNeedsSoundSaysWhyItFailed)
         const char* reason;
     } cases[] = {
         {"PSP", "PSP mode need one video and one audio stream"},
-        {"MP3", "Output file #0 does not contain any stream"},
-        {"AAC audio M4A", "Output file #0 does not contain any stream"},
+        {"MP3", "the clip has no sound, and the profile makes a file of its sound alone"},
+        {"AAC audio M4A", "the clip has no sound, and the profile makes a file of its sound alone"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile);
@@ -298,7 +299,9 @@ TEST_F(BatchFaultTest, AProfileThatNeedsSoundSaysWhyItFailed)
         ASSERT_NO_FATAL_FAILURE(OpenShipped(c.profile));
         const wxString silent = in + "/silent.avi";
         ASSERT_TRUE(MakeClip(silent, 1, "160x120", false));
-        AddRow(silent);
+        // Probed as a user adds it: the list says that it has no sound.
+        frame->AddFileEntry(silent);
+        ASSERT_EQ(wxString(frmMain::kProbeNone), Cell(0, 8));
         ClickConvert();
         ASSERT_TRUE(WaitBatch());
         EXPECT_EQ(wxString("Failed"), Cell(0));

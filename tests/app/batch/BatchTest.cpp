@@ -160,24 +160,38 @@ TEST_F(BatchTest, DivXFilesJoinWithMencoder)
     EXPECT_TRUE(Messages().empty());
 }
 
+// The thumbnail shows the converted file 4 s in; a clip that is not
+// longer than that gets the picture of its middle.
 TEST_F(BatchTest, ShippedPspProfileMakesTheThumbnail)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenShippedPspWithAClip());
-    ClickConvert();
-    ASSERT_TRUE(WaitBatch());
+    const struct {
+        const char* clip;
+        double seconds;
+        const char* seek;  // the thumbnail step's moment
+    } cases[] = {{"long.avi", 5, " -ss 4 "}, {"short.avi", 1, " -ss 0.5"}, {"four.avi", 4, " -ss 2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        Destroy();
+        ASSERT_NO_FATAL_FAILURE(OpenShipped("PSP"));
+        AddRow(Clip(c.clip, c.seconds));
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
 
-    wxArrayString steps;
-    steps.Add("ffmpeg");
-    steps.Add("psp");
-    EXPECT_EQ(steps, frame->stepNames);
-    ASSERT_TRUE(wxFileExists(out + "/long.mp4"));
-    ExpectDuration(out + "/long.mp4", 5.0, 0.2);
-    wxImage thumb;
-    ASSERT_TRUE(thumb.LoadFile(out + "/long.jpg", wxBITMAP_TYPE_JPEG));
-    EXPECT_EQ(160, thumb.GetWidth());
-    EXPECT_EQ(120, thumb.GetHeight());
-    EXPECT_EQ(wxString("Complete"), Cell(0));
-    EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+        wxArrayString steps;
+        steps.Add("ffmpeg");
+        steps.Add("psp");
+        EXPECT_EQ(steps, frame->stepNames);
+        const wxString base = out + "/" + wxFileName(c.clip).GetName();
+        ASSERT_TRUE(wxFileExists(base + ".mp4"));
+        ExpectDuration(base + ".mp4", c.seconds, 0.2);
+        EXPECT_TRUE(frame->commandLines[1].Contains(c.seek)) << frame->commandLines[1].utf8_string();
+        wxImage thumb;
+        ASSERT_TRUE(thumb.LoadFile(base + ".jpg", wxBITMAP_TYPE_JPEG));
+        EXPECT_EQ(160, thumb.GetWidth());
+        EXPECT_EQ(120, thumb.GetHeight());
+        EXPECT_EQ(wxString("Complete"), Cell(0));
+        EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
+    }
 }
 
 // Output naming: the rules, their edge cases and the clashes of one batch.
