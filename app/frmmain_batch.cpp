@@ -1142,7 +1142,8 @@ wxString FailureReason(const frmMain& w, long exitStatus, bool emptyOutput)
     if (exitStatus != 0) {
         if (!w.stepRefusal.empty())
             return w.stepRefusal;
-        // The tool can only say that its output would hold no stream.
+        // Of a clip without sound the tool can only say that its file
+        // would hold nothing: the row's probe says why.
         const wxString noSound = exitStatus != EXIT_STATUS_LAUNCH_FAILED ? NoSoundReason(w) : wxString();
         if (!noSound.empty())
             return noSound;

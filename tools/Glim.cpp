@@ -318,10 +318,9 @@ Probe ProbeVideo(const std::string& path)
             // stored with a quarter turn as it decodes it.
             const bool turned = QuarterTurn(f["rotation"]);
             p.video = f["codec_name"] + " " + f[turned ? "height" : "width"] + "x" + f[turned ? "width" : "height"];
-        }
-        else if (f["codec_type"] == "audio" && p.audio.empty())
+        } else if (f["codec_type"] == "audio" && p.audio.empty()) {
             p.audio = f["codec_name"];
-        else if (f.count("duration")) {
+        } else if (f.count("duration")) {
             p.duration = std::atof(f["duration"].c_str());
             p.size = std::atoll(f["size"].c_str());
         }
