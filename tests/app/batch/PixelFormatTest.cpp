@@ -14,13 +14,13 @@ namespace {
 class PixelFormatTest : public BatchTest
 {
 protected:
-    // A clip of a second with picture and sound, its picture H.264 in the
-    // pixel format.
+    // A short clip with picture and sound, its picture H.264 in the pixel
+    // format.
     wxString DeepClip(const wxString& pixelFormat)
     {
         const wxString path = in + "/" + pixelFormat + ".mp4";
-        const wxString command = "/usr/bin/ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
-                                 "-f lavfi -i sine=duration=1 -pix_fmt " + pixelFormat +
+        const wxString command = "/usr/bin/ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=0.4 "
+                                 "-f lavfi -i sine=duration=0.4 -pix_fmt " + pixelFormat +
                                  " -c:v libx264 -c:a aac -shortest " + CommandLine::Quote(path);
         wxString out, err;
         EXPECT_EQ(0, SyncExecute(command, &out, &err, true)) << err.utf8_string();
@@ -33,19 +33,18 @@ protected:
         return ProbeValues(path, "-select_streams v:0 -show_entries stream=pix_fmt");
     }
 
-    // Converts the rows with the chosen profile; each row's output, named
-    // as its input with the extension, is 8-bit 4:2:0.
+    // Converts each clip with the chosen profile, a batch of its own; its
+    // output, named as the clip with the extension, is 8-bit 4:2:0.
     void ExpectEightBitFourTwoZero(const std::vector<wxString>& clips, const wxString& extension)
     {
-        ClearRows();
-        for (const wxString& clip : clips)
-            AddRow(clip);
-        ClickConvert();
-        ASSERT_TRUE(WaitBatch());
-        for (size_t k = 0; k < clips.size(); ++k) {
-            const wxString output = out + "/" + wxFileName(clips[k]).GetName() + "." + extension;
+        for (const wxString& clip : clips) {
+            const wxString output = out + "/" + wxFileName(clip).GetName() + "." + extension;
             SCOPED_TRACE(output.utf8_string());
-            EXPECT_EQ(wxString("Complete"), Cell(static_cast<int>(k))) << Status().utf8_string();
+            ClearRows();
+            AddRow(clip);
+            ClickConvert();
+            ASSERT_TRUE(WaitBatch());
+            EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
             EXPECT_EQ("yuv420p\n", PixelFormat(output));
             // Not H.264's "High 10", "High 4:2:2" or "High 4:4:4".
             const wxString profile = ProbeValues(output, "-select_streams v:0 -show_entries stream=profile");

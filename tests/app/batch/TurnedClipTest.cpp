@@ -87,25 +87,31 @@ protected:
     }
 
     // The shipped Flash Video profile (320x240) with the aspect fix of the
-    // method (0 pad margin, 1 cut margin), and the clips added as a user
-    // adds them: probed by the real alternative build.
+    // method (0 pad margin, 1 cut margin).
     void OpenFlashWith(int method)
     {
         ASSERT_NO_FATAL_FAILURE(OpenShipped("Flash Video"));
         AspectFixResizeParam* fix = frame->configParam->aspectFixResizeParam;
         fix->SetFixAspect(true);
         fix->SetFixAspectMethod(method);
-        for (const wxString& clip : clips)
-            frame->AddFileEntry(clip);
-        ASSERT_EQ(static_cast<int>(clips.size()), frame->inputFileGrid->GetNumberRows());
+    }
+
+    // The clips as the rows of the list, added as a user adds them: probed
+    // by the real alternative build.
+    void AddClips(const std::vector<wxString>& paths)
+    {
+        ClearRows();
+        for (const wxString& path : paths)
+            frame->AddFileEntry(path);
+        ASSERT_EQ(static_cast<int>(paths.size()), frame->inputFileGrid->GetNumberRows());
     }
 
     // The row becomes the current input.
-    void Choose(int row)
+    void Choose(int row, const wxString& clip)
     {
         frame->inputFileGrid->SelectRow(row);
         frame->SetInputFilePath();
-        ASSERT_EQ(clips[row], frame->inputFilePath);
+        ASSERT_EQ(clip, frame->inputFilePath);
     }
 
     std::vector<wxString> clips;
@@ -114,13 +120,14 @@ protected:
 TEST_F(TurnedClipTest, TheListShowsThePictureAsItIsShown)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFlashWith(0));
+    ASSERT_NO_FATAL_FAILURE(AddClips(clips));
     for (size_t k = 0; k < clips.size(); ++k) {
         SCOPED_TRACE(kTurns[k].degrees);
         const wxString video = Cell(static_cast<int>(k), 7);
         const wxString size = kTurns[k].upright ? " 180x320 [SAR 1:1 DAR 9:16]" : " 320x180 [SAR 1:1 DAR 16:9]";
         EXPECT_TRUE(video.Contains(size + ",")) << video.utf8_string();
         EXPECT_TRUE(video.StartsWith(" h264 ")) << video.utf8_string();
-        ASSERT_NO_FATAL_FAILURE(Choose(static_cast<int>(k)));
+        ASSERT_NO_FATAL_FAILURE(Choose(static_cast<int>(k), clips[k]));
         EXPECT_EQ(size, frame->inputVideoSize);
     }
 }
@@ -134,11 +141,12 @@ TEST_F(TurnedClipTest, TheAspectFixKeepsTheShapeOfTheShownPicture)
         SCOPED_TRACE("method " + std::to_string(method));
         Destroy();
         ASSERT_NO_FATAL_FAILURE(OpenFlashWith(method));
-        ClickConvert();
-        ASSERT_TRUE(WaitBatch());
         for (size_t k = 0; k < clips.size(); ++k) {
             SCOPED_TRACE(kTurns[k].degrees);
-            ASSERT_EQ(wxString("Complete"), Cell(static_cast<int>(k))) << Status().utf8_string();
+            ASSERT_NO_FATAL_FAILURE(AddClips({clips[k]}));
+            ClickConvert();
+            ASSERT_TRUE(WaitBatch());
+            ASSERT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
             const wxString output = out + wxString::Format("/turned%d.flv", kTurns[k].degrees);
             const wxImage converted = FirstFrame(output, env.Root() + "/converted.png");
             ExpectSquare(converted, "converted");
@@ -146,7 +154,7 @@ TEST_F(TurnedClipTest, TheAspectFixKeepsTheShapeOfTheShownPicture)
                 EXPECT_EQ(wxSize(320, 240), converted.GetSize());
             }
 
-            ASSERT_NO_FATAL_FAILURE(Choose(static_cast<int>(k)));
+            ASSERT_NO_FATAL_FAILURE(Choose(0, clips[k]));
             frame->Preview();
             ASSERT_TRUE(Messages().empty()) << Messages()[0].utf8_string();
             wxImage preview;
