@@ -129,6 +129,12 @@ wxString DVDConverter::ToolText() const
            DecodeToolOutput(outputTail.data(), outputTail.size());
 }
 
+wxString DVDConverter::FailureLine() const
+{
+    const wxString said = ExecProcBase::LastErrorLine(DecodeToolOutput(errorTail.data(), errorTail.size()));
+    return said.empty() ? ExecProcBase::LastErrorLine(DecodeToolOutput(outputTail.data(), outputTail.size())) : said;
+}
+
 wxString DVDConverter::ParseProgress(const wxString& text, int totalSeconds)
 {
     // The last complete status line: between the last two carriage returns.

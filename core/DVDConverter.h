@@ -62,6 +62,9 @@ public:
     // The end of what the tool of the current or last run wrote, standard
     // error first, then standard output; emptied when a run starts.
     wxString ToolText() const;
+    // The line of that text that says why the tool failed, standard error
+    // looked at first (ExecProcBase::LastErrorLine); empty when none does.
+    wxString FailureLine() const;
 
 private:
     friend class DVDProcess;

@@ -1,6 +1,7 @@
 #include "DVDUtils.h"
 
 #include "CommandLine.h"
+#include "FileNames.h"
 #include "PrivateFiles.h"
 #include "Utils.h"
 
@@ -10,8 +11,13 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
 
 wxString SecToTime(int seconds)
 {
@@ -315,4 +321,96 @@ bool ReadReachedTime(const wxString& toolText, double* seconds)
         rest = rest.Mid(start + length);
     }
     return found;
+}
+
+namespace {
+
+// The entry of the folder whose name is name but for letter case; empty
+// when there is none.
+std::string EntryOf(const std::string& folder, const char* name)
+{
+    std::string found;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (strcasecmp(entry->d_name, name) == 0) {
+                found = folder + "/" + entry->d_name;
+                break;
+            }
+        }
+        closedir(dir);
+    }
+    return found;
+}
+
+// A big-endian number of that many bytes at pos of the bytes.
+unsigned long BigEndian(const std::string& bytes, size_t pos, size_t length)
+{
+    unsigned long value = 0;
+    for (size_t k = 0; k < length; ++k)
+        value = value << 8 | static_cast<unsigned char>(bytes[pos + k]);
+    return value;
+}
+
+// The title set of the title, from the video manager's information file:
+// after its "DVDVIDEO-VMG" mark, the sector of the title table at 0xC4;
+// there, the number of titles and, from the eighth byte on, twelve bytes
+// for each title, the seventh of which is its title set. 0 when the file
+// does not say.
+int TitleSetOf(const std::string& ifo, int title)
+{
+    constexpr size_t kSector = 2048;
+    // The title table lies within the file's first sectors.
+    constexpr size_t kReadLimit = 64 * kSector;
+    std::string bytes;
+    if (FILE* file = std::fopen(ifo.c_str(), "rb")) {
+        bytes.resize(kReadLimit);
+        bytes.resize(std::fread(&bytes[0], 1, kReadLimit, file));
+        std::fclose(file);
+    }
+    if (bytes.size() < 0xC8 || bytes.compare(0, 12, "DVDVIDEO-VMG") != 0)
+        return 0;
+    const size_t table = BigEndian(bytes, 0xC4, 4) * kSector;
+    if (table == 0 || table + 8 > bytes.size() || title < 1 ||
+        static_cast<unsigned long>(title) > BigEndian(bytes, table, 2))
+        return 0;
+    const size_t entry = table + 8 + 12 * static_cast<size_t>(title - 1);
+    if (entry + 12 > bytes.size())
+        return 0;
+    return static_cast<unsigned char>(bytes[entry + 6]);
+}
+
+}  // namespace
+
+TitlePicture FindTitlePicture(const wxString& device, int title)
+{
+    TitlePicture picture;
+    struct stat info;
+    std::string folder = FileNames::ToBytes(device);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return picture;
+    if (EntryOf(folder, "VIDEO_TS.IFO").empty() && EntryOf(folder, "VIDEO_TS.BUP").empty())
+        folder = EntryOf(folder, "VIDEO_TS");
+    if (folder.empty())
+        return picture;
+    // The backup stands in for a damaged information file, as for the
+    // player.
+    int titleSet = 0;
+    for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+        const std::string ifo = EntryOf(folder, name);
+        if (!ifo.empty() && (titleSet = TitleSetOf(ifo, title)) > 0)
+            break;
+    }
+    if (titleSet < 1 || titleSet > 99)
+        return picture;
+    char name[16];
+    std::snprintf(name, sizeof name, "VTS_%02d_1.VOB", titleSet);
+    picture.name = name;
+    const std::string vob = EntryOf(folder, name);
+    if (vob.empty() || stat(vob.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        picture.state = TitlePicture::MISSING;
+    else
+        picture.state = info.st_size == 0 ? TitlePicture::EMPTY : TitlePicture::PRESENT;
+    return picture;
 }

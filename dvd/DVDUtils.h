@@ -121,3 +121,23 @@ bool ReadReachedTime(const wxString& toolText, double* seconds);
 // quote (the rest of the template when none follows); empty without the
 // macro.
 wxString OutputExtension(const wxString& conversionTemplate);
+
+// The picture file of a title of a DVD folder: the first of the VOB files
+// of the title set that holds the title, as the disc's title table (in
+// VIDEO_TS.IFO, or its backup VIDEO_TS.BUP) names it.
+struct TitlePicture {
+    enum State {
+        UNKNOWN,  // no DVD folder, or no title table that names the title
+        PRESENT,
+        MISSING,
+        EMPTY,
+    };
+    State state = UNKNOWN;
+    wxString name;  // "VTS_01_1.VOB"
+};
+
+// The picture file of a title (counted from 1) of the DVD that the player's
+// device argument names: a VIDEO_TS folder, or a folder that holds one.
+// Names are matched without regard to letter case, as the player matches
+// them. A drive or an image file gives UNKNOWN.
+TitlePicture FindTitlePicture(const wxString& device, int title);

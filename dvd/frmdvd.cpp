@@ -7,6 +7,7 @@
 
 #include "DVDConverter.h"
 #include "DVDUtils.h"
+#include "LongChoice.h"
 #include "OpticalDrive.h"
 #include "ProcLauncherBase.h"
 #include "ReadTranscoding.h"
@@ -194,8 +195,11 @@ void frmDVD::BuildControls()
     Centre(wxBOTH);
 
     if (transCoding) {
+        wxArrayString titles;
+        titles.reserve(transCoding->Count());
         for (unsigned int section = 0; section < transCoding->Count(); ++section)
-            comboboxFormat->Append(transCoding->GetValueString(section, "Title"));
+            titles.Add(transCoding->GetValueString(section, "Title"));
+        comboboxFormat->Append(titles);
     }
     if (initialFormat >= 0 && initialFormat < static_cast<long>(comboboxFormat->GetCount()))
         comboboxFormat->SetSelection(static_cast<int>(initialFormat));
@@ -372,8 +376,9 @@ void frmDVD::CreateControls()
     formatColumn->Add(formatRow, 0, wxBOTTOM, 5);
     wxStaticText* formatLabel = new wxStaticText(this, wxID_STATIC, _("Output Format"));
     formatRow->Add(formatLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    comboboxFormat = new wxComboBox(this, ID_COMBOBOX_FORMAT, wxEmptyString, wxDefaultPosition,
-                                    wxDefaultSize, 0, nullptr, wxCB_READONLY);
+    // A format file may hold thousands of formats: the list takes them in
+    // one go and pops up as a scrolled list when it is long.
+    comboboxFormat = new LongComboBox(this, ID_COMBOBOX_FORMAT);
     formatRow->Add(comboboxFormat, 0, wxALIGN_CENTER_VERTICAL, 0);
     wxBoxSizer* volumeRow = new wxBoxSizer(wxHORIZONTAL);
     formatColumn->Add(volumeRow, 0, wxEXPAND, 0);

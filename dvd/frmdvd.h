@@ -152,6 +152,10 @@ public:
     // a title without one: the player could not read them.
     static wxString TitlesUnreadableText();
     static wxString TitleUnreadableText();
+    // The status text of a title (counted from 1) of the device whose
+    // picture file is missing or empty; empty when it is there, or when the
+    // device is no folder whose files can be looked at.
+    static wxString TitlePictureText(const wxString& device, int title);
     // The media tool's command that reads every packet of an output file.
     static wxString OutputCheckCommand(const wxString& file);
     // An output that reached this length (seconds) holds a range of the
@@ -167,6 +171,15 @@ public:
     static int ScreenHeight();
     // Tests can pretend another screen height; 0 uses the real one.
     static int screenHeightOverride;
+
+    // How long the snapshot tool may take to write its picture, in
+    // milliseconds; a tool that has written none by then is ended. (The
+    // player writes no picture and plays the title to its end when it
+    // cannot make its picture output.) Tests set a bound of their own.
+    static int snapshotLimitMs;
+    static const int kSnapshotLimitMs;
+    // The reason of a snapshot whose tool was ended at that limit.
+    static wxString SnapshotTimedOutText();
 
     void OnCloseWindow(wxCloseEvent& event);
     void OnMenuitemDvdCloseClick(wxCommandEvent& event);
@@ -264,6 +277,9 @@ public:
 
     // The output file less its extension, as it went into the command.
     wxString outputBase;
+    // What is wrong with the picture file of the title identified last;
+    // empty when nothing is known to be.
+    wxString titlePictureProblem;
     // The display shape of the title identified last, as mencoder's
     // -aspect takes it ("4:3", "16:9"); empty when the player did not say.
     wxString titleAspect;
@@ -281,8 +297,9 @@ public:
 private:
     // Runs a player or post-processing command to its end, with the wait
     // cursor and the mouse held. Such runs never nest: while one waits,
-    // another is refused (false).
-    bool RunSyncTool(const wxString& command);
+    // another is refused (false). With a limit (milliseconds) the tool is
+    // ended when it runs longer, and lastToolTimedOut is set.
+    bool RunSyncTool(const wxString& command, int limitMs = 0);
     // The end of a wait: a conversion's end that came meanwhile is handled.
     void EndSyncWait();
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
@@ -319,8 +336,9 @@ private:
     // Another disc starts afresh: no range, no chosen chapter, no picture.
     void ForgetDiscChoices();
     // Runs the snapshot tool and shows its frame; false when it made none
-    // (the preview keeps what it showed).
-    bool TakeSnapshot(const wxString& device, int title, const wxString& time);
+    // (the preview keeps what it showed), with *why set to the reason when
+    // one is known.
+    bool TakeSnapshot(const wxString& device, int title, const wxString& time, wxString* why = nullptr);
     // The snapshot after a release of the position slider.
     void PreviewAfterRelease();
     // A snapshot asked for while a synchronous run waited is taken once it
@@ -351,6 +369,8 @@ private:
     wxString lastToolOutput;
     wxString lastToolError;
     long lastToolStatus = 0;
+    // The last synchronous run was ended at its limit.
+    bool lastToolTimedOut = false;
     // The status line and title say what went wrong.
     bool problemShown = false;
     wxString windowCaption;

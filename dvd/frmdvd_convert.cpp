@@ -69,6 +69,14 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
                          _("Message"), wxOK | wxICON_EXCLAMATION, this);
         return;
     }
+    // Nor one whose picture file is missing or empty (as the folder stands
+    // now).
+    const wxString pictureProblem = TitlePictureText(dvdDevice, selectedTitle < 0 ? 1 : selectedTitle + 1);
+    if (!pictureProblem.empty()) {
+        ShowProblem(pictureProblem);
+        Prompts::Message(pictureProblem, _("Message"), wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
     const wxString begin = textRangeBegin->GetValue();
     const wxString end = textRangeEnd->GetValue();
     wxString seekArgument, endArgument;
@@ -288,9 +296,13 @@ void frmDVD::FinishConversion(long exitStatus)
         RemoveRunOutput();
     } else if (exitStatus != 0) {
         // The tool failed (or could not be started): no success to report
-        // and nothing to post-process; what it wrote is no conversion.
-        ShowStatus(exitStatus != EXIT_STATUS_LAUNCH_FAILED && DiskFull() ? _("mencoder process failed: the disk is full.")
-                                                                         : _("mencoder process failed."));
+        // and nothing to post-process; what it wrote is no conversion. Its
+        // own line says why, when it wrote one.
+        const bool ran = exitStatus != EXIT_STATUS_LAUNCH_FAILED;
+        const wxString said = ran ? dvdConverter->FailureLine() : wxString();
+        ShowStatus(ran && DiskFull()  ? _("mencoder process failed: the disk is full.")
+                   : !said.empty() ? wxString::Format(_("mencoder process failed: %s"), said)
+                                   : _("mencoder process failed."));
         RemoveRunOutput();
     } else if (const wxString problem = CheckOutput(&checkPending); checkPending) {
         // The check could not run yet: the end is handled again when the

@@ -30,6 +30,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
@@ -188,7 +189,7 @@ void frmDVD::OnMenuitemDvdManualClick(wxCommandEvent& event)
 // ---------------------------------------------------------------------------
 // Synchronous tool runs
 
-bool frmDVD::RunSyncTool(const wxString& command)
+bool frmDVD::RunSyncTool(const wxString& command, int limitMs)
 {
     if (syncRunning)
         return false;
@@ -198,7 +199,19 @@ bool frmDVD::RunSyncTool(const wxString& command)
     if (capture)
         CaptureMouse();
     wxString out, err;
-    lastToolStatus = SyncExecute(command, &out, &err, true);
+    // The limit's timer fires from the event loop that runs during the
+    // wait, and ends the tool through the wait's watch of it.
+    SynchronousWait watch;
+    wxTimer limit;
+    lastToolTimedOut = false;
+    limit.Bind(wxEVT_TIMER, [this, &watch](wxTimerEvent&) {
+        lastToolTimedOut = true;
+        watch.EndWatched();
+    });
+    if (limitMs > 0)
+        limit.StartOnce(limitMs);
+    lastToolStatus = SyncExecute(command, &out, &err, true, &watch);
+    limit.Stop();
     lastToolOutput = out;
     lastToolError = err;
     if (capture && HasCapture())
@@ -240,9 +253,28 @@ wxString frmDVD::TitlesUnreadableText()
     return _("The disc's titles cannot be read: their information is damaged or missing.");
 }
 
+const int frmDVD::kSnapshotLimitMs = 10000;
+int frmDVD::snapshotLimitMs = frmDVD::kSnapshotLimitMs;
+
+wxString frmDVD::SnapshotTimedOutText()
+{
+    return wxString::Format(_("The player wrote no picture within %d seconds and was ended."),
+                            (snapshotLimitMs + 999) / 1000);
+}
+
 wxString frmDVD::TitleUnreadableText()
 {
     return _("This title cannot be read: its information is damaged or missing.");
+}
+
+wxString frmDVD::TitlePictureText(const wxString& device, int title)
+{
+    const TitlePicture picture = FindTitlePicture(device, title);
+    if (picture.state == TitlePicture::MISSING)
+        return wxString::Format(_("This title cannot be read: its picture file %s is missing."), picture.name);
+    if (picture.state == TitlePicture::EMPTY)
+        return wxString::Format(_("This title cannot be read: its picture file %s is empty."), picture.name);
+    return wxString();
 }
 
 bool frmDVD::AnyTitleLength() const
@@ -259,10 +291,12 @@ bool frmDVD::TitleLengthKnown() const
 
 void frmDVD::ShowTitleState()
 {
-    if (TitleLengthKnown())
-        ClearProblem();
-    else
+    if (!TitleLengthKnown())
         ShowProblem(AnyTitleLength() ? TitleUnreadableText() : TitlesUnreadableText());
+    else if (!titlePictureProblem.empty())
+        ShowProblem(titlePictureProblem);
+    else
+        ClearProblem();
 }
 
 void frmDVD::SetTitleLength(long long milliseconds)
@@ -296,6 +330,9 @@ void frmDVD::GetDVD(wxString device, int title, bool firstScan)
     listAudio->Clear();
     listSubtitle->Clear();
     titleAspect.clear();
+    // The player reads a title whose picture file is missing or empty as one
+    // without a picture: the folder itself says what is wrong.
+    titlePictureProblem = TitlePictureText(device, title);
 
     const wxString command = IdentifyCommand(device, title);
     WriteHistory(command);
@@ -441,8 +478,10 @@ void frmDVD::OnDVDTitleSelect(wxCommandEvent& event)
         textRangeBegin->SetValue("00:00:00");
         textRangeEnd->SetValue(TitleEndText());
     }
-    if (!syncRunning)
-        TakeSnapshot(dvdDevice, selectedTitle + 1, "00:00:00");
+    // A tool that had to be ended is said, though: the window waited for it.
+    wxString why;
+    if (!syncRunning && !TakeSnapshot(dvdDevice, selectedTitle + 1, "00:00:00", &why) && !why.empty())
+        ShowProblem(why);
 }
 
 void frmDVD::OnCellLeftClick(wxGridEvent& event)
@@ -478,14 +517,19 @@ wxString frmDVD::SnapshotCommand(const wxString& device, int title, const wxStri
     wxString folder = TempDir();
     if (folder.Find('/', true) != wxNOT_FOUND)
         folder = folder.BeforeLast('/');
-    // The folder is a value of a sub-option: quoted for the player, which
-    // then allows blanks, colons and commas in it; a folder holding a
-    // double quote goes in with its length in bytes instead.
+    // The folder is a value of a sub-option of an entry of the player's
+    // list of video outputs. The player splits the list at its commas
+    // first, except at a comma with a backslash before it (the backslash
+    // goes, any other stays); then the entry's sub-options at their colons,
+    // except within a value in double quotes or one given with its length in
+    // bytes. So the folder goes in quoted, or with its length when it holds
+    // a double quote itself, and each of its commas after a backslash.
     wxString outdir;
     if (folder.Find('"') == wxNOT_FOUND)
         outdir = "\"" + folder + "\"";
     else
         outdir = wxString::Format("%%%zu%%", FileNames::ToBytes(folder).size()) + folder;
+    outdir.Replace(",", "\\,");
     wxString command = wxString::Format("%s dvd://%d %s -vo ", kPlayer, title, DeviceArgument(device));
     command += CommandLine::Quote("jpeg:quality=80:outdir=" + outdir);
     command += " -ss " + CommandLine::Quote(time);
@@ -500,17 +544,20 @@ void frmDVD::MakeSnapshot(wxString device, int title, wxString time)
     // The player writes its picture into the temporary folder.
     if (!PrivateFiles::CheckToolFolder(RemoveSep(TempDir()), this))
         return;
-    if (TakeSnapshot(device, title, time))
+    wxString why;
+    if (TakeSnapshot(device, title, time, &why))
         return;
     // A snapshot tool ended because the program closes is no failure.
     if (SynchronousWait::Ending())
         return;
-    Prompts::Message(openedAsDrive ? _("can not make snapshot. Try to open dvd folder.")
-                                   : _("can not make snapshot. Try to open dvd drive."),
-                     _("Message"), wxOK | wxICON_EXCLAMATION, this);
+    wxString message = openedAsDrive ? _("can not make snapshot. Try to open dvd folder.")
+                                     : _("can not make snapshot. Try to open dvd drive.");
+    if (!why.empty())
+        message += "\n" + why;
+    Prompts::Message(message, _("Message"), wxOK | wxICON_EXCLAMATION, this);
 }
 
-bool frmDVD::TakeSnapshot(const wxString& device, int title, const wxString& time)
+bool frmDVD::TakeSnapshot(const wxString& device, int title, const wxString& time, wxString* why)
 {
     if (syncRunning || PrivateFiles::IsUnsafeFolder(RemoveSep(TempDir())))
         return false;
@@ -520,9 +567,11 @@ bool frmDVD::TakeSnapshot(const wxString& device, int title, const wxString& tim
 
     const wxString command = SnapshotCommand(device, title, time);
     WriteHistory(command);
-    RunSyncTool(command);
+    RunSyncTool(command, snapshotLimitMs);
     // The picture is this copy's (another running copy shares the folder).
     TempFiles::NoteWritten(frame);
+    if (why && lastToolTimedOut && !SynchronousWait::Ending())
+        *why = SnapshotTimedOutText();
 
     wxImage image;
     if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))

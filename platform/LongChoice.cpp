@@ -9,34 +9,33 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
-LongChoice::LongChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxChoice(parent, id, pos, size)
-{
-}
-
-LongChoice::~LongChoice()
+template <class Control>
+LongList<Control>::~LongList()
 {
     if (m_keysFrom)
-        m_keysFrom->Unbind(wxEVT_CHAR_HOOK, &LongChoice::OnListKey, this);
+        m_keysFrom->Unbind(wxEVT_CHAR_HOOK, &LongList::OnListKey, this);
     if (m_popup)
         m_popup->Destroy();
 }
 
-void LongChoice::TakeOverPopUp()
+template <class Control>
+void LongList<Control>::TakeOverPopUp()
 {
-    m_takenOver = Toolkit::TakeOverChoicePopUp(this, [this] { CallAfter(&LongChoice::PopUpList); });
+    m_takenOver = Toolkit::TakeOverChoicePopUp(this, [this] { this->CallAfter(&LongList::PopUpList); });
     if (!m_takenOver)
         return;
     m_keysFrom = wxGetTopLevelParent(this);
     if (m_keysFrom)
-        m_keysFrom->Bind(wxEVT_CHAR_HOOK, &LongChoice::OnListKey, this);
+        m_keysFrom->Bind(wxEVT_CHAR_HOOK, &LongList::OnListKey, this);
     m_asList = true;
 }
 
-void LongChoice::PopUpList()
+template <class Control>
+void LongList<Control>::PopUpList()
 {
-    if (!m_asList || (m_popup && m_popup->IsShown()) || !IsEnabled() || !IsShownOnScreen())
+    if (!m_asList || (m_popup && m_popup->IsShown()) || !this->IsEnabled() || !this->IsShownOnScreen())
         return;
     // The list of an earlier opening was only hidden when it closed (its
     // own handlers may have closed it).
@@ -45,26 +44,26 @@ void LongChoice::PopUpList()
     auto* popup = new wxPopupTransientWindow(this, wxBORDER_SIMPLE);
     m_popup = popup;
     m_list = new wxListBox(popup, wxID_ANY);
-    m_list->Set(GetStrings());
-    const int selected = GetSelection();
+    m_list->Set(this->GetStrings());
+    const int selected = this->GetSelection();
     if (selected != wxNOT_FOUND) {
         m_list->SetSelection(selected);
         m_list->EnsureVisible(selected);
     }
     const wxRect area = DisplayAreaOf(this);
-    m_list->SetSize(std::max(GetSize().x, 100), std::max(100, area.height / 2));
+    m_list->SetSize(std::max(this->GetSize().x, 100), std::max(100, area.height / 2));
     popup->SetClientSize(m_list->GetSize());
-    popup->Position(GetScreenPosition(), wxSize(0, GetSize().y));
+    popup->Position(this->GetScreenPosition(), wxSize(0, this->GetSize().y));
 
     // A click chooses. The keys go to the window that has the keyboard: the
     // list where the pop-up has it, else (under a window manager, which
     // gives no pop-up the keyboard) the window of the control.
-    popup->Bind(wxEVT_CHAR_HOOK, &LongChoice::OnListKey, this);
+    popup->Bind(wxEVT_CHAR_HOOK, &LongList::OnListKey, this);
     // A click on the entry that is chosen already only closes the list.
     m_list->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         event.Skip();
-        CallAfter([this] {
-            if (m_popup && m_popup->IsShown() && m_list->GetSelection() == GetSelection())
+        this->CallAfter([this] {
+            if (m_popup && m_popup->IsShown() && m_list->GetSelection() == this->GetSelection())
                 m_popup->Dismiss();
         });
     });
@@ -75,7 +74,8 @@ void LongChoice::PopUpList()
     popup->Popup(m_list);
 }
 
-void LongChoice::OnListKey(wxKeyEvent& event)
+template <class Control>
+void LongList<Control>::OnListKey(wxKeyEvent& event)
 {
     wxListBox* list = OpenList();
     if (!list) {
@@ -116,46 +116,54 @@ void LongChoice::OnListKey(wxKeyEvent& event)
     list->EnsureVisible(at);
 }
 
-wxListBox* LongChoice::OpenList() const
+template <class Control>
+wxListBox* LongList<Control>::OpenList() const
 {
     return m_popup && m_popup->IsShown() ? m_list : nullptr;
 }
 
-void LongChoice::Choose(int n)
+template <class Control>
+void LongList<Control>::Choose(int n)
 {
     if (m_popup)
         m_popup->Dismiss();
-    if (n < 0 || n >= static_cast<int>(GetCount()))
+    if (n < 0 || n >= static_cast<int>(this->GetCount()))
         return;
-    SetSelection(n);
-    wxCommandEvent event(wxEVT_CHOICE, GetId());
+    this->SetSelection(n);
+    // The event the toolkit's own list sends for a choice of the control.
+    const bool comboBox = std::is_base_of<wxComboBox, Control>::value;
+    wxCommandEvent event(comboBox ? wxEVT_COMBOBOX : wxEVT_CHOICE, this->GetId());
     event.SetEventObject(this);
     event.SetInt(n);
-    event.SetString(GetString(n));
-    ProcessWindowEvent(event);
+    event.SetString(this->GetString(n));
+    this->ProcessWindowEvent(event);
 }
 
-int LongChoice::DoInsertItems(const wxArrayStringsAdapter& items, unsigned int pos, void** clientData,
-                              wxClientDataType type)
+template <class Control>
+int LongList<Control>::DoInsertItems(const wxArrayStringsAdapter& items, unsigned int pos, void** clientData,
+                                     wxClientDataType type)
 {
 #ifdef __WXGTK__
     const unsigned count = static_cast<unsigned>(items.GetCount());
     // Entries with data of their own, and sorted lists, go the library's way.
-    if (!Toolkit::HasChoiceList(this) || count < 2 || clientData || IsSorted())
-        return wxChoice::DoInsertItems(items, pos, clientData, type);
+    if (!Toolkit::HasChoiceList(this) || count < 2 || clientData || this->IsSorted())
+        return Control::DoInsertItems(items, pos, clientData, type);
 
-    const int selected = GetSelection();
-    GTKDisableEvents();
-    if (GetCount() + count > LONG_LIST && !m_asList)
+    const int selected = this->GetSelection();
+    this->GTKDisableEvents();
+    if (this->GetCount() + count > LONG_LIST && !m_asList)
         TakeOverPopUp();
-    Toolkit::InsertChoiceTexts(this, pos, items, m_stringCellIndex);
-    m_clientData.Insert(nullptr, pos, count);
+    Toolkit::InsertChoiceTexts(this, pos, items, this->m_stringCellIndex);
+    this->m_clientData.Insert(nullptr, pos, count);
     if (selected != wxNOT_FOUND)
-        SetSelection(selected >= static_cast<int>(pos) ? selected + static_cast<int>(count) : selected);
-    GTKEnableEvents();
-    InvalidateBestSize();
+        this->SetSelection(selected >= static_cast<int>(pos) ? selected + static_cast<int>(count) : selected);
+    this->GTKEnableEvents();
+    this->InvalidateBestSize();
     return static_cast<int>(pos + count - 1);
 #else
-    return wxChoice::DoInsertItems(items, pos, clientData, type);
+    return Control::DoInsertItems(items, pos, clientData, type);
 #endif
 }
+
+template class LongList<wxChoice>;
+template class LongList<wxComboBox>;

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -1136,6 +1137,70 @@ TEST_F(DvdRealRunTest, ADamagedDiscConvertsNothing)
                   "duration is invalid: the length of this title cannot be read from the disc.");
         EXPECT_FALSE(window->dvdConverter->IsRunning());
         EXPECT_FALSE(wxFileExists(Out("damaged.avi")));
+    }
+}
+
+// A disc whose information is whole but whose title has no picture file,
+// or an empty one: the window says so when the disc is opened, and Convert
+// refuses with that reason, before any run.
+TEST_F(DvdRealRunTest, ADiscWithoutItsPictureFileConvertsNothing)
+{
+    UseRealTool("mencoder");
+    for (bool empty : {false, true}) {
+        const wxString disc = PictureLessDvdFolder(empty);
+        if (disc.empty())
+            GTEST_SKIP() << "dvdauthor or ffmpeg is missing";
+        SCOPED_TRACE(empty ? "empty" : "missing");
+        const wxString said = wxString::Format("This title cannot be read: its picture file VTS_01_1.VOB is %s.",
+                                               empty ? "empty" : "missing");
+        BuildShippedFormat(0);
+        OpenFolder(disc);
+        // What the information file holds is shown.
+        ASSERT_EQ(window->gridTitle->GetNumberRows(), 1);
+        EXPECT_EQ(window->gridTitle->GetCellValue(0, 2), "00:00:01");
+        EXPECT_EQ(window->labelStatus->GetLabel(), said);
+        EXPECT_EQ(window->GetTitle(), said);
+        prompts.Clear();
+        prompts.AnswerPath(Out("nothing.avi"));
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_EQ(prompts.Calls()[0].kind, ScriptedPrompts::MESSAGE);
+        EXPECT_EQ(prompts.Calls()[0].message, said);
+        EXPECT_FALSE(window->dvdConverter->IsRunning());
+        EXPECT_FALSE(wxFileExists(Out("nothing.avi")));
+        EXPECT_EQ(window->labelStatus->GetLabel(), said);
+        delete window;
+        window = nullptr;
+    }
+}
+
+// A format file cut in the middle of a command: the run fails, and the
+// status says why in mencoder's own words.
+TEST_F(DvdRealRunTest, AFormatCutShortSaysWhyMencoderFailed)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTool("mencoder");
+    ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
+    const std::string whole = std::string(shipped.GetValueString(0, "Command0").utf8_str());
+    const struct {
+        const char* cutAfter;
+        const char* said;
+    } cases[] = {
+        {"-lameopts", "Error parsing option on the command line: -lameopts"},
+        {"-channels <%ac=2%>", "Exiting... (No output file specified, please see the -o option.)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cutAfter);
+        const size_t cut = whole.find(c.cutAfter);
+        ASSERT_NE(cut, std::string::npos);
+        const std::string formats = "[cut]\nTitle=Cut\nCommand0=" + whole.substr(0, cut + strlen(c.cutAfter));
+        Build(formats.c_str());
+        OpenFolder(DvdFolder());
+        Convert(Out("cut.avi"));
+        EXPECT_EQ(window->labelStatus->GetLabel(), wxString("mencoder process failed: ") + c.said);
+        EXPECT_FALSE(wxFileExists(Out("cut.avi")));
+        delete window;
+        window = nullptr;
     }
 }
 

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 namespace {
 
 const char kFormats[] =
@@ -325,8 +327,12 @@ TEST_F(DvdDiscTest, CommandsOfThePlayerAreComposedAsText)
         const char* outdir;
     } cases[] = {
         {"/home/me/.Quillfern.dir", "jpeg:quality=80:outdir=\"/home/me/.Quillfern.dir/temp\""},
-        {"/home/a b:c,d/.Quillfern.dir", "jpeg:quality=80:outdir=\"/home/a b:c,d/.Quillfern.dir/temp\""},
+        {"/home/a b:c,d/.Quillfern.dir", "jpeg:quality=80:outdir=\"/home/a b:c\\,d/.Quillfern.dir/temp\""},
         {"/home/q\"x/.Q", "jpeg:quality=80:outdir=%17%/home/q\"x/.Q/temp"},
+        // The player splits its list of outputs at a comma without a
+        // backslash before it first (the length counts the folder's bytes).
+        {"/home/Smith, John/.Q", "jpeg:quality=80:outdir=\"/home/Smith\\, John/.Q/temp\""},
+        {"/home/q\"x,y\\,/.Q", "jpeg:quality=80:outdir=%21%/home/q\"x\\,y\\\\,/.Q/temp"},
         // The length counts the bytes the player is given.
         {"/home/q\"caf\xe9/.Q", "jpeg:quality=80:outdir=%20%/home/q\"caf\xe9/.Q/temp"},
     };
@@ -342,6 +348,68 @@ TEST_F(DvdDiscTest, CommandsOfThePlayerAreComposedAsText)
         EXPECT_EQ(args[9], "framestep=I,pp=md");
     }
     MyDocument = saved;
+}
+
+// The player writes its picture into the temporary folder, whatever the
+// names of the folders it lies in hold: the opened disc shows its picture.
+TEST_F(DvdDiscTest, SnapshotsAreMadeWhateverTheFolderOfTheirPictureIsCalled)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTools();
+    Build(kFormats);
+    const char* const homes[] = {
+        "Smith, John",
+        // A folder with a double quote goes in another form.
+        "say \"cheese\", John",
+        "a:b=c\\d, 'e' caf\xc3\xa9 \xc3\xb1\\",
+        "Latin-1 caf\xe9,\\,",
+    };
+    for (const char* home : homes) {
+        SCOPED_TRACE(home);
+        // The player keeps its own settings in the home folder.
+        const wxString folder = env.Root() + "/" + FileNames::FromBytes(home);
+        env.SetEnv("HOME", folder);
+        MyDocument = folder + "/.Quillfern.dir";
+        ASSERT_TRUE(wxFileName::Mkdir(TempDir(), 0700, wxPATH_MKDIR_FULL));
+        prompts.Clear();
+        OpenFolder(DvdFolder());
+        EXPECT_EQ(window->labelStatus->GetLabel(), "Ready");
+        EXPECT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
+        EXPECT_TRUE(wxFileExists(TempDir() + "00000001.jpg"));
+        EXPECT_TRUE(prompts.Calls().empty()) << prompts.Calls()[0].message;
+    }
+}
+
+// A snapshot tool that writes no picture is ended at the limit and the
+// snapshot is said to have failed, and why: in the message when it was
+// asked for, in the status when the opened disc's first picture is taken.
+TEST_F(DvdDiscTest, ASnapshotThatWritesNoPictureIsEndedAtTheLimitAndSaidToHaveFailed)
+{
+    const std::string pids = std::string((env.Work() + "/pids").utf8_str());
+    WriteTool("mplayer", "case \"$*\" in *-identify*)\n"
+                         "  printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_CHAPTERS=1\\nID_DVD_TITLE_1_LENGTH=7200\\n'\n"
+                         "  exit 0 ;;\n"
+                         "esac\n"
+                         "echo $$ >> '" + pids + "'\n" + ShellWaitWhile("true"));
+    Build(kFormats);
+    frmDVD::snapshotLimitMs = 2000;
+    const char* reason = "The player wrote no picture within 2 seconds and was ended.";
+    EXPECT_EQ(frmDVD::SnapshotTimedOutText(), reason);
+    OpenFolder("/dvd");
+    EXPECT_EQ(window->titleLength, 7200);
+    EXPECT_EQ(window->labelStatus->GetLabel(), reason);
+    EXPECT_EQ(window->GetTitle(), reason);
+    EXPECT_TRUE(prompts.Calls().empty());
+
+    window->MakeSnapshot("/dvd", 1, "01:00:00");
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].message, std::string("can not make snapshot. Try to open dvd drive.\n") + reason);
+    EXPECT_FALSE(window->bitmapPreview->GetBitmap().IsOk());
+    // Both tools are gone.
+    const wxArrayString started = wxSplit(wxString(ReadFileBytes(pids)).Trim(), '\n');
+    ASSERT_EQ(started.size(), 2u);
+    for (const wxString& pid : started)
+        EXPECT_NE(kill(static_cast<pid_t>(ParseLong(pid)), 0), 0) << pid;
 }
 
 TEST_F(DvdDiscTest, FailedSnapshotSaysWhatToTryAndKeepsNoOldFrame)
@@ -585,6 +653,11 @@ TEST_F(DvdDiscTest, WhatWentWrongIsSaidInTheStatusAndTitle)
         {"title set information cut short", DamagedDvdFolder(), frmDVD::ID_BUTTON_OPEN_FOLDER,
          "The disc's titles cannot be read: their information is damaged or missing."},
         {"folder that does not exist", bad + "/nowhere", frmDVD::ID_BUTTON_OPEN_FOLDER, "No DVD found."},
+        // Its information is whole, but the title's picture is not there.
+        {"picture file missing", PictureLessDvdFolder(false), frmDVD::ID_BUTTON_OPEN_FOLDER,
+         "This title cannot be read: its picture file VTS_01_1.VOB is missing."},
+        {"picture file empty", PictureLessDvdFolder(true) + "/VIDEO_TS", frmDVD::ID_BUTTON_OPEN_FOLDER,
+         "This title cannot be read: its picture file VTS_01_1.VOB is empty."},
         {"a good folder", DvdFolder(), frmDVD::ID_BUTTON_OPEN_FOLDER, "Ready"},
         {"the damaged disc again", DamagedDvdFolder(), frmDVD::ID_BUTTON_OPEN_FOLDER,
          "The disc's titles cannot be read: their information is damaged or missing."},

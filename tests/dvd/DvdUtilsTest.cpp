@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
 namespace {
 
 TEST(SecToTime, FormatsWholeSecondsAsHoursMinutesSeconds)
@@ -289,6 +294,91 @@ TEST_F(LangTest, ShippedTableNamesTheCommonLanguages)
     EXPECT_EQ(lang.FindName("en"), "English");
     EXPECT_FALSE(lang.FindName("fr").empty());
     EXPECT_FALSE(lang.FindName("ja").empty());
+}
+
+class TitlePictureTest : public TempEnvTest
+{
+protected:
+    // A video manager's information file whose title table gives each
+    // title (counted from 1) the title set of its entry.
+    static std::string Manager(const std::vector<int>& titleSets)
+    {
+        std::string ifo(2048, '\0');
+        ifo.replace(0, 12, "DVDVIDEO-VMG");
+        ifo[0xC7] = 1;  // the title table in sector 1
+        std::string table(8 + 12 * titleSets.size(), '\0');
+        table[1] = static_cast<char>(titleSets.size());
+        for (size_t k = 0; k < titleSets.size(); ++k)
+            table[8 + 12 * k + 6] = static_cast<char>(titleSets[k]);
+        return ifo + table + std::string(2048 - table.size(), '\0');
+    }
+    wxString Folder(const wxString& name)
+    {
+        const wxString folder = env.Work() + "/" + name;
+        EXPECT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        return folder;
+    }
+};
+
+TEST_F(TitlePictureTest, TheTitleTableNamesThePictureFileWhoseStateIsTold)
+{
+    const wxString disc = Folder("disc/VIDEO_TS");
+    ASSERT_TRUE(WriteFileBytes(disc + "/VIDEO_TS.IFO", Manager({1, 2, 2, 3})));
+    ASSERT_TRUE(WriteFileBytes(disc + "/VTS_01_1.VOB", "picture"));
+    ASSERT_TRUE(WriteFileBytes(disc + "/VTS_02_1.VOB", ""));
+    const struct {
+        int title;
+        TitlePicture::State state;
+        const char* name;
+    } cases[] = {
+        {1, TitlePicture::PRESENT, "VTS_01_1.VOB"},
+        {2, TitlePicture::EMPTY, "VTS_02_1.VOB"},
+        {3, TitlePicture::EMPTY, "VTS_02_1.VOB"},
+        {4, TitlePicture::MISSING, "VTS_03_1.VOB"},
+        // Titles the table does not hold.
+        {5, TitlePicture::UNKNOWN, ""},
+        {0, TitlePicture::UNKNOWN, ""},
+    };
+    // The VIDEO_TS folder itself, or the folder that holds it.
+    for (const wxString& device : {disc, disc + "/", env.Work() + "/disc", env.Work() + "/disc/"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(device + " title " + std::to_string(c.title));
+            const TitlePicture picture = FindTitlePicture(device, c.title);
+            EXPECT_EQ(picture.state, c.state);
+            EXPECT_EQ(picture.name, c.name);
+        }
+    }
+    // A link that leads nowhere is no picture file.
+    ASSERT_EQ(symlink("nowhere.vob", (disc + "/VTS_03_1.VOB").utf8_str()), 0);
+    EXPECT_EQ(FindTitlePicture(disc, 4).state, TitlePicture::MISSING);
+}
+
+TEST_F(TitlePictureTest, NamesAreMatchedWithoutRegardToLetterCaseAndTheBackupStandsIn)
+{
+    const wxString lower = Folder("lower/video_ts");
+    ASSERT_TRUE(WriteFileBytes(lower + "/video_ts.ifo", Manager({1})));
+    ASSERT_TRUE(WriteFileBytes(lower + "/vts_01_1.vob", "picture"));
+    EXPECT_EQ(FindTitlePicture(env.Work() + "/lower", 1).state, TitlePicture::PRESENT);
+    EXPECT_EQ(FindTitlePicture(lower, 1).state, TitlePicture::PRESENT);
+
+    // A damaged information file: its backup says.
+    const wxString damaged = Folder("damaged/VIDEO_TS");
+    ASSERT_TRUE(WriteFileBytes(damaged + "/VIDEO_TS.IFO", Manager({1}).substr(0, 100)));
+    ASSERT_TRUE(WriteFileBytes(damaged + "/VIDEO_TS.BUP", Manager({1})));
+    EXPECT_EQ(FindTitlePicture(damaged, 1).state, TitlePicture::MISSING);
+    ASSERT_TRUE(WriteFileBytes(damaged + "/VIDEO_TS.BUP", "no table"));
+    EXPECT_EQ(FindTitlePicture(damaged, 1).state, TitlePicture::UNKNOWN);
+}
+
+TEST_F(TitlePictureTest, WhatIsNoDvdFolderIsNotLookedInto)
+{
+    const wxString image = env.Work() + "/disc.iso";
+    ASSERT_TRUE(WriteFileBytes(image, Manager({1})));
+    for (const wxString& device : {wxString(), wxString("/dev/sr0"), image, env.Work() + "/nowhere",
+                                   Folder("empty")}) {
+        SCOPED_TRACE(device);
+        EXPECT_EQ(FindTitlePicture(device, 1).state, TitlePicture::UNKNOWN);
+    }
 }
 
 }  // namespace

@@ -147,6 +147,17 @@ wxString MakeDamagedDvdFolder()
     return folder;
 }
 
+wxString MakePictureLessDvdFolder(bool empty)
+{
+    const wxString folder = MakeRampDvdFolder("pal", "4:3", 1);
+    if (folder.empty())
+        return wxString();
+    const wxString vob = folder + "/VIDEO_TS/VTS_01_1.VOB";
+    if (empty ? truncate(vob.utf8_str(), 0) != 0 : !wxRemoveFile(vob))
+        return wxString();
+    return folder;
+}
+
 // A disc made once for all the tests of a program, removed at its end.
 struct DvdFolderHolder {
     explicit DvdFolderHolder(std::function<wxString()> make) : make(std::move(make)) {}
@@ -209,6 +220,13 @@ wxString DvdWindowTest::DamagedDvdFolder()
     return holder.Get();
 }
 
+wxString DvdWindowTest::PictureLessDvdFolder(bool empty)
+{
+    static DvdFolderHolder missing([] { return MakePictureLessDvdFolder(false); });
+    static DvdFolderHolder cut([] { return MakePictureLessDvdFolder(true); });
+    return (empty ? cut : missing).Get();
+}
+
 void DvdWindowTest::SetUp()
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
@@ -220,6 +238,10 @@ void DvdWindowTest::SetUp()
     savedDocument = MyDocument;
     MyDocument = env.Home() + "/.Quillfern.dir";
     ASSERT_TRUE(wxFileName::Mkdir(TempDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+
+    // A snapshot may take long on a loaded machine; the test of the limit
+    // sets one of its own.
+    frmDVD::snapshotLimitMs = kWaitBoundMs;
 
     drivesBefore = OpticalDrive::Set(&drives);
     desktopBefore = OsServices::Set(&desktop);
@@ -240,6 +262,7 @@ void DvdWindowTest::TearDown()
     OsServices::Set(desktopBefore == &desktop ? nullptr : desktopBefore);
     MyDocument = savedDocument;
     frmDVD::screenHeightOverride = 0;
+    frmDVD::snapshotLimitMs = frmDVD::kSnapshotLimitMs;
 }
 
 frmDVD* DvdWindowTest::Build(const char* formats)

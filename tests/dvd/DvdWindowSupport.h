@@ -163,6 +163,9 @@ protected:
     // A disc of one title whose information file and its backup are cut to
     // 1,000 bytes. Empty when dvdauthor or ffmpeg is missing.
     static wxString DamagedDvdFolder();
+    // A disc of one title whose picture file VTS_01_1.VOB is gone, or (with
+    // empty) cut to 0 bytes. Empty when dvdauthor or ffmpeg is missing.
+    static wxString PictureLessDvdFolder(bool empty);
 
     frmDVDParam param;
     wxFrame* mainWindow = nullptr;

@@ -4,6 +4,7 @@
 #include "frmdvd.h"
 
 #include "DVDConverter.h"
+#include "LongChoice.h"
 #include "OnScreen.h"
 #include "ProcLauncherBase.h"
 #include "ReadTranscoding.h"
@@ -24,10 +25,14 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/listbox.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,25 @@ const char kFormats[] =
     "Command0=cores/mencoder <%input%> -o \"<%output%>.mp4\"\r\n"
     "[three]\r\n"
     "Title=MPEG-2 (DVD)\r\n";
+
+// A format file of that many formats, each titled with its number.
+std::string ManyFormats(unsigned count)
+{
+    std::string text;
+    for (unsigned k = 0; k < count; ++k)
+        text += "[f" + std::to_string(k) + "]\r\nTitle=Format " + std::to_string(k) +
+                "\r\nCommand0=cores/mencoder <%input%> -o \"<%output%>.avi\"\r\nCommand1=\r\n";
+    return text;
+}
+
+// The processor time this thread has used, in seconds: what other programs
+// on a loaded machine do adds nothing to it.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 class FrmDvdTest : public TempEnvTest
 {
@@ -146,6 +170,79 @@ TEST_F(FrmDvdTest, FormatListHoldsEveryTitleOfTheFormatFileInOrder)
     EXPECT_EQ(formats->GetString(2), "MPEG-2 (DVD)");
     EXPECT_EQ(formats->GetSelection(), 2);
     EXPECT_TRUE(formats->HasFlag(wxCB_READONLY));
+}
+
+// The window reads its format file and lists the formats in a time that
+// grows with the file's size alone. A file 16 times larger than a small one
+// may take up to 4 times more than 16 times as long (and a second more); a
+// cost that grows with the square of the size takes 256 times as long. Each
+// size is measured at its quickest of three runs, which a busy moment of the
+// machine does not lengthen.
+TEST_F(FrmDvdTest, ReadingAndListingTheFormatsGrowWithTheFileAlone)
+{
+    const unsigned small = 1000;
+    const unsigned large = 16 * small;
+    const auto seconds = [&](unsigned count) {
+        EXPECT_TRUE(WriteFileBytes(env.Work() + "/Transcoding_dvd.ini", ManyFormats(count)));
+        double quickest = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            delete window;
+            window = nullptr;
+            const double start = ThreadSeconds();
+            Build(nullptr);
+            quickest = std::min(quickest, ThreadSeconds() - start);
+            EXPECT_EQ(window->comboboxFormat->GetCount(), count);
+        }
+        return quickest;
+    };
+    const double smallSeconds = seconds(small);
+    const double largeSeconds = seconds(large);
+    EXPECT_LE(largeSeconds, 16 * 4 * smallSeconds + 1.0) << "small " << smallSeconds << " s";
+    ASSERT_EQ(window->comboboxFormat->GetCount(), large);
+    for (unsigned k = 0; k < large; ++k) {
+        if (window->comboboxFormat->GetString(k) != wxString::Format("Format %u", k)) {
+            ADD_FAILURE() << "entry " << k << ": " << window->comboboxFormat->GetString(k);
+            break;
+        }
+    }
+}
+
+// A long format list opens as a scrolled list at the chosen format, and a
+// format chosen there is chosen as from the combo box's own list: the bit
+// rates go back to their defaults.
+TEST_F(FrmDvdTest, ALongFormatListOpensAsAListToChooseFrom)
+{
+    param.transformProfile = 1500;
+    Build(ManyFormats(2000).c_str());
+    auto* formats = dynamic_cast<LongComboBox*>(window->comboboxFormat);
+    ASSERT_NE(formats, nullptr);
+    EXPECT_TRUE(formats->PopsUpAsList());
+    EXPECT_TRUE(formats->HasFlag(wxCB_READONLY));
+    // The format group, as an opened disc shows it.
+    window->sizerTop->Show(window->sizerEncodeGroup, true);
+    window->GetSizer()->Fit(window);
+    window->Show(true);
+    ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
+    ASSERT_TRUE(WaitUntil([&] { return formats->IsShownOnScreen(); }));
+    window->comboboxVideoBitrate->SetValue("1024");
+
+    wxUIActionSimulator user;
+    const wxRect rect = formats->GetScreenRect();
+    user.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    user.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return formats->OpenList() != nullptr; }));
+    wxListBox* list = formats->OpenList();
+    EXPECT_EQ(list->GetCount(), 2000u);
+    EXPECT_EQ(list->GetSelection(), 1500);
+    ASSERT_TRUE(WaitUntil([&] { return list->HasFocus(); }));
+    user.Char(WXK_DOWN);
+    ASSERT_TRUE(WaitUntil([&] { return list->GetSelection() == 1501; }));
+    user.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return formats->OpenList() == nullptr; }));
+    HandlePendingEvents();
+    EXPECT_EQ(formats->GetSelection(), 1501);
+    EXPECT_EQ(formats->GetValue(), "Format 1501");
+    EXPECT_EQ(window->comboboxVideoBitrate->GetValue(), "default value");
 }
 
 TEST_F(FrmDvdTest, StoredFormatOutsideTheListSelectsNothingAndClosingHandsBackMinusOne)
