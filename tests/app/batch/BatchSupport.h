@@ -382,6 +382,8 @@ protected:
         BatchTest::SetUp();
         started = env.Root() + "/started";
         release = env.Root() + "/release";
+        toolPid = env.Root() + "/tool.pid";
+        helperPid = env.Root() + "/helper.pid";
     }
 
     // The stand-in tool's first lines: it says that it has started, then
@@ -390,6 +392,18 @@ protected:
     {
         return ": > '" + started.utf8_string() + "'\n" + ShellWaitWhile("[ ! -e '" + release.utf8_string() + "' ]");
     }
+
+    // A tool that says it has started, with its own number and that of a
+    // helper it starts, then waits for the helper, which sleeps for ten
+    // minutes: only ending the whole group ends it.
+    std::string Hangs(const std::string& first = std::string()) const
+    {
+        return first + "echo $$ > '" + toolPid.utf8_string() + "'\nsleep 600 &\necho $! > '" +
+               helperPid.utf8_string() + "'\n: > '" + started.utf8_string() + "'\nwait\n";
+    }
+
+    // The tool of Hangs and its helper are gone.
+    bool HangingToolGone() const { return ProcessGone(NumberIn(toolPid)) && ProcessGone(NumberIn(helperPid)); }
 
     // Counts the close requests that reach the window.
     void CountCloseRequests()
@@ -435,6 +449,8 @@ protected:
 
     wxString started;
     wxString release;
+    wxString toolPid;
+    wxString helperPid;
     int closeRequests = 0;
 };
 

@@ -43,22 +43,8 @@ protected:
     void SetUp() override
     {
         CloseTest::SetUp();
-        toolPid = env.Root() + "/tool.pid";
-        helperPid = env.Root() + "/helper.pid";
         RemoveIfThere(SettingsStore::DefaultLocalPath());
     }
-
-    // A tool that says it has started, with its own number and that of a
-    // helper it starts, then waits for the helper, which sleeps for ten
-    // minutes: only ending the whole group ends it.
-    std::string Hangs(const std::string& first = std::string()) const
-    {
-        return first + "echo $$ > '" + toolPid.utf8_string() + "'\nsleep 600 &\necho $! > '" +
-               helperPid.utf8_string() + "'\n: > '" + started.utf8_string() + "'\nwait\n";
-    }
-
-    wxString toolPid;
-    wxString helperPid;
 };
 
 TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
@@ -155,7 +141,7 @@ TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
         EXPECT_EQ(3, closeRequests);
         // The tool and its helper are gone, nothing was said in a box, the
         // cut-short joined file went and the settings were saved.
-        EXPECT_TRUE(PumpUntil([&] { return ProcessGone(NumberIn(toolPid)) && ProcessGone(NumberIn(helperPid)); }));
+        EXPECT_TRUE(PumpUntil([&] { return HangingToolGone(); }));
         EXPECT_TRUE(Messages().empty()) << Messages()[0].utf8_string();
         EXPECT_FALSE(wxFileExists(out + "/all.mp4"));
         EXPECT_TRUE(SettingsSaved());
