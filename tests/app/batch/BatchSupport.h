@@ -16,6 +16,7 @@
 #include "FileNameParam.h"
 #include "ProcLauncherBase.h"
 #include "ProfileItem.h"
+#include "Prompts.h"
 #include "Toolkit.h"
 #include "Utils.h"
 
@@ -34,6 +35,7 @@
 #include <wx/regex.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <csignal>
 #include <fstream>
@@ -452,6 +454,29 @@ protected:
     wxString toolPid;
     wxString helperPid;
     int closeRequests = 0;
+};
+
+// Should the window not end a hanging tool, this does, after a while and
+// then every second (a window that does not stop may start the tool
+// again), so that the test fails instead of waiting for ever. So it does
+// with a dialog that nobody answers.
+class Rescue : public wxTimer
+{
+public:
+    explicit Rescue(wxString pidFile) : pidFile(std::move(pidFile)) { StartOnce(40000); }
+    void Notify() override
+    {
+        if (!used)
+            Start(1000);
+        used = true;
+        if (const long pid = NumberIn(pidFile))
+            kill(-pid, SIGKILL);
+        Prompts::EndAll();
+    }
+    bool used = false;
+
+private:
+    wxString pidFile;
 };
 
 inline void RemoveIfThere(const wxString& path)

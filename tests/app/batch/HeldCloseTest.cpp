@@ -16,27 +16,6 @@ namespace {
 
 const char kHeldText[] = "The window closes when the running tool has ended.";
 
-// Should the window not end a hanging tool, this does, after a while and
-// then every second (a window that does not stop may start the tool
-// again), so that the test fails instead of waiting for ever.
-class Rescue : public wxTimer
-{
-public:
-    explicit Rescue(wxString pidFile) : pidFile(std::move(pidFile)) { StartOnce(40000); }
-    void Notify() override
-    {
-        if (!used)
-            Start(1000);
-        used = true;
-        if (const long pid = NumberIn(pidFile))
-            kill(-pid, SIGKILL);
-    }
-    bool used = false;
-
-private:
-    wxString pidFile;
-};
-
 class HeldCloseTest : public CloseTest
 {
 protected:

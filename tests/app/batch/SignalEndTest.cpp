@@ -195,20 +195,20 @@ TEST_F(SignalEndTest, EachSignalEndsTheWindowAsItsCloseDoesAtAnyMoment)
             return RealDialog(c.moment) ? Prompts::Showing() : !tool || wxFileExists(started);
         };
         WhenReady signal(ready, [&] { kill(getpid(), c.signo); });
+        Rescue rescue(toolPid);
         if (start)
             start();
         const bool gone = PumpUntil([&] { return !alive; });
         if (scripted)
             Prompts::Install(scripted);
         if (!gone) {
-            // Whatever still runs ends, so that the next case starts clean.
-            if (const long pid = NumberIn(toolPid))
-                kill(-pid, SIGKILL);
+            rescue.Notify();
             WaitBatch();
         } else {
             frame = nullptr;
         }
         ASSERT_TRUE(signal.done) << "the moment never came";
+        EXPECT_FALSE(rescue.used) << "the signal did not end the tool or the dialog";
         ASSERT_TRUE(gone) << "the window did not end";
 
         // The tools and their helpers are gone, with what they had begun to
