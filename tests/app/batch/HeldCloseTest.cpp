@@ -46,20 +46,10 @@ TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
 
         switch (c.what) {
         case What::JOINER:
-            Open(SCRIPT);
-            ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", "printf video > \"$last\"\n"));
-            // The joined file is half written when the joiner hangs.
-            UseTool("mp4box", Hangs("for a; do last=$a; done\nprintf partial > \"$last\"\n"));
-            AddRow(Clip("a.avi", 0.2));
-            AddRow(Clip("b.avi", 0.2));
-            frame->combinedVideoCheck->SetValue(true);
-            prompts.AnswerText("all");
+            OpenWithHangingJoiner(Clip("a.avi", 0.2), Clip("b.avi", 0.2));
             break;
         case What::PREVIEW_GRAB:
-            Open(SINGLE);
-            UseTool("ffmpegzr", Hangs());
-            frame->inputFilePath = Clip("a.avi", 0.2);
-            frame->inputDuration = "00:00:01.00";
+            OpenWithHangingGrab();
             break;
         case What::DVD_IDENTIFICATION:
             Open(SINGLE);
@@ -103,13 +93,7 @@ TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
             break;
         }
         }
-        const bool gone = PumpUntil([&] { return !alive; });
-        if (!gone) {
-            rescue.Notify();
-            WaitBatch();
-        } else {
-            frame = nullptr;
-        }
+        const bool gone = UntilGone(alive, rescue);
         ASSERT_TRUE(closeOnce.done) << "the tool never started";
         ASSERT_TRUE(closeAgain.done) << "the first close never reached the window";
         EXPECT_TRUE(heldAndSaid) << statusWhileHeld.utf8_string();

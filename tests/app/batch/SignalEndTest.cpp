@@ -61,21 +61,12 @@ protected:
             break;
         }
         case Moment::JOIN:
-            Open(SCRIPT);
-            ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", "printf video > \"$last\"\n"));
-            UseTool("mp4box", Hangs("for a; do last=$a; done\nprintf partial > \"$last\"\n"));
-            AddRow(Input("a.avi"));
-            AddRow(Input("b.avi"));
-            frame->combinedVideoCheck->SetValue(true);
-            prompts.AnswerText("all");
+            OpenWithHangingJoiner(Input("a.avi"), Input("b.avi"));
             *stay = {out + "/a.mp4", out + "/b.mp4"};
             *start = [this] { ClickConvert(); };
             break;
         case Moment::PREVIEW:
-            Open(SINGLE);
-            UseTool("ffmpegzr", Hangs());
-            frame->inputFilePath = Clip("a.avi", 0.2);
-            frame->inputDuration = "00:00:01.00";
+            OpenWithHangingGrab();
             *start = [this] { Click(frmMain::ID_BUTTON_PREVIEW); };
             break;
         case Moment::ADD: {
@@ -198,15 +189,9 @@ TEST_F(SignalEndTest, EachSignalEndsTheWindowAsItsCloseDoesAtAnyMoment)
         Rescue rescue(toolPid);
         if (start)
             start();
-        const bool gone = PumpUntil([&] { return !alive; });
+        const bool gone = UntilGone(alive, rescue);
         if (scripted)
             Prompts::Install(scripted);
-        if (!gone) {
-            rescue.Notify();
-            WaitBatch();
-        } else {
-            frame = nullptr;
-        }
         ASSERT_TRUE(signal.done) << "the moment never came";
         EXPECT_FALSE(rescue.used) << "the signal did not end the tool or the dialog";
         ASSERT_TRUE(gone) << "the window did not end";
