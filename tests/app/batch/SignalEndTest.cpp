@@ -29,6 +29,7 @@ enum class Moment {
     DVD_RUN,
     MESSAGE_BOX,
     NAME_ENTRY,
+    FILE_DIALOG,
 };
 
 class SignalEndTest : public CloseTest
@@ -114,6 +115,11 @@ protected:
             frame->combinedVideoCheck->SetValue(true);
             *start = [this] { ClickConvert(); };
             break;
+        case Moment::FILE_DIALOG:
+            // Add File asks for the files in a real dialog.
+            Open(SINGLE);
+            *start = [this] { Click(frmMain::ID_BUTTON_ADD_FILE); };
+            break;
         }
     }
 
@@ -137,7 +143,10 @@ protected:
     }
 
     // A real dialog shows: the library's, run in its own loop.
-    static bool RealDialog(Moment moment) { return moment == Moment::MESSAGE_BOX || moment == Moment::NAME_ENTRY; }
+    static bool RealDialog(Moment moment)
+    {
+        return moment == Moment::MESSAGE_BOX || moment == Moment::NAME_ENTRY || moment == Moment::FILE_DIALOG;
+    }
 };
 
 TEST_F(SignalEndTest, EachSignalEndsTheWindowAsItsCloseDoesAtAnyMoment)
@@ -158,7 +167,11 @@ TEST_F(SignalEndTest, EachSignalEndsTheWindowAsItsCloseDoesAtAnyMoment)
         {"run of the DVD window", Moment::DVD_RUN, SIGINT},
         {"message box", Moment::MESSAGE_BOX, SIGTERM},
         {"entry of the joined file's name", Moment::NAME_ENTRY, SIGHUP},
+        {"file dialog of Add File", Moment::FILE_DIALOG, SIGINT},
     };
+    // The file dialog keeps its settings in memory, not in the desktop's
+    // store.
+    env.SetEnv("GSETTINGS_BACKEND", "memory");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const wxString& file : {started, toolPid, helperPid, Runs(), SettingsStore::DefaultLocalPath()})
