@@ -224,7 +224,8 @@ TEST_F(SignalEndTest, EachSignalEndsTheWindowAsItsCloseDoesAtAnyMoment)
         // The settings were saved, with those of the run.
         EXPECT_TRUE(SettingsSaved());
         EXPECT_EQ("1", Stored("chkIncludeSubFolder"));
-        // A window made afterwards runs its tools and shows its dialogs.
+        // A window made afterwards runs its tools again (and shows its
+        // dialogs, as the later cases need).
         EXPECT_FALSE(SynchronousWait::Ending());
     }
 }
