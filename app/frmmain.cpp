@@ -14,6 +14,7 @@
 
 #include "AspectFixResizeParam.h"
 #include "DigestPhotoParam.h"
+#include "EndSignals.h"
 #include "ExtSettingParam.h"
 #include "FFmpegConverter.h"
 #include "FFmpegZrParam.h"
@@ -191,6 +192,9 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     const wxString title = _("frmMain");
     Create(parent, id, title, pos, size, style);
     Bind(wxEVT_CLOSE_WINDOW, &frmMain::OnCloseWhileBusy, this);
+    // The session's end, a terminal that goes and Ctrl+C end the program
+    // as a close does.
+    endSignals = std::make_unique<EndSignals::Catcher>([this] { EndForSignal(); });
 
     // Per-user data folder and the temporary folder inside it.
     // Both are the user's alone (a failure is told on stderr only). The
@@ -450,6 +454,7 @@ frmMain::~frmMain()
     // Tools that were ended for this close are over; a window made after
     // this one runs its tools again.
     SynchronousWait::ClearEnding();
+    Prompts::ClearEnding();
 }
 
 void frmMain::RemoveTempFilesAll()
@@ -465,7 +470,7 @@ void frmMain::RemoveTempFilesAll()
 
 bool frmMain::IsCloseHeldBack() const
 {
-    return listBusy > 0 || SynchronousWait::Count() > 0;
+    return listBusy > 0 || SynchronousWait::Count() > 0 || Prompts::Showing();
 }
 
 void frmMain::OnCloseWhileBusy(wxCloseEvent& event)
@@ -475,6 +480,7 @@ void frmMain::OnCloseWhileBusy(wxCloseEvent& event)
         // would reach from inside its own loop: what is still queued (a
         // snapshot the DVD window asked for) starts no such wait now.
         SynchronousWait::EndAll();
+        closing = true;
         event.Skip();
         return;
     }
@@ -494,19 +500,49 @@ void frmMain::OnCloseWhileBusy(wxCloseEvent& event)
     }
     closePending = true;
     statusBar->SetStatusText(_("The window closes when the running tool has ended."), 0);
+    CloseWhenFree();
+}
+
+void frmMain::CloseWhenFree()
+{
     wxWeakRef<frmMain> self(this);
-    SynchronousWait::WhenNoneRunning([self] {
+    const auto again = [self] {
         if (self)
             self->CloseIfPending();
-    });
+    };
+    if (SynchronousWait::Count() > 0)
+        SynchronousWait::WhenNoneRunning(again);
+    else if (Prompts::Showing())
+        Prompts::WhenNoneShowing(again);
+    // A list operation calls CloseIfPending itself when it is over.
 }
 
 void frmMain::CloseIfPending()
 {
-    if (!closePending || IsCloseHeldBack())
+    if (!closePending)
         return;
+    // Something else began to wait meanwhile (a dialog that showed once a
+    // wait was over, say).
+    if (IsCloseHeldBack()) {
+        CloseWhenFree();
+        return;
+    }
     closePending = false;
     CallAfter([this] { Close(); });
+}
+
+void frmMain::EndForSignal()
+{
+    // Nobody answers a dialog now: what shows is cancelled, and what would
+    // be asked from now on is written to stderr.
+    Prompts::EndAll();
+    if (closing)
+        return;
+    // The tools waited for end at once, as at a second close, and so do
+    // the files still being added.
+    StopAdding();
+    SynchronousWait::EndAll();
+    Close(true);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,10 +7,12 @@
 #include <wx/grid.h>
 #include <wx/timer.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "EndSignals.h"
 #include "FileStamp.h"
 #include "HeldNames.h"
 // Batch: the rewrite for the alternative ffmpeg build.
@@ -189,10 +191,11 @@ public:
     // ---- end of input list ----
 
     // Whether a request to close the window is held back for now: while a
-    // list operation or a synchronous wait anywhere in the program (a
-    // joining step, a probe, a grab, a run of the DVD window) is under way,
-    // code that still uses this window or the windows it owns is waiting
-    // inside the event loop. The close is carried out once all have ended.
+    // list operation, a synchronous wait anywhere in the program (a
+    // joining step, a probe, a grab, a run of the DVD window) or a modal
+    // dialog is under way, code that still uses this window or the windows
+    // it owns is waiting inside the event loop. The close is carried out
+    // once all have ended.
     bool IsCloseHeldBack() const;
     // A close is held back and waits to be carried out; the status bar
     // says so meanwhile.
@@ -447,7 +450,18 @@ private:
     void OnCloseWhileBusy(wxCloseEvent& event);
     // Carries out a held-back close once nothing holds it back any more.
     void CloseIfPending();
+    // Has CloseIfPending called again when what holds the close back now
+    // is over.
+    void CloseWhenFree();
     bool closePending = false;
+    // SIGTERM, SIGHUP or SIGINT has come: the window ends as its close
+    // does, without waiting for a tool or an answer. The dialogs are
+    // cancelled, the tools that are waited for are ended, and the window
+    // closes once their waits have returned.
+    void EndForSignal();
+    std::unique_ptr<EndSignals::Catcher> endSignals;
+    // The close goes ahead: the window is destroyed at the next idle time.
+    bool closing = false;
     // ---- end of closing ----
 
     // The smaller layout: for a small screen, and for a display that does not

@@ -7,6 +7,8 @@
 #include <wx/defs.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class wxWindow;
 
 namespace Prompts {
@@ -48,6 +50,19 @@ public:
     bool EnterText(wxWindow* parent, const wxString& message, const wxString& caption, const wxString& initial,
                    long style, wxString* result) override;
 };
+
+// The dialogs of DialogHandler when nobody will answer them (the program
+// ends for a signal). Whether one of them shows now (its modal loop runs).
+bool Showing();
+// Calls action once no dialog of DialogHandler shows: at once when none
+// does, otherwise when the last one has returned.
+void WhenNoneShowing(std::function<void()> action);
+// Cancels every dialog of DialogHandler that shows, as its Cancel (or the
+// Escape key) does. From then on, until ClearEnding, DialogHandler shows
+// none: a message goes to stderr and is answered as a cancelled box is,
+// and no file, folder or text is chosen.
+void EndAll();
+void ClearEnding();
 
 // Installs a handler (not owned) and returns the one before; nullptr puts
 // the dialogs back.

@@ -4,6 +4,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/notebook.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -224,6 +225,24 @@ void CloseAsTheCloseBoxDoes(wxTopLevelWindow* window)
     GtkWidget* widget = window ? window->GetHandle() : nullptr;
     if (widget && GTK_IS_WINDOW(widget))
         gtk_window_close(GTK_WINDOW(widget));
+}
+
+// ---------------------------------------------------------------------------
+// Modal dialogs
+
+void CancelDialog(wxDialog* dialog)
+{
+    if (!dialog)
+        return;
+    if (dialog->IsModal()) {
+        dialog->EndModal(wxID_CANCEL);
+        return;
+    }
+    // A message box is run by GTK itself (gtk_dialog_run), out of the
+    // library's reach: its run ends with a response.
+    GtkWidget* widget = dialog->GetHandle();
+    if (widget && GTK_IS_DIALOG(widget))
+        gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
 }
 
 // ---------------------------------------------------------------------------

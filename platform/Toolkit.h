@@ -16,6 +16,7 @@
 
 class wxArrayStringsAdapter;
 class wxChoice;
+class wxDialog;
 class wxNotebook;
 class wxTopLevelWindow;
 class wxWindow;
@@ -92,6 +93,14 @@ wxSize XWindowSize(const wxWindow* window);
 // Asks the window to close as a window manager's close box does: the
 // toolkit's delete event, delivered through the event loop.
 void CloseAsTheCloseBoxDoes(wxTopLevelWindow* window);
+
+// ---------------------------------------------------------------------------
+// Modal dialogs
+
+// Ends a dialog that shows modally as its Cancel (or the Escape key) does:
+// one that the library runs (ShowModal gives wxID_CANCEL) or a message box,
+// which GTK runs itself. It returns once the event loop runs again.
+void CancelDialog(wxDialog* dialog);
 
 // ---------------------------------------------------------------------------
 // The user's folders

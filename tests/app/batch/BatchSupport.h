@@ -16,6 +16,7 @@
 #include "FileNameParam.h"
 #include "ProcLauncherBase.h"
 #include "ProfileItem.h"
+#include "Prompts.h"
 #include "Toolkit.h"
 #include "Utils.h"
 
@@ -34,6 +35,8 @@
 #include <wx/regex.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <csignal>
 #include <fstream>
@@ -371,6 +374,29 @@ protected:
     wxString out;
 };
 
+// Should the window not end a hanging tool, this does, after a while and
+// then every second (a window that does not stop may start the tool
+// again), so that the test fails instead of waiting for ever. So it does
+// with a dialog that nobody answers.
+class Rescue : public wxTimer
+{
+public:
+    explicit Rescue(wxString pidFile) : pidFile(std::move(pidFile)) { StartOnce(40000); }
+    void Notify() override
+    {
+        if (!used)
+            Start(1000);
+        used = true;
+        if (const long pid = NumberIn(pidFile))
+            kill(-pid, SIGKILL);
+        Prompts::EndAll();
+    }
+    bool used = false;
+
+private:
+    wxString pidFile;
+};
+
 // Closing the main window while a stand-in tool runs: a tool that says it
 // has started and waits to be released, the close requests that reach the
 // window, and the window manager's close box.
@@ -382,6 +408,8 @@ protected:
         BatchTest::SetUp();
         started = env.Root() + "/started";
         release = env.Root() + "/release";
+        toolPid = env.Root() + "/tool.pid";
+        helperPid = env.Root() + "/helper.pid";
     }
 
     // The stand-in tool's first lines: it says that it has started, then
@@ -390,6 +418,55 @@ protected:
     {
         return ": > '" + started.utf8_string() + "'\n" + ShellWaitWhile("[ ! -e '" + release.utf8_string() + "' ]");
     }
+
+    // A tool that says it has started, with its own number and that of a
+    // helper it starts, then waits for the helper, which sleeps for ten
+    // minutes: only ending the whole group ends it.
+    std::string Hangs(const std::string& first = std::string()) const
+    {
+        return first + "echo $$ > '" + toolPid.utf8_string() + "'\nsleep 600 &\necho $! > '" +
+               helperPid.utf8_string() + "'\n: > '" + started.utf8_string() + "'\nwait\n";
+    }
+
+    // Two rows converted at once and joined into "all" by a joiner that
+    // writes part of the joined file and hangs (see Hangs).
+    void OpenWithHangingJoiner(const wxString& first, const wxString& second)
+    {
+        Open(SCRIPT);
+        ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", "printf video > \"$last\"\n"));
+        // The joined file is half written when the joiner hangs.
+        UseTool("mp4box", Hangs("for a; do last=$a; done\nprintf partial > \"$last\"\n"));
+        AddRow(first);
+        AddRow(second);
+        frame->combinedVideoCheck->SetValue(true);
+        prompts.AnswerText("all");
+    }
+
+    // The preview of a clip, whose grab hangs (see Hangs).
+    void OpenWithHangingGrab()
+    {
+        Open(SINGLE);
+        UseTool("ffmpegzr", Hangs());
+        frame->inputFilePath = Clip("a.avi", 0.2);
+        frame->inputDuration = "00:00:01.00";
+    }
+
+    // Runs the event loop until the window has gone (it is then no longer
+    // the test's to destroy); one that stays has its tools and dialogs
+    // ended by the rescue, and its batch is waited for. Whether it went.
+    bool UntilGone(const wxWeakRef<wxWindow>& alive, Rescue& rescue)
+    {
+        if (PumpUntil([&] { return !alive; })) {
+            frame = nullptr;
+            return true;
+        }
+        rescue.Notify();
+        WaitBatch();
+        return false;
+    }
+
+    // The tool of Hangs and its helper are gone.
+    bool HangingToolGone() const { return ProcessGone(NumberIn(toolPid)) && ProcessGone(NumberIn(helperPid)); }
 
     // Counts the close requests that reach the window.
     void CountCloseRequests()
@@ -435,6 +512,8 @@ protected:
 
     wxString started;
     wxString release;
+    wxString toolPid;
+    wxString helperPid;
     int closeRequests = 0;
 };
 

@@ -16,49 +16,14 @@ namespace {
 
 const char kHeldText[] = "The window closes when the running tool has ended.";
 
-// Should the window not end a hanging tool, this does, after a while and
-// then every second (a window that does not stop may start the tool
-// again), so that the test fails instead of waiting for ever.
-class Rescue : public wxTimer
-{
-public:
-    explicit Rescue(wxString pidFile) : pidFile(std::move(pidFile)) { StartOnce(40000); }
-    void Notify() override
-    {
-        if (!used)
-            Start(1000);
-        used = true;
-        if (const long pid = NumberIn(pidFile))
-            kill(-pid, SIGKILL);
-    }
-    bool used = false;
-
-private:
-    wxString pidFile;
-};
-
 class HeldCloseTest : public CloseTest
 {
 protected:
     void SetUp() override
     {
         CloseTest::SetUp();
-        toolPid = env.Root() + "/tool.pid";
-        helperPid = env.Root() + "/helper.pid";
         RemoveIfThere(SettingsStore::DefaultLocalPath());
     }
-
-    // A tool that says it has started, with its own number and that of a
-    // helper it starts, then waits for the helper, which sleeps for ten
-    // minutes: only ending the whole group ends it.
-    std::string Hangs(const std::string& first = std::string()) const
-    {
-        return first + "echo $$ > '" + toolPid.utf8_string() + "'\nsleep 600 &\necho $! > '" +
-               helperPid.utf8_string() + "'\n: > '" + started.utf8_string() + "'\nwait\n";
-    }
-
-    wxString toolPid;
-    wxString helperPid;
 };
 
 TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
@@ -81,20 +46,10 @@ TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
 
         switch (c.what) {
         case What::JOINER:
-            Open(SCRIPT);
-            ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", "printf video > \"$last\"\n"));
-            // The joined file is half written when the joiner hangs.
-            UseTool("mp4box", Hangs("for a; do last=$a; done\nprintf partial > \"$last\"\n"));
-            AddRow(Clip("a.avi", 0.2));
-            AddRow(Clip("b.avi", 0.2));
-            frame->combinedVideoCheck->SetValue(true);
-            prompts.AnswerText("all");
+            OpenWithHangingJoiner(Clip("a.avi", 0.2), Clip("b.avi", 0.2));
             break;
         case What::PREVIEW_GRAB:
-            Open(SINGLE);
-            UseTool("ffmpegzr", Hangs());
-            frame->inputFilePath = Clip("a.avi", 0.2);
-            frame->inputDuration = "00:00:01.00";
+            OpenWithHangingGrab();
             break;
         case What::DVD_IDENTIFICATION:
             Open(SINGLE);
@@ -138,13 +93,7 @@ TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
             break;
         }
         }
-        const bool gone = PumpUntil([&] { return !alive; });
-        if (!gone) {
-            rescue.Notify();
-            WaitBatch();
-        } else {
-            frame = nullptr;
-        }
+        const bool gone = UntilGone(alive, rescue);
         ASSERT_TRUE(closeOnce.done) << "the tool never started";
         ASSERT_TRUE(closeAgain.done) << "the first close never reached the window";
         EXPECT_TRUE(heldAndSaid) << statusWhileHeld.utf8_string();
@@ -155,7 +104,7 @@ TEST_F(HeldCloseTest, ASecondCloseEndsTheToolThatIsWaitedForAndTheWindowCloses)
         EXPECT_EQ(3, closeRequests);
         // The tool and its helper are gone, nothing was said in a box, the
         // cut-short joined file went and the settings were saved.
-        EXPECT_TRUE(PumpUntil([&] { return ProcessGone(NumberIn(toolPid)) && ProcessGone(NumberIn(helperPid)); }));
+        EXPECT_TRUE(PumpUntil([&] { return HangingToolGone(); }));
         EXPECT_TRUE(Messages().empty()) << Messages()[0].utf8_string();
         EXPECT_FALSE(wxFileExists(out + "/all.mp4"));
         EXPECT_TRUE(SettingsSaved());

@@ -56,7 +56,17 @@ bool ProgramProcess::CloseAndWaitForEnd(Window window)
     if (!Started() || window == None)
         return false;
     m_display.RequestClose(window);
+    return WaitForEnd();
+}
+
+bool ProgramProcess::WaitForEnd()
+{
     return WaitUntil([&] { return Ended(); }, kWaitBoundMs);
+}
+
+bool ProgramProcess::Signal(int signo)
+{
+    return Started() && !Ended() && kill(m_pid, signo) == 0;
 }
 
 bool ProgramProcess::Ended()

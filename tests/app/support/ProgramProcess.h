@@ -33,6 +33,10 @@ public:
     bool Ended();
     // Whether it ended by itself with exit status 0.
     bool EndedWithSuccess();
+    // Sends the signal to a program that still runs; whether it was sent.
+    bool Signal(int signo);
+    // Waits for the program's end; whether it ended.
+    bool WaitForEnd();
     // The wait status of the end, for a message.
     int WaitStatus() const { return m_status; }
     // Ends a program that still runs with SIGKILL and collects it.
