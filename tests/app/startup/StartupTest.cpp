@@ -28,6 +28,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -402,6 +403,44 @@ TEST_F(StartupTest, AProfileFileNearTheSizeLimitOpensAtOnce)
     const auto large = timedStart();
     EXPECT_LT(large, 10 * plain + 10000) << "the file alone: " << plain << " ms";
     EXPECT_TRUE(MessageCalls().empty());
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+// The shipped profile file, whole, with one byte in the first title that it
+// cannot hold: the notice names the line and the column of that byte and
+// what is wrong with it, and does not ask whether the file is complete.
+TEST_F(StartupTest, AProfileFileWithAByteItCannotHoldSaysWhere)
+{
+    Store("Version", "1_5_1");
+    const wxString profiles = env.Work() + "/Transcoding_default.xml";
+    const std::string shipped = ReadFileBytes(profiles);
+    const size_t title = shipped.find("<title>");
+    ASSERT_NE(title, std::string::npos);
+    const size_t at = title + 7;
+    const size_t lineStart = shipped.rfind('\n', at) + 1;
+    const unsigned long line = 1 + std::count(shipped.begin(), shipped.begin() + static_cast<long>(at), '\n');
+    ASSERT_EQ(wxString::FromUTF8(shipped.substr(lineStart, at - lineStart)).length(), at - lineStart);
+    const wxString where = wxString::Format("Line %lu, column %lu of the file cannot be read: ", line,
+                                            static_cast<unsigned long>(at - lineStart + 1));
+    const struct {
+        const char* what;
+        char byte;
+        const char* said;
+    } cases[] = {{"a byte that is not UTF-8", '\xff', "the byte 0xFF there is not UTF-8."},
+                 {"a NUL byte", '\0', "a NUL byte stands there."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileBytes(profiles, shipped.substr(0, at) + c.byte + shipped.substr(at)));
+        prompts.Clear();
+        Start();
+        EXPECT_EQ(frame->profileChoice->GetCount(), 0u);
+        const auto messages = MessageCalls();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, "ERROR");
+        EXPECT_EQ(messages[0].message, "No conversion profile could be read from \"Transcoding_default.xml\".\n" +
+                                           where + c.said);
+        Destroy();
+    }
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 

@@ -87,6 +87,63 @@ TEST_F(LoaderTest, RejectedFilesLeaveTheListAsItWas)
     }
 }
 
+// A file that is complete but holds what XML cannot hold is refused with
+// the place that cannot be read (line and column, counted from 1, the
+// column in characters) and what is wrong there. A file that only ends too
+// early, or that cannot be read at all, names no place.
+TEST_F(LoaderTest, AMalformedFileSaysWhereAndWhatCannotBeRead)
+{
+    const std::string head = kHead + "<QuillfernProfile>\n" + Item("<exec>x</exec>") + "\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        unsigned long line;
+        unsigned long column;
+        const char* said;
+    } cases[] = {
+        {"a byte that is not UTF-8 in a title", head + "<item><title>caf\xc3\xa9 \xc3\x28</title></item></QuillfernProfile>\n",
+         4, 19, "the byte 0xC3 there is not UTF-8"},
+        {"a Latin-1 byte", head + "<item>\n  <title>caf\xe9</title></item></QuillfernProfile>\n", 5, 13,
+         "the byte 0xE9 there is not UTF-8"},
+        {"a NUL byte in a title", head + "<item><title>a" + std::string(1, '\0') + "b</title></item></QuillfernProfile>\n", 4, 15,
+         "a NUL byte stands there"},
+        {"a control character", head + "<item><title>a\x01</title></item></QuillfernProfile>\n", 4, 15,
+         "the control character 0x01 there is not allowed in XML"},
+        {"a byte no character of the declared encoding",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<QuillfernProfile><item><title>\x81</title></item>"
+         "</QuillfernProfile>",
+         2, 32, "the byte 0x81 there is no character of the file's encoding, windows-1252"},
+        {"a character of UTF-8 that XML does not allow", head + "<item><title>\xef\xbf\xbe</title></item></QuillfernProfile>",
+         4, 14, "the XML reader says \"not well-formed (invalid token)\""},
+        {"mismatched tags", head + "<item><title>T</titel></item></QuillfernProfile>\n", 4, 17,
+         "the XML reader says \"mismatched tag\""},
+        {"an undefined entity", head + "<item><title>&nosuch;</title></item></QuillfernProfile>\n", 4, 14,
+         "the XML reader says \"undefined entity\""},
+        {"cut short in a tag", head + "<item><title>T</title></it", 0, 0, ""},
+        {"cut short after a tag", head + "<item><title>T</title>", 0, 0, ""},
+        {"cut short in a character", head + "<item><title>\xe2\x82", 0, 0, ""},
+        {"empty", "", 0, 0, ""},
+        {"another root", kHead + "<Profiles/>", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TranscodingProfile list;
+        EXPECT_FALSE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, Write("bad.xml", c.bytes)));
+        EXPECT_EQ(list.GetCount(), 0u);
+        EXPECT_EQ(list.LastFault().line, c.line);
+        EXPECT_EQ(list.LastFault().column, c.column);
+        EXPECT_EQ(list.LastFault().what, c.said);
+        // The next load says nothing of the fault before.
+        EXPECT_FALSE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, env.Work() + "/absent.xml"));
+        EXPECT_EQ(list.LastFault().line, 0u);
+        EXPECT_TRUE(list.LastFault().what.empty());
+    }
+    TranscodingProfile list;
+    ASSERT_FALSE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, Write("bad.xml", cases[0].bytes)));
+    EXPECT_TRUE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, Write("good.xml", Doc(Item("<exec>x</exec>")))));
+    EXPECT_EQ(list.LastFault().line, 0u);
+}
+
 TEST_F(LoaderTest, OtherUnusableFiles)
 {
     TranscodingProfile list;
