@@ -13,7 +13,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include <fcntl.h>
@@ -364,19 +363,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     struct stat old;
     const bool keepMode = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device device;
-    std::minstd_rand random(device());
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".";
-        for (int k = 0; k < 6; ++k)
-            temp += letters[random() % (sizeof letters - 1)];
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     bool ok = PrivateFiles::WriteAll(fd, bytes) && fchmod(fd, keepMode ? old.st_mode & 07777 : 0600) == 0 && fsync(fd) == 0;
