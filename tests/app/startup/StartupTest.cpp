@@ -83,6 +83,22 @@ protected:
             EXPECT_NE(messages[0].message.Find(text), wxNOT_FOUND) << messages[0].message;
     }
 
+    // A start with a profile file of these bytes that finds no profile in
+    // it: the one error box it shows, its text.
+    wxString StartWithoutProfiles(const wxString& profiles, const std::string& bytes)
+    {
+        EXPECT_TRUE(WriteFileBytes(profiles, bytes));
+        prompts.Clear();
+        Start();
+        EXPECT_EQ(frame->profileChoice->GetCount(), 0u);
+        const auto messages = MessageCalls();
+        EXPECT_EQ(messages.size(), 1u);
+        if (messages.size() != 1)
+            return wxString();
+        EXPECT_EQ(messages[0].caption, "ERROR");
+        return messages[0].message;
+    }
+
     // A start that says once that the settings cannot be kept, naming the
     // file, a change, and a close that says nothing more.
     void RunWithSettingsNotKept()
@@ -357,19 +373,12 @@ TEST_F(StartupTest, ALongProfileListOpensWithEveryProfileAndAnOversizedFileIsRef
     Destroy();
 
     // Just over the limit.
-    ASSERT_TRUE(WriteFileBytes(profiles, ProfileFile(4, TranscodingProfile::MAX_FILE_SIZE)));
-    ASSERT_GT(wxFileName::GetSize(profiles), TranscodingProfile::MAX_FILE_SIZE);
-    prompts.Clear();
-    Start();
-    EXPECT_EQ(frame->profileChoice->GetCount(), 0u);
-    const auto messages = MessageCalls();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].caption, "ERROR");
-    EXPECT_NE(messages[0].message.Find("No conversion profile could be read from"), wxNOT_FOUND)
-        << messages[0].message;
+    const wxString message = StartWithoutProfiles(profiles, ProfileFile(4, TranscodingProfile::MAX_FILE_SIZE));
+    EXPECT_GT(wxFileName::GetSize(profiles), TranscodingProfile::MAX_FILE_SIZE);
+    EXPECT_NE(message.Find("No conversion profile could be read from"), wxNOT_FOUND) << message;
     for (const char* words : {"too large", "16 MiB"})
-        EXPECT_NE(messages[0].message.Find(words), wxNOT_FOUND) << messages[0].message;
-    EXPECT_EQ(messages[0].message.Find("is complete"), wxNOT_FOUND) << messages[0].message;
+        EXPECT_NE(message.Find(words), wxNOT_FOUND) << message;
+    EXPECT_EQ(message.Find("is complete"), wxNOT_FOUND) << message;
     Destroy();
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
@@ -430,15 +439,8 @@ TEST_F(StartupTest, AProfileFileWithAByteItCannotHoldSaysWhere)
                  {"a NUL byte", '\0', "a NUL byte stands there."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WriteFileBytes(profiles, shipped.substr(0, at) + c.byte + shipped.substr(at)));
-        prompts.Clear();
-        Start();
-        EXPECT_EQ(frame->profileChoice->GetCount(), 0u);
-        const auto messages = MessageCalls();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].caption, "ERROR");
-        EXPECT_EQ(messages[0].message, "No conversion profile could be read from \"Transcoding_default.xml\".\n" +
-                                           where + c.said);
+        EXPECT_EQ(StartWithoutProfiles(profiles, shipped.substr(0, at) + c.byte + shipped.substr(at)),
+                  "No conversion profile could be read from \"Transcoding_default.xml\".\n" + where + c.said);
         Destroy();
     }
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
