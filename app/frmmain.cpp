@@ -292,9 +292,14 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     // empty and nothing is read from the list.
     if (transcodingProfile->GetCount() == 0) {
         // A file over the size limit is refused unread: nothing in it is
-        // damaged, it is only too large.
+        // damaged, it is only too large. A damaged file is told where.
+        const TranscodingProfile::ReadFault& fault = transcodingProfile->LastFault();
         const wxString notice =
-            TranscodingProfile::IsTooLarge(kProfileFile)
+            fault.line > 0
+                ? wxString::Format(_("No conversion profile could be read from \"%s\".\n"
+                                     "Line %lu, column %lu of the file cannot be read: %s."),
+                                   kProfileFile, fault.line, fault.column, fault.what)
+            : TranscodingProfile::IsTooLarge(kProfileFile)
                 ? wxString::Format(_("No conversion profile could be read from \"%s\".\n"
                                      "The file is too large: it has %llu bytes, and a profile file may have at most "
                                      "16 MiB (%lu bytes)."),

@@ -1042,6 +1042,15 @@ wxString StepRefusal(frmMain& w)
     }
     if (name == "mencoder")
         return MixedFrameRates(w);
+    // The MP4 joiner hands the parts to ffmpeg in a list, one to a line: a
+    // name holding a line break cannot reach it.
+    if (name == "mp4box") {
+        for (const wxString& part : JoinParts(w)) {
+            if (part.find_first_of("\r\n") != wxString::npos)
+                return wxString::Format(_("a line break in the name %s cannot be passed to the joiner"),
+                                        FileNames::Readable(part));
+        }
+    }
     return wxString();
 }
 

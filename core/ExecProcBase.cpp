@@ -1,5 +1,6 @@
 #include "ExecProcBase.h"
 
+#include "ChildStatus.h"
 #include "CommandLine.h"
 #include "FileNames.h"
 #include "ProcLauncherBase.h"
@@ -366,8 +367,13 @@ void ExecProcBase::EndEarly()
     OnTerminate(static_cast<int>(pid), m_earlyStatus);
 }
 
-void ExecProcBase::OnTerminate(int, int status)
+void ExecProcBase::OnTerminate(int endedPid, int status)
 {
+    // What the library hands on reads an exit status from 128 up as a
+    // signal: the status comes from the wait itself.
+    int ended = 0;
+    if (!m_endedEarly && ChildStatus::Take(endedPid, &ended))
+        status = static_cast<int>(ChildStatus::Value(ended));
     if (m_launching) {
         // The child has already been reaped; the run ends once launched.
         m_endedEarly = true;
@@ -381,9 +387,9 @@ void ExecProcBase::OnTerminate(int, int status)
     pid = -1;
     exitStatus = status;
     // The library's child reports a program that the system refused to
-    // start (a script whose interpreter is missing) and ends with 255,
-    // which comes as -1: the program was never started.
-    if (status == -1 && m_errDrain) {
+    // start (a script whose interpreter is missing) and ends with 255: the
+    // program was never started.
+    if (status == 255 && m_errDrain) {
         const CommandLine::ArgumentBytes argv(m_args);
         startError = StartRefusal(argv.Get(), m_errDrain->Recent());
         if (startError != 0)

@@ -133,7 +133,9 @@ void FFmpegConverter::Execute(ConvertParam* param)
         syncRun = &wait;
         status = SyncExecute(param->command, &out, &err, true, &wait, &startError);
         syncRun = nullptr;
-        if (status == -1)
+        // -1 is minus signal 1 as well, a hang-up: the tool was not started
+        // only when the system refused it or the program closes.
+        if (status == -1 && (startError != 0 || SynchronousWait::Ending()))
             status = EXIT_STATUS_LAUNCH_FAILED;
     }
     if (status != 0)
@@ -156,27 +158,16 @@ wxString FFmpegConverter::EndReason(long status, const wxString& command, const 
     if (status == EXIT_STATUS_LAUNCH_FAILED)
         return ExecProcBase::WhyCannotStart(command, startError);
     const wxString tool = GetCommandNameFromPath(command);
-    // The library hands on exit codes from 128 up as negative numbers, as
-    // it does signals: -1 is exit code 255 (far more often than a hang-up;
-    // a synchronous run gives it as 255), and what lies beyond the signals
-    // that end tools (the real-time ones, which only a program of their own
-    // sends) is an exit code.
-    long code = status;
-    if (status == -1 || (status < 0 && -status >= SIGRTMIN))
-        code = status + 256;
+    if (status < 0) {
+        const int signal = static_cast<int>(-status);
+        return wxString::Format(_("%s was ended by signal %d (%s)"), tool, signal, wxString(strsignal(signal)));
+    }
     wxString said = ExecProcBase::LastErrorLine(error);
     if (said.empty())
         said = ExecProcBase::LastErrorLine(output);
-    if (code < 0) {
-        const int signal = static_cast<int>(-code);
-        return wxString::Format(_("%s was ended by signal %d (%s)"), tool, signal, wxString(strsignal(signal)));
-    }
     if (!said.empty())
         return said;
-    if (code == 255)
-        return wxString::Format(_("%s ended with exit code 255 or was ended by signal 1 (%s)"), tool,
-                                wxString(strsignal(SIGHUP)));
-    return wxString::Format(_("%s ended with exit code %ld"), tool, code);
+    return wxString::Format(_("%s ended with exit code %ld"), tool, status);
 }
 
 void FFmpegConverter::OnCommandTerminate()

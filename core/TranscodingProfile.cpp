@@ -2,6 +2,7 @@
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 
@@ -80,6 +81,69 @@ bool IsWhiteSpaceOnly(const char* text, size_t length)
     return true;
 }
 
+// Whether the bytes from at on begin with one whole UTF-8 character.
+bool StartsUtf8Character(const std::string& bytes, size_t at)
+{
+    const unsigned char lead = static_cast<unsigned char>(bytes[at]);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+    if (lead < 0x80)
+        return true;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return false;
+    }
+    if (bytes.size() - at < length)
+        return false;
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(bytes[at + k]);
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+            return false;
+    }
+    return true;
+}
+
+// In words for the user, what is wrong at the byte where the XML reader
+// stopped with the error (at: its index in bytes); empty when the file only
+// ends before its document does. encoding is the one the file declares.
+wxString FaultAt(XML_Error code, const std::string& bytes, XML_Index at, const std::string& encoding)
+{
+    switch (code) {
+    case XML_ERROR_NO_ELEMENTS:
+    case XML_ERROR_UNCLOSED_TOKEN:
+    case XML_ERROR_PARTIAL_CHAR:
+    case XML_ERROR_UNCLOSED_CDATA_SECTION:
+        return wxString();
+    case XML_ERROR_INVALID_TOKEN:
+        if (at >= 0 && static_cast<size_t>(at) < bytes.size()) {
+            const unsigned byte = static_cast<unsigned char>(bytes[static_cast<size_t>(at)]);
+            if (byte == 0)
+                return _("a NUL byte stands there");
+            if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+                return wxString::Format(_("the control character 0x%02X there is not allowed in XML"), byte);
+            const bool utf8 = encoding.empty() || wxString(encoding).IsSameAs("UTF-8", false);
+            if (byte >= 0x80 && !utf8)
+                return wxString::Format(_("the byte 0x%02X there is no character of the file's encoding, %s"), byte,
+                                        wxString::FromUTF8(encoding));
+            if (byte >= 0x80 && !StartsUtf8Character(bytes, static_cast<size_t>(at)))
+                return wxString::Format(_("the byte 0x%02X there is not UTF-8"), byte);
+        }
+        break;
+    default:
+        break;
+    }
+    return wxString::Format(_("the XML reader says \"%s\""), wxString::FromUTF8(XML_ErrorString(code)));
+}
+
 void ApplyOption(ProfileItem* item, const std::string& name, const wxString& text)
 {
     for (const CommandOption& option : kOptions) {
@@ -124,8 +188,10 @@ class ProfileReader
 {
 public:
     // The records of the file, in document order, or false when the file
-    // is not well-formed or its root is not "QuillfernProfile".
-    bool Read(const std::string& bytes, std::vector<std::unique_ptr<ProfileItem>>* items);
+    // is not well-formed (then *fault says where, as LastFault does) or its
+    // root is not "QuillfernProfile".
+    bool Read(const std::string& bytes, std::vector<std::unique_ptr<ProfileItem>>* items,
+              TranscodingProfile::ReadFault* fault);
 
 private:
     enum class Role { Other, Root, Item, Title, Command, Option };
@@ -148,6 +214,7 @@ private:
     static void XMLCALL OnComment(void* self, const XML_Char* data);
     static void XMLCALL OnInstruction(void* self, const XML_Char* target, const XML_Char* data);
     static void XMLCALL OnDefault(void* self, const XML_Char* text, int length);
+    static void XMLCALL OnDeclaration(void* self, const XML_Char* version, const XML_Char* encoding, int standalone);
     static int XMLCALL OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info);
 
     void Start(const char* name, const char** attributes);
@@ -161,6 +228,7 @@ private:
     std::vector<Element> m_open;
     size_t m_depth = 0;
     bool m_rootOk = false;
+    std::string m_encoding;  // as the file declares it
     Open m_node = Open::None;
     std::unique_ptr<ProfileItem> m_item;
     std::vector<std::unique_ptr<ProfileItem>> m_items;
@@ -168,7 +236,8 @@ private:
 
 constexpr size_t kKeptDepth = 4;  // root, item, title or command, option
 
-bool ProfileReader::Read(const std::string& bytes, std::vector<std::unique_ptr<ProfileItem>>* items)
+bool ProfileReader::Read(const std::string& bytes, std::vector<std::unique_ptr<ProfileItem>>* items,
+                         TranscodingProfile::ReadFault* fault)
 {
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (!parser)
@@ -181,8 +250,17 @@ bool ProfileReader::Read(const std::string& bytes, std::vector<std::unique_ptr<P
     XML_SetProcessingInstructionHandler(parser, OnInstruction);
     XML_SetDefaultHandler(parser, OnDefault);
     XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, nullptr);
+    XML_SetXmlDeclHandler(parser, OnDeclaration);
     const bool parsed = bytes.size() <= static_cast<size_t>(INT_MAX) &&
                         XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+    const XML_Error error = XML_GetErrorCode(parser);
+    if (!parsed && error != XML_ERROR_NONE) {
+        fault->what = FaultAt(error, bytes, XML_GetCurrentByteIndex(parser), m_encoding);
+        if (!fault->what.empty()) {
+            fault->line = XML_GetCurrentLineNumber(parser);
+            fault->column = XML_GetCurrentColumnNumber(parser) + 1;
+        }
+    }
     XML_ParserFree(parser);
     if (!parsed || !m_rootOk)
         return false;
@@ -325,6 +403,12 @@ void XMLCALL ProfileReader::OnDefault(void*, const XML_Char*, int)
     // own declarations from expanding, as in the document reader.
 }
 
+void XMLCALL ProfileReader::OnDeclaration(void* self, const XML_Char*, const XML_Char* encoding, int)
+{
+    if (encoding)
+        static_cast<ProfileReader*>(self)->m_encoding = encoding;
+}
+
 int XMLCALL ProfileReader::OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
 {
     // A one-byte encoding, each byte taken through the library's converter.
@@ -387,6 +471,7 @@ bool TranscodingProfile::LoadProfile(ProfileItem::ProfileType type, const wxStri
     // Nothing reaches the library's log: the caller decides what to tell
     // the user.
     wxLogNull quiet;
+    m_fault = ReadFault();
     if (file.empty() || !wxFileName::FileExists(file))
         return false;
     // A file this large is no profile list: it is not read at all (nor
@@ -396,7 +481,7 @@ bool TranscodingProfile::LoadProfile(ProfileItem::ProfileType type, const wxStri
         return false;
     std::vector<std::unique_ptr<ProfileItem>> items;
     ProfileReader reader;
-    if (!reader.Read(bytes, &items))
+    if (!reader.Read(bytes, &items, &m_fault))
         return false;
     for (auto& item : items)
         Append(item.release());

@@ -1,5 +1,6 @@
 #include "Utils.h"
 
+#include "ChildStatus.h"
 #include "CommandLine.h"
 #include "FileNames.h"
 
@@ -399,14 +400,23 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, S
     const long code = wxExecute(argv.Get(), wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER, &process);
     if (watcher)
         watcher->Unwatch(&process);
-    // No child at all.
-    if (code == -1 && process.GetPid() <= 0)
+    // No child at all: the system refused to make one.
+    if (code == -1 && process.GetPid() <= 0) {
+        if (startError)
+            *startError = errno != 0 ? errno : EAGAIN;
         return -1;
+    }
+    // The library gives an exit status from 128 up as a negative number,
+    // as it does a signal: the status comes from the wait itself.
+    int ended = 0;
+    const long status = ChildStatus::Take(process.GetPid(), &ended) ? ChildStatus::Value(ended)
+                        : code == -1                                ? 255
+                                                                    : code;
     const std::string outBytes = ReadAll(process.GetInputStream());
     const std::string errBytes = ReadAll(process.GetErrorStream());
-    // The library gives an exit status of 255 as -1: only a child that the
-    // system refused to start was not started; any other one ran.
-    if (code == -1) {
+    // Only a child that the system refused to start was not started; any
+    // other one ran.
+    if (status == 255) {
         const int refused = StartRefusal(argv.Get(), errBytes);
         if (refused) {
             if (startError)
@@ -416,7 +426,7 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, S
     }
     *out = NormaliseLines(DecodeToolOutput(outBytes.data(), outBytes.size()));
     *err = NormaliseLines(DecodeToolOutput(errBytes.data(), errBytes.size()));
-    return code == -1 ? 255 : code;
+    return status;
 }
 
 wxString AddSep(wxString path)

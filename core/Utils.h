@@ -34,10 +34,12 @@ public:
 // A watcher (capture only) watches the child as well while it runs, so that
 // watcher->EndWatched() ends it.
 // A program that is there and executable may still be refused by the system
-// (a script whose interpreter is missing): that too gives -1, and
-// *startError (capture only) the system's error number; it is 0 after any
-// other run. A tool that ends with 255 of its own gives 255 (as does one
-// ended by SIGHUP, which the library reports alike).
+// (a script whose interpreter is missing, no process to be had): that too
+// gives -1, and *startError (capture only) the system's error number; it is
+// 0 after any other run. A tool ended by SIGHUP (signal 1) gives -1 too:
+// for a program that is there and executable, *startError tells the two
+// apart. A tool that ends with 255, or any other exit status from 128 up,
+// of its own gives that status.
 class SynchronousWait;
 long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher = nullptr,
                  int* startError = nullptr);

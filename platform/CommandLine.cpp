@@ -1,10 +1,10 @@
 #include "CommandLine.h"
 
 #include "FileNames.h"
+#include "GLibRules.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
-#include <wx/tokenzr.h>
 #include <wx/utils.h>
 
 namespace CommandLine {
@@ -158,19 +158,8 @@ wxString ResolveProgram(const wxString& name)
         if (IsExecutableFile(candidate))
             return candidate;
     }
-    wxString path;
-    if (wxGetEnv("PATH", &path)) {
-        wxStringTokenizer dirs(path, ":", wxTOKEN_RET_EMPTY_ALL);
-        while (dirs.HasMoreTokens()) {
-            wxString dir = dirs.GetNextToken();
-            if (dir.empty())
-                dir = ".";
-            const wxString candidate = dir + "/" + name;
-            if (IsExecutableFile(candidate))
-                return candidate;
-        }
-    }
-    return name;
+    const wxString found = GLibRules::ProgramInPath(name);
+    return found.empty() ? name : found;
 }
 
 wxArrayString PrepareArgs(const wxString& command)

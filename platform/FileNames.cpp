@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include "GLibRules.h"
+
 #include <wx/filename.h>
 #include <wx/strconv.h>
 
@@ -50,20 +52,7 @@ wxString FileUrl(const wxString& path)
 {
     wxFileName name(path);
     name.MakeAbsolute();
-    static const char kHex[] = "0123456789ABCDEF";
-    wxString url = "file://";
-    for (const unsigned char c : ToBytes(name.GetFullPath())) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
-        if (plain) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 0x0F];
-        }
-    }
-    return url;
+    return GLibRules::FileUri(name.GetFullPath());
 }
 
 wxString Readable(const wxString& name)

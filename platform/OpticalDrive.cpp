@@ -1,6 +1,7 @@
 #include "OpticalDrive.h"
 
 #include "FileNames.h"
+#include "GLibRules.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -83,27 +84,8 @@ wxString ReadWholeTextFile(const wxString& path)
     return FileNames::FromBytes(bytes);
 }
 
-// A program of that name in one of the folders of PATH (never the working
-// folder); empty when there is none.
-wxString FindInPath(const wxString& name)
-{
-    wxString path;
-    if (!wxGetEnv("PATH", &path))
-        return wxString();
-    wxStringTokenizer folders(path, ":");
-    while (folders.HasMoreTokens()) {
-        const wxString folder = folders.GetNextToken();
-        if (folder.empty() || !folder.StartsWith("/"))
-            continue;
-        const wxString candidate = folder + "/" + name;
-        if (::access(candidate.fn_str(), X_OK) == 0)
-            return candidate;
-    }
-    return wxString();
-}
-
-// Runs a program (found in PATH) to its end, without a shell; its output
-// is not looked at.
+// Runs a program to its end, without a shell; its output is not looked
+// at.
 void RunAndWait(const char** argv)
 {
     wxLogNull quiet;
@@ -189,16 +171,19 @@ bool OpticalDrive::Unmount(const Drive& drive)
     auto mounted = [&drive]() { return !MountPointIn(ReadWholeTextFile("/proc/self/mounts"), drive.device).empty(); };
     const std::string device(drive.device.fn_str());
     const std::string mountPoint(drive.mountPoint.fn_str());
-    if (!FindInPath("udisksctl").empty()) {
-        const char* argv[] = {"udisksctl", "unmount", "-b", device.c_str(), nullptr};
+    // Each program is run as it is found in PATH.
+    const std::string udisksctl = FileNames::ToBytes(GLibRules::ProgramInPath("udisksctl"));
+    if (!udisksctl.empty()) {
+        const char* argv[] = {udisksctl.c_str(), "unmount", "-b", device.c_str(), nullptr};
         RunAndWait(argv);
         if (!mounted())
             return true;
     }
     if (::umount2(mountPoint.c_str(), 0) == 0 && !mounted())
         return true;
-    if (!FindInPath("umount").empty()) {
-        const char* argv[] = {"umount", mountPoint.c_str(), nullptr};
+    const std::string umount = FileNames::ToBytes(GLibRules::ProgramInPath("umount"));
+    if (!umount.empty()) {
+        const char* argv[] = {umount.c_str(), mountPoint.c_str(), nullptr};
         RunAndWait(argv);
     }
     return !mounted();

@@ -8,11 +8,11 @@
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include <fcntl.h>
@@ -131,6 +131,82 @@ LineKind Classify(const std::wstring& line, size_t start, size_t* groupEnd)
     return keyEnd == start ? LineKind::Damaged : LineKind::Keep;
 }
 
+// A line that a repaired file keeps, with the key it sets (as the library
+// compares keys), empty for a line that sets none.
+struct KeptLine
+{
+    std::wstring text;
+    std::wstring key;
+};
+
+// A group of a repaired file: its path (as the library compares paths; none
+// for the lines before any group line) and its lines, its group line first;
+// shownEnd is where the group's name ends with its "]" in that line.
+struct KeptGroup
+{
+    std::wstring name;
+    std::vector<KeptLine> lines;
+    size_t shownEnd = 0;
+};
+
+// A name as the library reads it: a backslash makes the next character
+// plain.
+std::wstring Unescaped(const std::wstring& text)
+{
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\\' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+std::wstring Lowered(const std::wstring& text)
+{
+    return wxString(text).Lower().ToStdWstring();
+}
+
+// The path of the group that a group line names (the text between its
+// brackets), as the library takes it: absolute, its parts apart from empty
+// ones, ".." taking away the part before, letter case aside.
+std::wstring GroupPathOf(const std::wstring& between)
+{
+    const std::wstring name = Unescaped(between);
+    std::vector<std::wstring> parts;
+    size_t from = 0;
+    while (from <= name.size()) {
+        size_t to = name.find(L'/', from);
+        if (to == std::wstring::npos)
+            to = name.size();
+        const std::wstring part = name.substr(from, to - from);
+        if (part == L"..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty()) {
+            parts.push_back(part);
+        }
+        from = to + 1;
+    }
+    std::wstring path;
+    for (const std::wstring& part : parts)
+        path += L"/" + part;
+    return Lowered(path.empty() ? std::wstring(L"/") : path);
+}
+
+// The key that a key=value line sets (leading blanks end at start), as the
+// library compares keys: up to the first blank or "=", letter case aside.
+std::wstring KeyOf(const std::wstring& line, size_t start)
+{
+    size_t end = start;
+    while (end < line.size() && line[end] != L'=' && !IsLineBlank(line[end])) {
+        if (line[end] == L'\\')
+            ++end;
+        ++end;
+    }
+    return Lowered(Unescaped(line.substr(start, std::min(end, line.size()) - start)));
+}
+
 std::string ReadBytes(const wxString& path, bool* ok)
 {
     std::string bytes;
@@ -171,6 +247,15 @@ bool WriteNew(const wxString& path, const std::string& bytes, mode_t mode)
 void Say(const wxString& line)
 {
     std::fprintf(stderr, "Quillfern: %s\n", static_cast<const char*>(line.utf8_str()));
+}
+
+// The groups that a repair merged, as they are named: "[A], [B] and [C]".
+wxString MergedGroups(const SettingsStore::Repair& repair)
+{
+    wxString groups;
+    for (size_t k = 0; k < repair.merged.size(); ++k)
+        groups << (k == 0 ? "" : k + 1 == repair.merged.size() ? " and " : ", ") << repair.merged[k];
+    return groups;
 }
 
 std::string FolderOf(const std::string& path)
@@ -278,19 +363,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     struct stat old;
     const bool keepMode = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device device;
-    std::minstd_rand random(device());
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".";
-        for (int k = 0; k < 6; ++k)
-            temp += letters[random() % (sizeof letters - 1)];
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     bool ok = PrivateFiles::WriteAll(fd, bytes) && fchmod(fd, keepMode ? old.st_mode & 07777 : 0600) == 0 && fsync(fd) == 0;
@@ -445,7 +519,13 @@ SettingsStore::Repair SettingsStore::RepairText(const std::string& raw)
     bool recoded = false;
     const std::wstring text = DecodeLenient(bytes, &recoded);
 
-    std::wstring kept;
+    // The groups in the order in which they first come, the lines before
+    // any group line first. A group that comes again is merged into where
+    // it came first (the library cannot read a group given twice); a key
+    // that it gives again takes the place of the earlier one.
+    std::vector<KeptGroup> groups(1);
+    size_t current = 0;
+    bool again = false;        // the current group came before
     bool inLostGroup = false;  // after a group line that could not be read
     bool trimmed = false;      // text after a group's "]" was left out
     size_t pos = 0;
@@ -465,37 +545,67 @@ SettingsStore::Repair SettingsStore::RepairText(const std::string& raw)
         while (start < line.size() && IsLineBlank(line[start]))
             ++start;
         size_t groupEnd = 0;
-        switch (Classify(line, start, &groupEnd)) {
-        case LineKind::Keep:
-            if (inLostGroup && start < line.size() && line[start] != L';' && line[start] != L'#') {
+        const LineKind kind = Classify(line, start, &groupEnd);
+        switch (kind) {
+        case LineKind::Keep: {
+            const bool setting = start < line.size() && line[start] != L';' && line[start] != L'#';
+            if (inLostGroup && setting) {
                 ++repair.dropped;
                 continue;
             }
-            kept += line;
+            std::vector<KeptLine>& lines = groups[current].lines;
+            const std::wstring key = setting ? KeyOf(line, start) : std::wstring();
+            const auto sameKey = [&key](const KeptLine& kept) { return kept.key == key; };
+            const auto earlier = again && !key.empty() ? std::find_if(lines.begin(), lines.end(), sameKey) : lines.end();
+            if (earlier == lines.end()) {
+                lines.push_back({line, key});
+                break;
+            }
+            earlier->text = line;
+            lines.erase(std::remove_if(earlier + 1, lines.end(), sameKey), lines.end());
             break;
+        }
         case LineKind::GroupLine:
-            inLostGroup = false;
-            kept += line;
-            break;
-        case LineKind::GroupWithTail:
+        case LineKind::GroupWithTail: {
             // The group and its keys count; what follows its "]" is no
             // setting, so nothing is lost with it.
             inLostGroup = false;
-            trimmed = true;
-            kept += line.substr(0, groupEnd + 1);
+            if (kind == LineKind::GroupWithTail)
+                trimmed = true;
+            const std::wstring name = GroupPathOf(line.substr(start + 1, groupEnd - start - 1));
+            const auto first = std::find_if(groups.begin() + 1, groups.end(),
+                                            [&name](const KeptGroup& group) { return group.name == name; });
+            again = first != groups.end();
+            if (again) {
+                current = static_cast<size_t>(first - groups.begin());
+                const wxString shown = wxString(first->lines.front().text.substr(0, first->shownEnd)).Trim(false);
+                if (std::find(repair.merged.begin(), repair.merged.end(), shown) == repair.merged.end())
+                    repair.merged.push_back(shown);
+                continue;
+            }
+            current = groups.size();
+            const size_t shownEnd = kind == LineKind::GroupLine ? line.size() : groupEnd + 1;
+            groups.push_back({name, {{line.substr(0, shownEnd), std::wstring()}}, groupEnd + 1});
             break;
+        }
         case LineKind::Damaged:
             ++repair.dropped;
             if (start < line.size() && line[start] == L'[')
                 inLostGroup = true;
             continue;
         }
-        kept += L'\n';
+    }
+    std::wstring kept;
+    for (const KeptGroup& group : groups) {
+        for (const KeptLine& line : group.lines) {
+            kept += line.text;
+            kept += L'\n';
+        }
     }
     const wxString keptText(kept);
     const wxScopedCharBuffer utf8 = keptText.utf8_str();
     repair.text.assign(utf8.data(), utf8.length());
-    repair.changed = recoded || trimmed || repair.dropped > 0;
+    repair.changed = recoded || trimmed || repair.dropped > 0 || !repair.merged.empty();
     return repair;
 }
 
@@ -531,6 +641,10 @@ SettingsStore::LocalCheck SettingsStore::CheckLocal(const wxString& path)
             Say(wxString::Format("%zu line(s) of the settings file %s could not be read and are ignored; "
                                  "the file is read-only and is left as it is.",
                                  repair.dropped, path));
+        if (!repair.merged.empty())
+            Say("the settings file " + path + " gives " + MergedGroups(repair) +
+                " more than once: each is read as one group, a later key in place of an earlier one; the file is "
+                "read-only and is left as it is.");
         return check;
     }
 
@@ -565,6 +679,10 @@ SettingsStore::LocalCheck SettingsStore::CheckLocal(const wxString& path)
         Say(wxString::Format("%zu line(s) of the settings file %s could not be read and were left out; "
                              "the original was kept as %s.",
                              repair.dropped, path, keptAs));
+    if (!repair.merged.empty())
+        Say("the settings file " + path + " gave " + MergedGroups(repair) +
+            " more than once: each was merged into one group, a later key in place of an earlier one; the original "
+            "was kept as " + keptAs + ".");
     return check;
 }
 
@@ -608,6 +726,9 @@ SettingsStore::ReadFrom SettingsStore::PrepareGlobal(const wxString& path)
     if (repair.dropped > 0)
         Say(wxString::Format("%zu line(s) of the machine-wide settings file %s could not be read and are ignored.",
                              repair.dropped, path));
+    if (!repair.merged.empty())
+        Say("the machine-wide settings file " + path + " gives " + MergedGroups(repair) +
+            " more than once: each is read as one group, a later key in place of an earlier one.");
     return check;
 }
 

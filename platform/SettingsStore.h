@@ -13,6 +13,7 @@
 #include <wx/fileconf.h>
 
 #include <string>
+#include <vector>
 
 class SettingsStore : public wxFileConfig
 {
@@ -65,6 +66,9 @@ public:
         std::string text;     // the lines that can be read, as UTF-8
         bool changed = false; // lines were left out or bytes read as Latin-1
         size_t dropped = 0;   // lines left out
+        // The groups that the file gives more than once, each as its first
+        // group line names it ("[DigestPhotoParam]"): merged into one.
+        std::vector<wxString> merged;
     };
     // Every line that the store can read is kept: comments, "[group]" lines
     // and key=value lines. A byte that is not part of a UTF-8 character is
@@ -72,7 +76,10 @@ public:
     // the three kinds (a key=value line needs a key) and a group line
     // without its "]", with the lines of that group, are left out (and
     // counted as dropped); so is whatever follows the "]" of a group line,
-    // which loses no setting and is not counted.
+    // which loses no setting and is not counted. A group that the file
+    // gives again is merged into where it came first, each key it gives
+    // again taking the place of the earlier one (the library reads the
+    // later key of a group, but cannot read a group given twice).
     static Repair RepairText(const std::string& bytes);
 
 protected:

@@ -1,6 +1,7 @@
 // What the program and its tests ask of the GUI toolkit (GTK) and of its
 // base library (GLib) directly, where the GUI library has no call of its
-// own: the one place that is built against their headers. The rest of the
+// own: the one place that is built against their headers, but for what
+// GLibRules.h takes from GLib alone (no window needs it). The rest of the
 // program reaches the toolkit only through these calls.
 //
 // A window's toolkit widget is the one its GetHandle gives; the widget of

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <iterator>
@@ -446,6 +447,110 @@ TEST(SettingsRepair, TextAfterAGroupsBracketLosesNothing)
         EXPECT_EQ(repair.text, c.text);
         EXPECT_EQ(repair.changed, c.changed);
         EXPECT_EQ(repair.dropped, c.dropped);
+    }
+}
+
+// A group that the file gives again is merged into where it came first,
+// a key it gives again in place of the earlier one; the library's own paths
+// and letter case say which groups are the same. Two keys of one group, or
+// groups that only share the start of their path, are left as they stand.
+TEST(SettingsRepair, AGroupGivenAgainIsMergedIntoItsFirst)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string text;
+        std::vector<wxString> merged;
+    } cases[] = {
+        {"a group appended again",
+         "Version=1_5_1\n[DigestPhotoParam]\nDigestThumbRows=5\n[FFmpegZrParam]\nSharp=1\n[DigestPhotoParam]\n"
+         "DigestThumbRows=7\nDigestThumbCols=3\n",
+         "Version=1_5_1\n[DigestPhotoParam]\nDigestThumbRows=7\nDigestThumbCols=3\n[FFmpegZrParam]\nSharp=1\n",
+         {"[DigestPhotoParam]"}},
+        {"the same group in other letters and paths, comments kept",
+         "[a] ; mine\nk=1\n[A/]\n; moved along\nK = 2\n[/a/b/..]\nj=3\n[b]\nx=1\n[B]\nx=2\n",
+         "[a] ; mine\nK = 2\n; moved along\nj=3\n[b]\nx=2\n", {"[a]", "[b]"}},
+        {"a group given again with text after its ]", "[a]\nk=1\n[a] junk\nk=2\n", "[a]\nk=2\n", {"[a]"}},
+        {"a group and its subgroup", "[a/b]\nk=1\n[a]\nk=2\n", "[a/b]\nk=1\n[a]\nk=2\n", {}},
+        {"a key given twice in one group", "[a]\nk=1\nk=2\n", "[a]\nk=1\nk=2\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SettingsStore::Repair repair = SettingsStore::RepairText(c.bytes);
+        EXPECT_EQ(repair.text, c.text);
+        EXPECT_EQ(repair.merged, c.merged);
+        EXPECT_EQ(repair.changed, !c.merged.empty());
+        EXPECT_EQ(repair.dropped, 0u);
+    }
+}
+
+// The settings file with a group appended again (the library stops at such
+// a group): its settings are read as one group, the later key counting,
+// which nothing counts as lost; the original is kept, the file is written
+// again merged, and that is said once. The machine-wide file is read
+// merged and never written; so is a read-only file of the user's.
+TEST_F(SettingsStoreTest, AGroupGivenAgainIsReadAsOneAndSaidOnce)
+{
+    const std::string twice = "Version=1_5_1\n[DigestPhotoParam]\nDigestThumbRows=5\nDigestThumbCols=4\n"
+                              "[FFmpegZrParam]\nSharp=1\n[DigestPhotoParam]\nDigestThumbRows=7\n";
+    const auto expectMerged = [](SettingsStore& store) {
+        for (const auto& [key, value] : std::map<wxString, wxString>{{"DigestPhotoParam/DigestThumbRows", "7"},
+                                                                      {"DigestPhotoParam/DigestThumbCols", "4"},
+                                                                      {"FFmpegZrParam/Sharp", "1"}}) {
+            wxString read = "<missing>";
+            store.Read(key, &read);
+            EXPECT_EQ(read, value) << key;
+        }
+    };
+    WriteLocal(twice);
+    testing::internal::CaptureStderr();
+    {
+        SettingsStore store;
+        expectMerged(store);
+        EXPECT_FALSE(store.LostSomeSettings());
+        EXPECT_EQ(store.DamagedCopy(), Local() + ".damaged");
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("gave [DigestPhotoParam] more than once"), std::string::npos) << said;
+    EXPECT_EQ(ReadFileBytes(Local() + ".damaged"), twice);
+    const std::string merged = ReadFileBytes(Local());
+    EXPECT_EQ(merged, "Version=1_5_1\n[DigestPhotoParam]\nDigestThumbRows=7\nDigestThumbCols=4\n"
+                      "[FFmpegZrParam]\nSharp=1\n");
+    testing::internal::CaptureStderr();
+    {
+        SettingsStore again;
+        expectMerged(again);
+        EXPECT_TRUE(again.DamagedCopy().empty());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ReadFileBytes(Local()), merged);
+
+    ASSERT_EQ(chmod(Local().fn_str(), 0644), 0);
+    ASSERT_TRUE(wxRemoveFile(Local()));
+    ASSERT_TRUE(wxRemoveFile(Local() + ".damaged"));
+    for (bool machineWide : {true, false}) {
+        SCOPED_TRACE(machineWide ? "machine-wide" : "read-only");
+        const wxString file = machineWide ? Global() : Local();
+        if (machineWide) {
+            WriteGlobal(twice);
+        } else {
+            WriteLocal(twice);
+            ASSERT_EQ(chmod(file.fn_str(), 0444), 0);
+        }
+        testing::internal::CaptureStderr();
+        {
+            SettingsStore store;
+            expectMerged(store);
+            EXPECT_FALSE(store.LostSomeSettings());
+            EXPECT_TRUE(store.DamagedCopy().empty());
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find("gives [DigestPhotoParam] more than once"), std::string::npos) << told;
+        EXPECT_EQ(ReadFileBytes(file), twice);
+        EXPECT_FALSE(wxFileName::Exists(file + ".damaged"));
+        ASSERT_EQ(chmod(file.fn_str(), 0644), 0);
+        ASSERT_TRUE(wxRemoveFile(file));
     }
 }
 

@@ -135,3 +135,9 @@ std::vector<wxString> FilesBelow(const wxString& folder)
     std::sort(files.begin(), files.end());
     return files;
 }
+
+std::string ScriptDiesOf(const char* signal)
+{
+    return std::string("ulimit -c 0; exec perl -e 'my $s = shift; $SIG{$s} = \"DEFAULT\"; kill $s, $$; sleep 60' ") +
+           signal + "\n";
+}

@@ -82,6 +82,12 @@ private:
     wxLog* m_previous;
 };
 
+// The last line of a shell script that makes the script's process die of
+// the named signal ("INT", "ABRT", ...) with the signal's own action,
+// whatever the shell would do with it (a shell keeps a signal ignored that
+// was ignored when it started). No core file is written.
+std::string ScriptDiesOf(const char* signal);
+
 // The assembled working folder of the build and the source tree.
 wxString RunDir();
 wxString SourceDir();

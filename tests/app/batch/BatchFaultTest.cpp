@@ -3,6 +3,8 @@
 // never a file that was there before the batch.
 #include "BatchSupport.h"
 
+#include "FileNames.h"
+
 #include <wx/stdpaths.h>
 
 #include <cerrno>
@@ -595,6 +597,55 @@ TEST_F(BatchFaultTest, TheJoinersRefusalSaysWhyBeforeItNamesTheParts)
         EXPECT_EQ(' ', said[shown.length()]) << shown;
     }
     EXPECT_TRUE(Status().StartsWith("Failed: mp4box (all.avi): " + sense)) << Status();
+}
+
+// The MP4 joiner hands the parts to ffmpeg in a list, one name to a line: a
+// part whose name holds a line break (in its folder or in its own name)
+// cannot reach it. The rows are made; the join is refused before the joiner
+// starts, with the reason, and leaves nothing at its name.
+TEST_F(BatchFaultTest, AJoinOfAPartWhoseNameHoldsALineBreakIsRefusedBeforeItStarts)
+{
+    const struct {
+        const char* what;
+        std::string folder;  // below out, bytes
+        std::string name;    // of the first input, bytes
+    } cases[] = {
+        {"in the output folder", "/nl\n", "a.avi"},
+        {"in a part's own name", "", "two\nlines.avi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(SCRIPT);
+        WriteTool("  *) printf video > \"$out\" ;;\n");
+        const wxString started = env.Root() + "/joiner started";
+        UseTool("mp4box", "printf started > '" + started.utf8_string() + "'\nfor a; do last=$a; done\n"
+                          "printf joined > \"$last\"\n");
+        const wxString folder = FileNames::FromBytes(std::string(out.fn_str()) + c.folder);
+        if (!c.folder.empty()) {
+            ASSERT_TRUE(wxMkdir(folder));
+        }
+        frame->outputDirectoryText->SetValue(folder);
+        AddRow(Input(FileNames::FromBytes(c.name)));
+        AddRow(Input("b.avi"));
+        frame->combinedVideoCheck->SetValue(true);
+        prompts.AnswerText("all");
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+
+        ASSERT_EQ(wxString("mp4box"), frame->stepNames.Last());
+        const wxString first = folder + "/" + FileNames::FromBytes(c.name.substr(0, c.name.rfind('.'))) + ".mp4";
+        const wxString why = "a line break in the name " + FileNames::Readable(first) + " cannot be passed to the joiner";
+        EXPECT_EQ("Failed: mp4box (all.mp4): " + why, Status());
+        EXPECT_EQ(std::vector<wxString>{"The uniting file making error occurred.\n" + why}, Messages());
+        EXPECT_EQ("video", ReadFileBytes(first));
+        EXPECT_EQ("video", ReadFileBytes(folder + "/b.mp4"));
+        EXPECT_EQ(wxString("Complete"), Cell(0));
+        EXPECT_EQ(wxString("Complete"), Cell(1));
+        EXPECT_FALSE(Exists(folder + "/all.mp4"));
+        EXPECT_FALSE(Exists(started));
+        Destroy();
+        prompts.Clear();
+    }
 }
 
 // Under the counter rule the joined file, like the rows' outputs, never

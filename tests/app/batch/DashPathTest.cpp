@@ -85,10 +85,13 @@ TEST_F(DashPathTest, RelativeNamesThatBeginWithADashReachEveryToolAsNames)
             EXPECT_TRUE(wxImage(made).IsOk()) << made.utf8_string();
         }
     }
-}
 
-TEST_F(DashPathTest, ThePspThumbnailOfARelativeNameThatBeginsWithADash)
-{
+    // The PSP thumbnail, taken from the converted file, with the shipped
+    // PSP profile.
+    Destroy();
+    prompts.Clear();
+    const wxString profiles = "/Transcoding_default.xml";
+    ASSERT_TRUE(WriteFileBytes(env.Work() + profiles, ReadFileBytes(RunDir() + profiles)));
     ASSERT_NO_FATAL_FAILURE(OpenShippedPspWithAClip());
     ClearRows();
     AddRow(RelativeClip("long.avi", 5));

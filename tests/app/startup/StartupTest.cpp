@@ -28,6 +28,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -80,6 +81,22 @@ protected:
         EXPECT_TRUE(messages[0].style & wxICON_EXCLAMATION);
         for (const wxString& text : texts)
             EXPECT_NE(messages[0].message.Find(text), wxNOT_FOUND) << messages[0].message;
+    }
+
+    // A start with a profile file of these bytes that finds no profile in
+    // it: the one error box it shows, its text.
+    wxString StartWithoutProfiles(const wxString& profiles, const std::string& bytes)
+    {
+        EXPECT_TRUE(WriteFileBytes(profiles, bytes));
+        prompts.Clear();
+        Start();
+        EXPECT_EQ(frame->profileChoice->GetCount(), 0u);
+        const auto messages = MessageCalls();
+        EXPECT_EQ(messages.size(), 1u);
+        if (messages.size() != 1)
+            return wxString();
+        EXPECT_EQ(messages[0].caption, "ERROR");
+        return messages[0].message;
     }
 
     // A start that says once that the settings cannot be kept, naming the
@@ -356,19 +373,12 @@ TEST_F(StartupTest, ALongProfileListOpensWithEveryProfileAndAnOversizedFileIsRef
     Destroy();
 
     // Just over the limit.
-    ASSERT_TRUE(WriteFileBytes(profiles, ProfileFile(4, TranscodingProfile::MAX_FILE_SIZE)));
-    ASSERT_GT(wxFileName::GetSize(profiles), TranscodingProfile::MAX_FILE_SIZE);
-    prompts.Clear();
-    Start();
-    EXPECT_EQ(frame->profileChoice->GetCount(), 0u);
-    const auto messages = MessageCalls();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].caption, "ERROR");
-    EXPECT_NE(messages[0].message.Find("No conversion profile could be read from"), wxNOT_FOUND)
-        << messages[0].message;
+    const wxString message = StartWithoutProfiles(profiles, ProfileFile(4, TranscodingProfile::MAX_FILE_SIZE));
+    EXPECT_GT(wxFileName::GetSize(profiles), TranscodingProfile::MAX_FILE_SIZE);
+    EXPECT_NE(message.Find("No conversion profile could be read from"), wxNOT_FOUND) << message;
     for (const char* words : {"too large", "16 MiB"})
-        EXPECT_NE(messages[0].message.Find(words), wxNOT_FOUND) << messages[0].message;
-    EXPECT_EQ(messages[0].message.Find("is complete"), wxNOT_FOUND) << messages[0].message;
+        EXPECT_NE(message.Find(words), wxNOT_FOUND) << message;
+    EXPECT_EQ(message.Find("is complete"), wxNOT_FOUND) << message;
     Destroy();
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
@@ -402,6 +412,37 @@ TEST_F(StartupTest, AProfileFileNearTheSizeLimitOpensAtOnce)
     const auto large = timedStart();
     EXPECT_LT(large, 10 * plain + 10000) << "the file alone: " << plain << " ms";
     EXPECT_TRUE(MessageCalls().empty());
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+// The shipped profile file, whole, with one byte in the first title that it
+// cannot hold: the notice names the line and the column of that byte and
+// what is wrong with it, and does not ask whether the file is complete.
+TEST_F(StartupTest, AProfileFileWithAByteItCannotHoldSaysWhere)
+{
+    Store("Version", "1_5_1");
+    const wxString profiles = env.Work() + "/Transcoding_default.xml";
+    const std::string shipped = ReadFileBytes(profiles);
+    const size_t title = shipped.find("<title>");
+    ASSERT_NE(title, std::string::npos);
+    const size_t at = title + 7;
+    const size_t lineStart = shipped.rfind('\n', at) + 1;
+    const unsigned long line = 1 + std::count(shipped.begin(), shipped.begin() + static_cast<long>(at), '\n');
+    ASSERT_EQ(wxString::FromUTF8(shipped.substr(lineStart, at - lineStart)).length(), at - lineStart);
+    const wxString where = wxString::Format("Line %lu, column %lu of the file cannot be read: ", line,
+                                            static_cast<unsigned long>(at - lineStart + 1));
+    const struct {
+        const char* what;
+        char byte;
+        const char* said;
+    } cases[] = {{"a byte that is not UTF-8", '\xff', "the byte 0xFF there is not UTF-8."},
+                 {"a NUL byte", '\0', "a NUL byte stands there."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StartWithoutProfiles(profiles, shipped.substr(0, at) + c.byte + shipped.substr(at)),
+                  "No conversion profile could be read from \"Transcoding_default.xml\".\n" + where + c.said);
+        Destroy();
+    }
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -84,6 +85,63 @@ TEST_F(LoaderTest, RejectedFilesLeaveTheListAsItWas)
         ASSERT_EQ(list.GetCount(), 1u) << c.name;
         EXPECT_EQ(list.GetProfileItem(0)->exec, "keep") << c.name;
     }
+}
+
+// A file that is complete but holds what XML cannot hold is refused with
+// the place that cannot be read (line and column, counted from 1, the
+// column in characters) and what is wrong there. A file that only ends too
+// early, or that cannot be read at all, names no place.
+TEST_F(LoaderTest, AMalformedFileSaysWhereAndWhatCannotBeRead)
+{
+    const std::string head = kHead + "<QuillfernProfile>\n" + Item("<exec>x</exec>") + "\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        unsigned long line;
+        unsigned long column;
+        const char* said;
+    } cases[] = {
+        {"a byte that is not UTF-8 in a title", head + "<item><title>caf\xc3\xa9 \xc3\x28</title></item></QuillfernProfile>\n",
+         4, 19, "the byte 0xC3 there is not UTF-8"},
+        {"a Latin-1 byte", head + "<item>\n  <title>caf\xe9</title></item></QuillfernProfile>\n", 5, 13,
+         "the byte 0xE9 there is not UTF-8"},
+        {"a NUL byte in a title", head + "<item><title>a" + std::string(1, '\0') + "b</title></item></QuillfernProfile>\n", 4, 15,
+         "a NUL byte stands there"},
+        {"a control character", head + "<item><title>a\x01</title></item></QuillfernProfile>\n", 4, 15,
+         "the control character 0x01 there is not allowed in XML"},
+        {"a byte no character of the declared encoding",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<QuillfernProfile><item><title>\x81</title></item>"
+         "</QuillfernProfile>",
+         2, 32, "the byte 0x81 there is no character of the file's encoding, windows-1252"},
+        {"a character of UTF-8 that XML does not allow", head + "<item><title>\xef\xbf\xbe</title></item></QuillfernProfile>",
+         4, 14, "the XML reader says \"not well-formed (invalid token)\""},
+        {"mismatched tags", head + "<item><title>T</titel></item></QuillfernProfile>\n", 4, 17,
+         "the XML reader says \"mismatched tag\""},
+        {"an undefined entity", head + "<item><title>&nosuch;</title></item></QuillfernProfile>\n", 4, 14,
+         "the XML reader says \"undefined entity\""},
+        {"cut short in a tag", head + "<item><title>T</title></it", 0, 0, ""},
+        {"cut short after a tag", head + "<item><title>T</title>", 0, 0, ""},
+        {"cut short in a character", head + "<item><title>\xe2\x82", 0, 0, ""},
+        {"empty", "", 0, 0, ""},
+        {"another root", kHead + "<Profiles/>", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TranscodingProfile list;
+        EXPECT_FALSE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, Write("bad.xml", c.bytes)));
+        EXPECT_EQ(list.GetCount(), 0u);
+        EXPECT_EQ(list.LastFault().line, c.line);
+        EXPECT_EQ(list.LastFault().column, c.column);
+        EXPECT_EQ(list.LastFault().what, c.said);
+        // The next load says nothing of the fault before.
+        EXPECT_FALSE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, env.Work() + "/absent.xml"));
+        EXPECT_EQ(list.LastFault().line, 0u);
+        EXPECT_TRUE(list.LastFault().what.empty());
+    }
+    TranscodingProfile list;
+    ASSERT_FALSE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, Write("bad.xml", cases[0].bytes)));
+    EXPECT_TRUE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, Write("good.xml", Doc(Item("<exec>x</exec>")))));
+    EXPECT_EQ(list.LastFault().line, 0u);
 }
 
 TEST_F(LoaderTest, OtherUnusableFiles)
@@ -336,13 +394,41 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// While it lives, the memory that the process asks for comes from what it
+// already has: nothing is handed back to the system, and no block is mapped
+// anew. A large text costs its reader many times its size in memory, each
+// page of which the system would otherwise map afresh (zeroing it) at every
+// load: on a loaded machine that takes far longer, and varies far more, than
+// the reading itself, and a small file's blocks, which are reused, never pay
+// it.
+class MemoryKeptInProcess
+{
+public:
+    MemoryKeptInProcess()
+    {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    }
+    ~MemoryKeptInProcess()
+    {
+        // The library's defaults.
+        mallopt(M_MMAP_MAX, 65536);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+    }
+    MemoryKeptInProcess(const MemoryKeptInProcess&) = delete;
+    MemoryKeptInProcess& operator=(const MemoryKeptInProcess&) = delete;
+};
+
 }  // namespace
 
 // The time a file takes grows with its size alone, whatever makes it large:
-// a long comment, a long text or a long character-data section. A file 64
-// times larger than a small one may take up to 16 times more than 64 times
-// as long (and a second more); a cost that grows with the square of the
-// size takes 4096 times as long. The file near the limit keeps its profiles.
+// a long comment, a long text or a long character-data section. The reading
+// of a file 16 times as large may take up to 4 times more than 16 times as
+// long; a cost that grows with the square of the size takes 256 times as
+// long. Each size is read several times, in turns, and its shortest time
+// counts: the first reading of a size also gets the memory that the later
+// ones reuse. The file near the limit keeps its profiles.
 TEST_F(LoaderTest, LoadingTimeGrowsWithTheSizeAlone)
 {
     const struct {
@@ -357,30 +443,31 @@ TEST_F(LoaderTest, LoadingTimeGrowsWithTheSizeAlone)
          5},
     };
     const std::string items = Item("<exec>a</exec><vcodec>mpeg4</vcodec>") + Item("<exec>b</exec>");
-    const size_t small = 256 * 1024;
-    const size_t large = 64 * small - 4096;
+    const size_t small = 1024 * 1024;
+    const size_t large = 16 * small - 4096;
+    const MemoryKeptInProcess keep;
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.what);
-        const auto seconds = [&](size_t padding, size_t* count) {
-            const wxString path =
-                Write("big.xml", Doc(items + k.before + std::string(padding, 'x') + k.after + items));
+        const wxString smallFile = Write("small.xml", Doc(items + k.before + std::string(small, 'x') + k.after + items));
+        const wxString largeFile = Write("large.xml", Doc(items + k.before + std::string(large, 'x') + k.after + items));
+        const auto seconds = [&](const wxString& path, size_t padding) {
             TranscodingProfile list;
             const double start = ThreadSeconds();
             EXPECT_TRUE(list.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, path));
             const double taken = ThreadSeconds() - start;
-            *count = list.GetCount();
+            EXPECT_EQ(list.GetCount(), k.profiles);
             if (k.profiles == 5 && list.GetCount() == 5) {
                 EXPECT_EQ(list.GetProfileItem(2)->exec.length(), padding);
             }
             return taken;
         };
-        size_t count = 0;
         double smallSeconds = 1e9;
-        for (int run = 0; run < 3; ++run)
-            smallSeconds = std::min(smallSeconds, seconds(small, &count));
-        const double largeSeconds = seconds(large, &count);
-        EXPECT_LE(largeSeconds, 64 * 16 * smallSeconds + 1.0) << "small " << smallSeconds << " s";
-        EXPECT_EQ(count, k.profiles);
+        double largeSeconds = 1e9;
+        for (int run = 0; run < 4; ++run) {
+            smallSeconds = std::min(smallSeconds, seconds(smallFile, small));
+            largeSeconds = std::min(largeSeconds, seconds(largeFile, large));
+        }
+        EXPECT_LE(largeSeconds, 16 * 4 * smallSeconds + 0.1) << "small " << smallSeconds << " s";
     }
 }
 

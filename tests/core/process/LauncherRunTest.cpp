@@ -95,12 +95,20 @@ TEST_F(LauncherTest, SilentRunTicksEverySecondThenCompletesAndExits)
     EXPECT_EQ(3u, owner.CommandIds().size());
 }
 
+// What a signal that ended the tool is called: its number and its name.
+std::string EndedBy(int signal)
+{
+    return "status was ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+}
+
+// A tool's own exit status, from 128 up too, is told from a signal that
+// ended the tool (the library hands on an exit with 254 as -2, the number
+// of SIGINT): each travels with the completion events as what it is, and
+// each is worded so.
 TEST_F(LauncherTest, ExitStatusTravelsWithTheCompletionEvents)
 {
-    // The library gives exit codes from 128 up as negative numbers, as it
-    // gives signals.
     struct Case {
-        const char* body;
+        std::string body;
         long status;
         std::string reason;  // why the run failed, as the converter has it by its end
     } const table[] = {
@@ -108,11 +116,15 @@ TEST_F(LauncherTest, ExitStatusTravelsWithTheCompletionEvents)
         {"exit 1", 1, "status ended with exit code 1"},
         {"echo 'out of luck' >&2; exit 42", 42, "out of luck"},
         {"echo 'said on standard output'; exit 3", 3, "said on standard output"},
-        {"echo 'last words' >&2; kill -9 $$", -9, "status was ended by signal 9 (" + std::string(strsignal(SIGKILL)) + ")"},
-        {"exit 200", -56, "status ended with exit code 200"},
-        {"echo 'Exiting normally, received signal 15.' >&2; exit 255", -1, "Exiting normally, received signal 15."},
-        {"kill -HUP $$", -1,
-         "status ended with exit code 255 or was ended by signal 1 (" + std::string(strsignal(SIGHUP)) + ")"},
+        {"exit 200", 200, "status ended with exit code 200"},
+        {"exit 250", 250, "status ended with exit code 250"},
+        {"exit 254", 254, "status ended with exit code 254"},
+        {"exit 255", 255, "status ended with exit code 255"},
+        {"echo 'Exiting normally, received signal 15.' >&2; exit 255", 255, "Exiting normally, received signal 15."},
+        {"echo 'last words' >&2; kill -9 $$", -9, EndedBy(SIGKILL)},
+        {"echo 'last words' >&2; " + ScriptDiesOf("INT"), -2, EndedBy(SIGINT)},
+        {ScriptDiesOf("ABRT"), -6, EndedBy(SIGABRT)},
+        {ScriptDiesOf("HUP"), -1, EndedBy(SIGHUP)},
     };
     FFmpegConverter converter(&owner);
     int n = 0;
@@ -129,6 +141,19 @@ TEST_F(LauncherTest, ExitStatusTravelsWithTheCompletionEvents)
         EXPECT_EQ(c.status, owner.events[owner.events.size() - 2].extra);
         EXPECT_EQ(n - 1, owner.events[owner.events.size() - 2].value);
         EXPECT_EQ(c.reason, reason);
+    }
+
+    // The DVD window's launcher carries them alike.
+    owner.onCommand = nullptr;
+    DVDConverter dvd(&owner);
+    int ended = 0;
+    for (const Case& c : {table[6], table[10], table[11]}) {
+        SCOPED_TRACE(c.body);
+        DVDConvertParam param;
+        param.command = CommandLine::Quote(WriteScript("status", c.body));
+        dvd.Execute(&param);
+        ASSERT_TRUE(WaitFor(ID_DVD_CONVERT_COMPLETE, ++ended));
+        EXPECT_EQ(c.status, owner.events.back().extra);
     }
 }
 
@@ -503,6 +528,8 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
 {
     wxMkdir(env.Work() + "/cores");
     const std::string work = env.Work().utf8_string();
+    const std::string hangUp = ScriptDiesOf("HUP");
+    const std::string interrupt = ScriptDiesOf("INT");
     struct Case {
         const char* tool;
         const char* body;  // null: no such program
@@ -518,12 +545,15 @@ TEST_F(LauncherTest, JoiningRunIsSynchronousAndReportsFailure)
         {"mencoder", nullptr, EXIT_STATUS_LAUNCH_FAILED,
          "The uniting file making error occurred.\ncores/mencoder is missing: there is no file " + work +
              "/cores/mencoder"},
-        // The library gives a hang-up as it gives an exit with 255: neither
-        // is taken for a program that cannot be started.
-        {"mp4box", "kill -HUP $$", 255,
-         "The uniting file making error occurred.\nmp4box ended with exit code 255 or was ended by signal 1 (" +
-             std::string(strsignal(SIGHUP)) + ")"},
+        // An exit status of its own from 128 up, and a signal, each as what
+        // it is: neither is taken for a program that cannot be started.
+        {"mp4box", "exit 254", 254, "The uniting file making error occurred.\nmp4box ended with exit code 254"},
+        {"mp4box", "exit 255", 255, "The uniting file making error occurred.\nmp4box ended with exit code 255"},
         {"mp4box", "echo 'mp4box: no room' >&2; exit 255", 255, "The uniting file making error occurred.\nmp4box: no room"},
+        {"mp4box", hangUp.c_str(), -1,
+         "The uniting file making error occurred.\nmp4box was ended by signal 1 (" + std::string(strsignal(SIGHUP)) + ")"},
+        {"mp4box", interrupt.c_str(), -2,
+         "The uniting file making error occurred.\nmp4box was ended by signal 2 (" + std::string(strsignal(SIGINT)) + ")"},
         // A script whose interpreter is missing: the system refuses to start it.
         {"mp4box", "#!/nowhere/sh", EXIT_STATUS_LAUNCH_FAILED,
          "The uniting file making error occurred.\ncores/mp4box cannot be started: the system refused to start it, "

@@ -104,6 +104,28 @@ TEST_F(UtilsEnvTest, SyncExecuteCapturesLinesAndExitCode)
     }
 }
 
+// A tool's own exit status, from 128 up too, and a signal that ended the
+// tool are each given as what they are (the library hands on an exit with
+// 254 as -2, the number of SIGINT). A hang-up gives -1, as a program that
+// cannot be started does: the system's error number, 0, tells it apart.
+TEST_F(UtilsEnvTest, SyncExecuteTellsAnExitStatusFromASignal)
+{
+    const struct {
+        std::string body;
+        long code;
+    } cases[] = {
+        {"exit 1\n", 1}, {"exit 250\n", 250}, {"exit 254\n", 254}, {"exit 255\n", 255},
+        {ScriptDiesOf("INT"), -2}, {ScriptDiesOf("ABRT"), -6}, {"kill -KILL $$\n", -9}, {ScriptDiesOf("HUP"), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        wxString out, err;
+        int startError = -7;
+        EXPECT_EQ(SyncExecute(Script("ends.sh", c.body), &out, &err, true, nullptr, &startError), c.code);
+        EXPECT_EQ(startError, 0);
+    }
+}
+
 // A program that is there and executable, but that the system refuses to
 // start: not started, with the system's reason.
 TEST_F(UtilsEnvTest, SyncExecuteOfAProgramTheSystemRefuses)
