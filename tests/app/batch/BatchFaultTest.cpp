@@ -2,6 +2,7 @@
 // judged by what it leaves, and a failed one takes back what it wrote, but
 // never a file that was there before the batch.
 #include "BatchSupport.h"
+#include "NormalUser.h"
 
 #include "FileNames.h"
 
@@ -378,25 +379,15 @@ TEST_F(BatchFaultTest, AMissingToolIsNamedWithWhereItWasLookedFor)
     }
 }
 
-// A normal user's output folder that the user cannot write into: ffmpeg
-// says so, and so does the status bar.
+// A normal user's output folder that the user cannot write into: the
+// output's name cannot even be held there, ffmpeg says why, and so does
+// the status bar.
 TEST_F(BatchFaultTest, AFolderThatCannotBeWrittenIsSaid)
 {
-    Open(SCRIPT);
-    // Root writes into any folder: the conversion runs as nobody, who may
-    // read the clip but not write into "out".
-    std::string run = "exec '" + (RunDir() + "/cores/ffmpegzr").utf8_string() + "' \"$@\"\n";
-    if (geteuid() == 0) {
-        ASSERT_EQ(chmod(env.Root().fn_str(), 0711), 0);
-        ASSERT_EQ(chmod(in.fn_str(), 0755), 0);
-        run = "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups '" +
-              (RunDir() + "/cores/ffmpegzr").utf8_string() + "' \"$@\"\n";
-    }
-    ASSERT_TRUE(WriteScript(env.Work() + "/tool.sh", run));
+    RUN_AS_NORMAL_USER();
+    Open(SINGLE);
     ASSERT_EQ(chmod(out.fn_str(), 0555), 0);
-    const wxString clip = Clip("a.avi");
-    ASSERT_EQ(chmod(clip.fn_str(), 0644), 0);
-    AddRow(clip);
+    AddRow(Clip("a.avi"));
     ClickConvert();
     ASSERT_TRUE(WaitBatch());
     chmod(out.fn_str(), 0755);
