@@ -20,6 +20,7 @@
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
 #include "FileNames.h"
+#include "Leftovers.h"
 #include "LongChoice.h"
 #include "OsServices.h"
 #include "PrivateFiles.h"
@@ -203,6 +204,10 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     // in the place of one that is not, the user is told.
     MyDocument = AddSep(wxGetHomeDir()) + ".Quillfern.dir";
     PrivateFiles::MakeFolder(MyDocument);
+    // What this copy leaves unfinished is recorded there; what a copy that
+    // ended abruptly left goes now.
+    Leftovers::UseFolder(std::string(MyDocument.fn_str()));
+    RemoveLeftovers();
     // Another running copy may use the temporary folder too: this copy
     // takes its share of it (see RemoveTempFilesAll).
     if (PrivateFiles::MakeOwnFolder(RemoveSep(TempDir())))

@@ -202,6 +202,10 @@ public:
     bool IsClosePending() const { return closePending; }
 
     // ---- Batch planning and execution (frmmain_batch.cpp) ----
+    // Removes what copies of the program that ended abruptly left
+    // unfinished (see Leftovers) and says how many files went, in the
+    // status bar; while a batch is planned, again when it is over.
+    void RemoveLeftovers();
     wxString GetCombinedFileName(wxString missing);
     // Writes the information file for the step at currentStep; false (and
     // nothing written) when one of its values holds a line break, which a

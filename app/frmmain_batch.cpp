@@ -12,6 +12,7 @@
 #include "FileNameParam.h"
 #include "FileNames.h"
 #include "HeldNames.h"
+#include "Leftovers.h"
 #include "PathCtrl.h"
 #include "PrivateFiles.h"
 #include "ProcLauncherBase.h"
@@ -1287,6 +1288,19 @@ wxString frmMain::GetSizeString(wxString description)
     return wxString();
 }
 
+void frmMain::RemoveLeftovers()
+{
+    const int removed = Leftovers::RemoveLeftByEndedCopies();
+    if (removed == 0)
+        return;
+    const wxString text =
+        wxString::Format(_("Removed the unfinished files that a run which ended abruptly had left behind: %d."), removed);
+    ShowStatus(*this, text);
+    // Said again when the batch being planned is over (the next plan
+    // begins with no notices).
+    batchNotices.Add(text);
+}
+
 wxString frmMain::GetCombinedFileName(wxString missing)
 {
     wxString prompt;
@@ -1387,6 +1401,10 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
     batchNotices.Clear();
     stepSkipped = false;
     currentStep = 0;
+    // An empty file that held a name for a copy that ended abruptly, or
+    // the partial file its tool was writing, is no converted file: it goes
+    // before any name is chosen.
+    RemoveLeftovers();
 
     const wxString outputFolder = PathCtrl::AddPathSeparator(outputDirectoryText->GetValue());
     const wxString extension = "." + workingProfile->ext;

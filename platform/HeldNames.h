@@ -5,13 +5,18 @@
 // this holder's as long as what stands there is what the holder last left
 // (the same file, unchanged); a name whose file another program replaced,
 // wrote into or took away is no longer held.
+//
+// A tool opens the held file again to write it: while its name is held
+// the file is its user's to read and write, whatever the umask (0277 would
+// make it 0400), and once the name is let go the file the holder made has
+// the mode the umask gives. Until then the file is unfinished, and noted
+// as such (see Leftovers).
 #pragma once
 
 #include "FileStamp.h"
 
 #include <wx/string.h>
 
-#include <utility>
 #include <vector>
 
 class HeldNames
@@ -36,7 +41,8 @@ public:
     // What stands at a held name now is this holder's (its own tool wrote
     // it).
     void Update(const wxString& path);
-    // The name is held no longer; what stands there stays.
+    // The name is held no longer; what stands there stays (the file the
+    // holder made gets the umask's mode).
     void Forget(const wxString& path);
     // Takes the name away again: its file goes when it is still as this
     // holder left it; then the name is forgotten.
@@ -44,8 +50,13 @@ public:
     void ReleaseAll();
 
 private:
-    std::vector<std::pair<wxString, FileStamp>>::iterator Find(const wxString& path);
-    std::vector<std::pair<wxString, FileStamp>>::const_iterator Find(const wxString& path) const;
+    struct Held {
+        wxString path;
+        FileStamp stamp;    // what the holder last left there
+        unsigned mode = 0;  // the mode the umask gave the file the holder made
+    };
+    std::vector<Held>::iterator Find(const wxString& path);
+    std::vector<Held>::const_iterator Find(const wxString& path) const;
 
-    std::vector<std::pair<wxString, FileStamp>> m_held;
+    std::vector<Held> m_held;
 };

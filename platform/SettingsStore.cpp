@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "Leftovers.h"
 #include "PrivateFiles.h"
 
 #include <wx/ffile.h>
@@ -367,6 +368,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
+    // Until it has taken the name, the copy is unfinished.
+    Leftovers::Unfinished(temp, fd);
     bool ok = PrivateFiles::WriteAll(fd, bytes) && fchmod(fd, keepMode ? old.st_mode & 07777 : 0600) == 0 && fsync(fd) == 0;
     int error = ok ? 0 : errno;
     if (close(fd) != 0 && ok) {
@@ -381,6 +384,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
         unlink(temp.c_str());
         errno = error;
     }
+    Leftovers::Finished(temp);
     return ok;
 }
 

@@ -408,8 +408,12 @@ public:
         std::string pattern = base + "/glim-XXXXXX";
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
-        if (mkdtemp(buf.data()))
+        // The umask takes from the folder's mode too (0277 leaves 0500, in
+        // which ffmpeg can make no frame): it is the user's to write.
+        if (mkdtemp(buf.data())) {
+            chmod(buf.data(), 0700);
             m_path = buf.data();
+        }
     }
     ~TempDir()
     {

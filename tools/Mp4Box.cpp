@@ -373,7 +373,14 @@ int main(int argc, char** argv)
         unblock();
         return Fail("cannot write into the folder '" + shownDir + "': " + why);
     }
-    close(partialFd);
+    // ffmpeg opens the file again by its name, so it must be the user's to
+    // read and write whatever the umask (0277 makes it 0400); the joined
+    // file gets the umask's own mode back before it takes the output's name.
+    struct stat made;
+    const mode_t umaskMode = fstat(partialFd, &made) == 0 ? made.st_mode & 07777 : 0600;
+    fchmod(partialFd, umaskMode | S_IRUSR | S_IWUSR);
+    // So is the list, which ffmpeg reads.
+    fchmod(listFd, S_IRUSR | S_IWUSR);
 
     // Stopped, the joiner leaves neither its list nor a partial file, even
     // when it is killed before its ffmpeg has ended.
@@ -411,6 +418,10 @@ int main(int argc, char** argv)
         }
         unlink(chars.data());
         copies.push_back(copy);
+        // ffmpeg writes the copy through its name in /dev/fd, which opens
+        // the file again: the user must be able to write it, whatever the
+        // umask.
+        fchmod(copy, S_IRUSR | S_IWUSR);
         const std::string through = "/dev/fd/" + std::to_string(copy);
         const int reached = open(through.c_str(), O_RDONLY | O_CLOEXEC);
         if (reached < 0) {
@@ -459,6 +470,8 @@ int main(int argc, char** argv)
             EndBySignal();
         return Fail("joining failed: " + said);
     }
+    fchmod(partialFd, umaskMode);
+    close(partialFd);
     if (rename(partial.c_str(), output.c_str()) != 0) {
         const std::string why = std::strerror(errno);
         unlink(partial.c_str());

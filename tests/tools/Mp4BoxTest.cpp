@@ -205,6 +205,50 @@ TEST_F(Mp4BoxTest, AFolderThatCannotBeWrittenIsNamed)
     EXPECT_EQ(Listing(user), (std::vector<std::string>{"a.mp4", "locked"}));
 }
 
+// A normal user's join under a umask that leaves even the user no right to
+// write what is made (0277): the joiner's own files are written all the
+// same (its partial file, and the copies that give parts at other rates
+// one time unit), and the joined file has the mode the umask gives.
+TEST_F(Mp4BoxTest, AJoinUnderAUmaskThatLeavesNoRightToWriteIsMade)
+{
+    const bool root = geteuid() == 0;
+    const std::string user = std::string(env.Root().utf8_str()) + "/user";
+    ASSERT_EQ(chmod(env.Root().fn_str(), 0711), 0);
+    ASSERT_EQ(mkdir(user.c_str(), 0700), 0);
+    ASSERT_TRUE(CopyFile(Part(1), user + "/a.mp4"));
+    MakeClip(user + "/r30.mp4", {"-f", "lavfi", "-i", "testsrc=s=160x120:r=30:d=1", "-f", "lavfi", "-i", "sine=d=1",
+                                 "-vcodec", "libx264", "-acodec", "aac"});
+    const struct
+    {
+        const char* what;
+        const char* second;
+    } cases[] = {{"parts of one rate", "a.mp4"}, {"parts at other rates", "r30.mp4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = user + "/joined.mp4";
+        unlink(out.c_str());
+        std::vector<std::string> args{Tool("mp4box"), "-tmp", user, "-add", user + "/a.mp4", "-cat",
+                                      user + "/" + c.second, "-new", out};
+        std::string program = args.front();
+        if (root) {
+            // Root writes any file: the joiner runs as nobody.
+            for (const std::string& path : {user, user + "/a.mp4", user + "/r30.mp4"})
+                ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+            program = "/usr/bin/setpriv";
+            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
+        } else {
+            args.erase(args.begin());
+        }
+        const mode_t before = umask(0277);
+        const RunResult r = RunTool(program, args);
+        umask(before);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NEAR(Probe(out).videoDuration, 2.0, 0.1);
+        EXPECT_EQ(ModeOf(wxString::FromUTF8(out)), 0400);
+        EXPECT_EQ(Listing(user), (std::vector<std::string>{"a.mp4", "joined.mp4", "r30.mp4"}));
+    }
+}
+
 TEST_F(Mp4BoxTest, FailsCleanlyAndTouchesNothing)
 {
     const std::string a = Work("a.mp4"), out = Work("joined.mp4");

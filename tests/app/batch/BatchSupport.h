@@ -367,6 +367,30 @@ protected:
         return found;
     }
 
+    // A second running copy is this test program again, as a process of
+    // its own (ProgramProcess) that runs only the case given (a disabled
+    // one): its arguments.
+    static wxArrayString SecondCopyArguments(const wxString& testCase)
+    {
+        wxArrayString args;
+        args.Add("--gtest_filter=" + testCase);
+        args.Add("--gtest_also_run_disabled_tests");
+        return args;
+    }
+
+    // In the second copy: the first copy's home, settings, working folder
+    // (its profiles and tools) and its "in" and "out" are this copy's too
+    // (first: the first copy's test folder).
+    void ShareTheFoldersOf(const wxString& first)
+    {
+        env.SetEnv("HOME", first + "/home");
+        env.SetEnv("XDG_CONFIG_HOME", first + "/home/.config");
+        env.SetEnv("XDG_CONFIG_DIRS", first + "/etc/xdg");
+        ASSERT_TRUE(wxSetWorkingDirectory(first + "/work"));
+        in = first + "/in";
+        out = first + "/out";
+    }
+
     wxString Status() const { return frame->statusBar->GetStatusText(0); }
     wxString Cell(int row, int column = 0) const { return frame->inputFileGrid->GetCellValue(row, column); }
 

@@ -55,11 +55,9 @@ TEST_F(TwoCopiesTest, ASecondCopyNeverTakesTheNamesTheFirstChose)
 
         env.SetEnv(kCopyOf, env.Root());
         env.SetEnv(kCopyProfile, wxString::Format("%d", profile));
-        wxArrayString args;
-        args.Add("--gtest_filter=TwoCopiesTest.DISABLED_SecondCopy");
-        args.Add("--gtest_also_run_disabled_tests");
         const wxString said = env.Root() + "/second-copy.txt";
-        ProgramProcess copy(wxStandardPaths::Get().GetExecutablePath(), args, said);
+        ProgramProcess copy(wxStandardPaths::Get().GetExecutablePath(),
+                            SecondCopyArguments("TwoCopiesTest.DISABLED_SecondCopy"), said);
         ASSERT_TRUE(copy.Started());
         // B has planned once its first step calls the tool.
         ASSERT_TRUE(PumpUntil([&] { return LinesIn(log) >= 2 || copy.Ended(); }));
@@ -88,12 +86,7 @@ TEST_F(TwoCopiesTest, DISABLED_SecondCopy)
     long profile = 0;
     ASSERT_TRUE(wxGetEnv(kCopyOf, &first));
     ASSERT_TRUE(wxGetEnv(kCopyProfile, &profileText) && profileText.ToLong(&profile));
-    env.SetEnv("HOME", first + "/home");
-    env.SetEnv("XDG_CONFIG_HOME", first + "/home/.config");
-    env.SetEnv("XDG_CONFIG_DIRS", first + "/etc/xdg");
-    ASSERT_TRUE(wxSetWorkingDirectory(first + "/work"));
-    in = first + "/in";
-    out = first + "/out";
+    ASSERT_NO_FATAL_FAILURE(ShareTheFoldersOf(first));
     // The profiles are the first copy's (its working folder's).
     Open(static_cast<int>(profile));
     frame->configParam->fileNameParam->SetOverlapRule(1);

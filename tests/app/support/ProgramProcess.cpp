@@ -51,11 +51,17 @@ Window ProgramProcess::WaitForWindow()
     return Ended() ? None : window;
 }
 
+void ProgramProcess::RequestClose(Window window)
+{
+    if (Started() && window != None)
+        m_display.RequestClose(window);
+}
+
 bool ProgramProcess::CloseAndWaitForEnd(Window window)
 {
     if (!Started() || window == None)
         return false;
-    m_display.RequestClose(window);
+    RequestClose(window);
     return WaitForEnd();
 }
 

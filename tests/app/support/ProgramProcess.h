@@ -26,8 +26,10 @@ public:
     // Waits until a window of the program is viewable on the display, or
     // the program has ended; the window, None when there is none.
     Window WaitForWindow();
-    // Asks the window to close, as a window manager's close box does, and
-    // waits for the program's end; whether it ended.
+    // Asks the window to close, as a window manager's close box does.
+    void RequestClose(Window window);
+    // Asks the window to close, and waits for the program's end; whether it
+    // ended.
     bool CloseAndWaitForEnd(Window window);
     // Whether the program has ended (it is collected then).
     bool Ended();
