@@ -4,19 +4,20 @@
 #include "GLibRules.h"
 
 #include <wx/dir.h>
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/tokenzr.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/cdrom.h>
+#include <mntent.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -48,40 +49,33 @@ wxString WithoutTrailingSlashes(wxString path)
     return path;
 }
 
-// A field of /proc/self/mounts: blanks, tabs, newlines and backslashes are
-// written as three-digit octal escapes.
-wxString DecodeMountField(const wxString& field)
+// The mount point of a device in a mount table, read with the C library's
+// rules (its octal escapes of blanks, tabs, line ends and backslashes
+// undone); the first one listed, empty when none is.
+wxString MountPointOf(FILE* table, const wxString& device)
 {
-    const std::string bytes = FileNames::ToBytes(field);
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\\' && i + 3 < bytes.size()) {
-            const std::string digits = bytes.substr(i + 1, 3);
-            if (digits.size() == 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
-                out += static_cast<char>(std::strtol(digits.c_str(), nullptr, 8));
-                i += 3;
-                continue;
-            }
+    if (!table)
+        return wxString();
+    const wxString canonical = Canonical(device);
+    wxString found;
+    struct mntent entry;
+    std::vector<char> buffer(16384);
+    while (getmntent_r(table, &entry, buffer.data(), static_cast<int>(buffer.size()))) {
+        // Mount points are names: their bytes are kept.
+        const wxString source = FileNames::FromBytes(entry.mnt_fsname);
+        if (source == device || (source.StartsWith("/") && Canonical(source) == canonical)) {
+            found = FileNames::FromBytes(entry.mnt_dir);
+            break;
         }
-        out += bytes[i];
     }
-    return FileNames::FromBytes(out);
+    endmntent(table);
+    return found;
 }
 
-wxString ReadWholeTextFile(const wxString& path)
+// The device's mount point in the system's table now.
+wxString MountPointNow(const wxString& device)
 {
-    // Files of /proc report no size: read until the end.
-    wxLogNull quiet;
-    wxFFile file(path, "rb");
-    if (!file.IsOpened())
-        return wxString();
-    std::string bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = file.Read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, n);
-    // Mount points are names: their bytes are kept.
-    return FileNames::FromBytes(bytes);
+    return MountPointOf(setmntent("/proc/self/mounts", "re"), device);
 }
 
 // Runs a program to its end, without a shell; its output is not looked
@@ -113,12 +107,11 @@ std::vector<OpticalDrive::Drive> OpticalDrive::Drives()
     }
     std::sort(numbered.begin(), numbered.end());
 
-    const wxString mounts = ReadWholeTextFile("/proc/self/mounts");
     std::vector<Drive> drives;
     for (const auto& entry : numbered) {
         Drive drive;
         drive.device = "/dev/" + entry.second;
-        drive.mountPoint = MountPointIn(mounts, drive.device);
+        drive.mountPoint = MountPointNow(drive.device);
         drives.push_back(drive);
     }
     return drives;
@@ -168,7 +161,7 @@ bool OpticalDrive::SetTray(const wxString& path, bool open)
 
 bool OpticalDrive::Unmount(const Drive& drive)
 {
-    auto mounted = [&drive]() { return !MountPointIn(ReadWholeTextFile("/proc/self/mounts"), drive.device).empty(); };
+    auto mounted = [&drive]() { return !MountPointNow(drive.device).empty(); };
     const std::string device(drive.device.fn_str());
     const std::string mountPoint(drive.mountPoint.fn_str());
     // Each program is run as it is found in PATH.
@@ -225,20 +218,10 @@ wxString OpticalDrive::ReadIsoVolumeLabel(const wxString& file)
 
 wxString OpticalDrive::MountPointIn(const wxString& mounts, const wxString& device)
 {
-    const wxString canonical = Canonical(device);
-    wxStringTokenizer lines(mounts, "\n");
-    while (lines.HasMoreTokens()) {
-        wxStringTokenizer fields(lines.GetNextToken(), " \t");
-        if (!fields.HasMoreTokens())
-            continue;
-        const wxString source = DecodeMountField(fields.GetNextToken());
-        if (!fields.HasMoreTokens())
-            continue;
-        const wxString target = DecodeMountField(fields.GetNextToken());
-        if (source == device || (source.StartsWith("/") && Canonical(source) == canonical))
-            return target;
-    }
-    return wxString();
+    std::string bytes = FileNames::ToBytes(mounts);
+    if (bytes.empty())
+        return wxString();
+    return MountPointOf(fmemopen(bytes.data(), bytes.size(), "r"), device);
 }
 
 OpticalDrive& OpticalDrive::Get()

@@ -50,9 +50,10 @@ public:
     // removed; empty when the file holds no primary volume descriptor.
     static wxString ReadIsoVolumeLabel(const wxString& file);
 
-    // The mount point of a device in a text in the form of /proc/self/mounts
-    // (octal escapes such as \040 decoded); the first one listed, empty when
-    // the device is not mounted.
+    // The mount point of a device in a text in the form of /proc/self/mounts,
+    // read as the C library reads that table (getmntent: \040 and the other
+    // escapes the system writes are undone); the first one listed, empty
+    // when the device is not mounted.
     static wxString MountPointIn(const wxString& mounts, const wxString& device);
 
     // The drives in use.

@@ -17,20 +17,22 @@ namespace {
 TEST(OpticalDriveMounts, FindsTheFirstMountOfTheDeviceAndDecodesEscapes)
 {
     // The table as the system gives it: bytes (a mount point's name may
-    // hold a byte that is no UTF-8, raw or escaped).
+    // hold a byte that is no UTF-8, which the system writes as it is; it
+    // escapes only blanks, tabs, line ends and backslashes, so a backslash
+    // with digits after it in a name is an escaped backslash and digits).
     const wxString mounts = FileNames::FromBytes(
         "sysfs /sys sysfs rw 0 0\n"
         "/dev/sda1 / ext4 rw 0 0\n"
         "/dev/sr1 /media/other iso9660 ro 0 0\n"
         "/dev/sr0 /media/me/MY\\040DISC\\134x iso9660 ro,nosuid 0 0\n"
         "/dev/sr0 /mnt/second udf ro 0 0\n"
-        "/dev/sr3 /media/caf\xe9\\040\\351t\xc3\xa9 iso9660 ro 0 0\n");
+        "/dev/sr3 /media/caf\xe9\\040\\134351t\xc3\xa9 iso9660 ro 0 0\n");
     const struct {
         const char* device;
         const char* mountPoint;  // bytes
     } cases[] = {
         {"/dev/sr0", "/media/me/MY DISC\\x"}, {"/dev/sr1", "/media/other"}, {"/dev/sr2", ""}, {"/dev/sda", ""},
-        {"/dev/sr3", "/media/caf\xe9 \xe9t\xc3\xa9"},
+        {"/dev/sr3", "/media/caf\xe9 \\351t\xc3\xa9"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileNames::ToBytes(OpticalDrive::MountPointIn(mounts, c.device)), c.mountPoint) << c.device;
