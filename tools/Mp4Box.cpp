@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -20,7 +19,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,28 +198,26 @@ bool RunFfmpeg(const std::vector<std::string>& args, std::string* said)
 }
 
 // Makes a new file in the folder (dir: empty or ending in "/"), named
-// ".mp4box-<pid>-<random><ext>", which nothing else there can be: a name
-// that is taken (a file that a joiner killed earlier with the same number
-// left) is passed over for another. The descriptor (close-on-exec), or -1
+// ".mp4box-<pid>-XXXXXX<ext>" with a free name picked by the C library,
+// which nothing else there can be: a name that is taken (a file that a
+// joiner killed earlier left) is passed over for another. The file is the
+// user's alone to read and write. The descriptor (close-on-exec), or -1
 // with errno.
 int CreatePrivate(const std::string& dir, const std::string& ext, std::string* path)
 {
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        uint64_t random = 0;
-        if (getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            random = static_cast<uint64_t>(now.tv_nsec) * 2654435761u + static_cast<uint64_t>(attempt);
-        }
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, "%012llx", static_cast<unsigned long long>(random & 0xffffffffffffULL));
-        *path = dir + ".mp4box-" + std::to_string(getpid()) + "-" + suffix + ext;
-        const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
+    std::string pattern = dir + ".mp4box-" + std::to_string(getpid()) + "-XXXXXX" + ext;
+    const int fd = mkostemps(pattern.data(), static_cast<int>(ext.size()), O_CLOEXEC);
+    if (fd >= 0)
+        *path = pattern;
+    return fd;
+}
+
+// The mode a new file of mode 0666 gets under this process's umask.
+mode_t UmaskMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 // Ends this process as the signal that asked it to end would have.
@@ -376,8 +372,7 @@ int main(int argc, char** argv)
     // ffmpeg opens the file again by its name, so it must be the user's to
     // read and write whatever the umask (0277 makes it 0400); the joined
     // file gets the umask's own mode back before it takes the output's name.
-    struct stat made;
-    const mode_t umaskMode = fstat(partialFd, &made) == 0 ? made.st_mode & 07777 : 0600;
+    const mode_t umaskMode = UmaskMode();
     fchmod(partialFd, umaskMode | S_IRUSR | S_IWUSR);
     // So is the list, which ffmpeg reads.
     fchmod(listFd, S_IRUSR | S_IWUSR);
