@@ -224,6 +224,26 @@ std::string DefaultVideoCodec(const std::string& muxer)
     return codec;
 }
 
+// The video encoder that ffmpeg chooses for an output file whose name has
+// that extension, when the command names neither an encoder nor a file
+// format; empty when it knows no file format of that extension. ffmpeg
+// names it in its stream mapping ("Stream #0:0 -> #0:0 (rawvideo (native)
+// -> h264 (libx264))", "(native)" for the encoder named as its codec), here
+// for a picture that it would write to a pipe under a name of that
+// extension: nothing is written.
+std::string GuessedVideoEncoder(const std::string& extension)
+{
+    std::string err;
+    RunCapture({FfmpegPath(), "-nostdin", "-hide_banner", "-f", "lavfi", "-i", "nullsrc=s=16x16:r=1:d=1", "-frames:v",
+                "0", "pipe:1." + extension},
+               nullptr, &err);
+    static const std::regex mapping("Stream #0:0 -> #0:0 \\(.*-> ([^ ()]+) \\(([^ ()]+)\\)\\)");
+    std::smatch found;
+    if (!std::regex_search(err, found, mapping))
+        return std::string();
+    return found[2] == "native" ? found[1].str() : found[2].str();
+}
+
 // Whether a filter chain holds the format filter, which names the pixel
 // formats of the pictures it passes on.
 bool HasFormatFilter(const std::string& chain)
@@ -502,17 +522,22 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
         // command names a pixel format of its own (a DV target names its
         // own too) or the encoder takes no such picture (it then keeps the
         // formats it has). The encoder is the one named, or the one the
-        // target, the picture file or the file format makes ffmpeg choose.
-        std::string encoder = videoCodec;
-        if (encoder.empty() && target)
-            encoder = targetType == "vcd" ? "mpeg1video" : targetType == "svcd" || targetType == "dvd" ? "mpeg2video" : "";
-        if (encoder.empty() && picture)
-            encoder = pictureCodec;
-        if (encoder.empty() && !format.empty() && !target)
-            encoder = DefaultVideoCodec(format);
+        // target, the picture file, the file format or the output name's
+        // extension makes ffmpeg choose.
         const bool ownFormats = targetType == "dv" || targetType == "dv50";
-        if (!noVideo && !ownPixelFormat && !ownFormats && !encoder.empty() && encoder != "copy") {
-            const std::string pixelFormat = EightBitFourTwoZero(encoder);
+        if (!noVideo && !ownPixelFormat && !ownFormats) {
+            std::string encoder = videoCodec;
+            if (encoder.empty() && target)
+                encoder = targetType == "vcd"                           ? "mpeg1video"
+                          : targetType == "svcd" || targetType == "dvd" ? "mpeg2video"
+                                                                        : "";
+            if (encoder.empty() && picture)
+                encoder = pictureCodec;
+            if (encoder.empty() && !format.empty() && !target)
+                encoder = DefaultVideoCodec(format);
+            if (encoder.empty() && format.empty() && !target && !ext.empty() && output != "-")
+                encoder = GuessedVideoEncoder(ext);
+            const std::string pixelFormat = encoder.empty() || encoder == "copy" ? "" : EightBitFourTwoZero(encoder);
             if (!pixelFormat.empty()) {
                 out.push_back("-pix_fmt");
                 out.push_back(pixelFormat);

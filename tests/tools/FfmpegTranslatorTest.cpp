@@ -415,8 +415,8 @@ TEST_F(TranslatorTest, AlternativeBuildTakesThePresetFileAndNoExtendedFilters)
 
 // The older builds made 8-bit 4:2:0 pictures alone: so does the tool, from
 // a source of 10 bits in 4:4:4, whichever encoder the command names or the
-// file format implies, the picture files of the preview and the thumbnail
-// included. A command that names its own pixel format keeps it, and an
+// file format (named, or implied by the output's name) brings, the picture
+// files of the preview and the thumbnail included. A command that names its own pixel format keeps it, and an
 // encoder that takes no 4:2:0 picture keeps the formats it has.
 TEST_F(TranslatorTest, PicturesAreEightBitFourTwoZeroUnlessTheCommandNamesItsOwn)
 {
@@ -436,6 +436,10 @@ TEST_F(TranslatorTest, PicturesAreEightBitFourTwoZeroUnlessTheCommandNamesItsOwn
                                             std::string(RunDir().utf8_str()) + "/cores/libx264-ipod.ffpreset"},
          "ipod.mp4", "yuv420p"},
         {"the file format's own encoder", {"-f", "mp4"}, "default.mp4", "yuv420p"},
+        // A profile without a file format: the output name's extension
+        // chooses both.
+        {"the output name's file format", {}, "guessed.mkv", "yuv420p"},
+        {"the output name's file format, VP9", {}, "guessed.webm", "yuv420p"},
         {"MPEG-2", {"-vcodec", "mpeg2video"}, "mpeg2.mpg", "yuv420p"},
         {"a JPEG picture", {"-vframes", "1", "-f", "image2"}, "picture.jpg", "yuvj420p"},
         {"a pixel format of the command's own", {"-vcodec", "libx264", "-pix_fmt", "yuv444p"}, "own.mp4", "yuv444p"},
