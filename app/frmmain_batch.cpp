@@ -1167,8 +1167,12 @@ wxString FailureReason(const frmMain& w, long exitStatus, bool emptyOutput)
         return _("the tool left the file from before as it was");
     if (emptyOutput)
         return _("the tool wrote an empty file");
+    // A thumbnail's tool that ends well without its picture found none from
+    // its moment on: the clip's picture ends before it (its sound may go on
+    // longer, and so the length it was fitted to).
     if (LeavesFile(w, step) && !HasContent(product))
-        return _("the tool wrote no file");
+        return exitStatus == 0 && w.stepNames[step] == "psp" ? _("the clip's picture is too short for its thumbnail")
+                                                              : _("the tool wrote no file");
     if (exitStatus != 0)
         return wxString::Format(_("the tool ended with exit code %ld"), exitStatus);
     return wxString();

@@ -314,6 +314,27 @@ TEST_F(BatchFaultTest, AProfileThatNeedsSoundSaysWhyItFailed)
     }
 }
 
+// The PSP profile on a clip whose picture ends before the thumbnail's
+// moment while its sound goes on (so its length is past that moment): the
+// converted file stays, and the status says why the thumbnail is missing.
+TEST_F(BatchFaultTest, APspClipWhosePictureEndsBeforeItsThumbnailSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShipped("PSP"));
+    const wxString clip = in + "/uneven.avi";
+    wxString made, err;
+    ASSERT_EQ(0, SyncExecute("/usr/bin/ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=2 "
+                             "-f lavfi -i sine=duration=6 -c:v mpeg4 -c:a aac " + CommandLine::Quote(clip),
+                             &made, &err, true))
+        << err.utf8_string();
+    frame->AddFileEntry(clip);
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    EXPECT_EQ(wxString("Failed"), Cell(0));
+    EXPECT_EQ("Failed: psp (uneven.avi): the clip's picture is too short for its thumbnail", Status().utf8_string());
+    EXPECT_TRUE(wxFileExists(out + "/uneven.mp4"));
+    EXPECT_FALSE(wxFileExists(out + "/uneven.jpg"));
+}
+
 // A tool that is not there: the failure names it and where it was looked
 // for. A joining tool says so in its message as well.
 TEST_F(BatchFaultTest, AMissingToolIsNamedWithWhereItWasLookedFor)
