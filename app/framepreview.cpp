@@ -378,6 +378,9 @@ void framePreview::ShowPreview()
     m_bitmapErrorLogged = false;
     load_bitmap();
     Show(true);
+    // The new picture comes to the front, also when another window (the
+    // main window the user has just clicked) stands over the preview.
+    Raise();
     Refresh(true);
 }
 

@@ -67,7 +67,8 @@ public:
     // then the clip's last picture) is tried only when a run ended well
     // without a picture; a tool that cannot start or ends with a failure
     // runs once. After a failed grab the window shows no picture, and the
-    // message says why when that is known.
+    // message says why when that is known; after a successful one the
+    // window is shown and raised.
     void ShowPreview();
     bool IsGrabbing() const { return m_grabbing; }
     // A request came during the running grab and waits for it to end.

@@ -1,5 +1,5 @@
 // The preview window: slider positions, the two grab runs and their
-// commands, the grabbed frame on screen, why a grab found no
+// commands, the grabbed frame on screen and in front, why a grab found no
 // picture, the window's size and place, saving it, "Update", and requests
 // that come during a grab.
 #include "AppHarness.h"
@@ -25,6 +25,8 @@
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 #include <clocale>
 #include <memory>
@@ -481,6 +483,40 @@ TEST_F(PreviewTest, ClosingHidesAndTheNextGrabShowsAgainAtTheSamePosition)
     EXPECT_EQ(preview->m_slider->GetValue(), 250);
     Click(preview, wxID_OK);
     EXPECT_FALSE(preview->IsShown());
+}
+
+// The main window is clicked and stands over the preview; the next grab
+// brings the preview to the front. Without a window manager the display
+// does as it is asked. A manager may keep a window that asks to come to the
+// front from doing so (focus-stealing prevention) and show instead that it
+// wants the user's attention: what the program controls is that it asks.
+// (Openbox lets the preview come to the front: the main window that had
+// the focus is of the same program.)
+TEST_F(PreviewTest, AGrabBringsThePreviewToTheFront)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowAPicture(10));
+    ASSERT_TRUE(WaitUntilOnScreen(frame)) << ScreenState(frame);
+    ASSERT_TRUE(WaitUntil([&] { return StackedAbove(preview, frame); }));
+
+    // A click on the main window's status bar, beside the preview. A
+    // window manager raises the window clicked; without one the window
+    // raises itself, as a manager would.
+    const bool manager = WindowManagerRuns();
+    const wxRect bar = frame->GetStatusBar()->GetScreenRect();
+    const wxPoint at(bar.GetLeft() + 10, bar.GetTop() + bar.GetHeight() / 2);
+    ASSERT_FALSE(preview->GetScreenRect().Contains(at));
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    sim.MouseClick();
+    if (!manager)
+        frame->Raise();
+    ASSERT_TRUE(WaitUntil([&] { return StackedAbove(frame, preview); }));
+
+    AllowRuns({2});
+    preview->ShowPreview();
+    ASSERT_TRUE(prompts.Calls().empty());
+    EXPECT_TRUE(WaitUntil([&] { return StackedAbove(preview, frame) || (manager && DemandsAttention(preview)); }))
+        << "the preview stays behind the main window";
 }
 
 // ---------------------------------------------------------------------------
