@@ -3,12 +3,16 @@
 #include "CommandLine.h"
 
 #include "AppResources.h"
+#include "DVDUtils.h"
+#include "ExecProcBase.h"
+#include "FFmpegConverter.h"
 #include "FileNames.h"
 #include "WindowPlacement.h"
 #include "ProcLauncherBase.h"
 #include "Prompts.h"
 #include "TempFiles.h"
 #include "Utils.h"
+#include "ffmpegwt.h"
 #include "frmmain.h"
 
 #include <wx/button.h>
@@ -208,7 +212,14 @@ wxString framePreview::GrabCommand(const wxString& command, const wxString& seek
     return CommandLine::ReplaceOutsideQuotes(command, {{"$ARG[preview1]", first}, {"$ARG[preview2]", second}});
 }
 
-void framePreview::SetParam(wxString command, int seconds, wxString fileName)
+wxString framePreview::LastPictureCommand(const wxString& inputPath)
+{
+    // The tool of the media probe.
+    return ffmpegwt_cmd(FFMpegZr() + " -nostdin -i " + CommandLine::QuotePath(inputPath) +
+                        " -map 0:V:0 -c copy -f null -");
+}
+
+void framePreview::SetParam(wxString command, int seconds, wxString fileName, wxString inputPath, bool hasPicture)
 {
     BuildControls();
     if (fileName != m_fileName)
@@ -216,6 +227,8 @@ void framePreview::SetParam(wxString command, int seconds, wxString fileName)
     m_durationMs = seconds > 0 ? static_cast<int64_t>(seconds) * 1000 : 0;
     m_command = std::move(command);
     m_fileName = std::move(fileName);
+    m_inputPath = std::move(inputPath);
+    m_inputHasPicture = hasPicture;
 }
 
 void framePreview::SetPositionLabel()
@@ -228,20 +241,68 @@ void framePreview::SetPositionLabel()
 framePreview::GrabResult framePreview::RunGrab(const wxString& command)
 {
     long code;
+    wxString out, err;
+    int startError = 0;
     {
         wxBusyCursor wait;
-        wxString out, err;
-        code = SyncExecute(command, &out, &err, true);
+        code = SyncExecute(command, &out, &err, true, nullptr, &startError);
     }
     // The snapshot is this copy's (another running copy shares the folder).
     TempFiles::NoteWritten(SnapshotPath());
+    m_toolFailure.clear();
     if (wxFileName::FileExists(SnapshotPath()))
         return GRAB_PICTURE;
+    if (code == 0)
+        return GRAB_NO_PICTURE;
     // A tool that could not be started, or that ended with a failure (the
     // input is gone or unreadable, the command is refused), fails the same
     // way for every seek: only a run that ended well without a picture is
-    // worth another way of seeking.
-    return code == 0 ? GRAB_NO_PICTURE : GRAB_TOOL_FAILED;
+    // worth another way of seeking. -1 is minus signal 1 as well, a
+    // hang-up: the tool was not started only when the system refused it or
+    // it is not there to start.
+    const bool started =
+        code != -1 || (startError == 0 && ExecProcBase::CanStart(CommandLine::PrepareArgs(command)));
+    m_toolFailure =
+        FFmpegConverter::EndReason(started ? code : EXIT_STATUS_LAUNCH_FAILED, command, err, out, startError);
+    return started ? GRAB_TOOL_FAILED : GRAB_NOT_STARTED;
+}
+
+int64_t framePreview::LastPictureMs()
+{
+    if (m_inputPath.empty())
+        return -1;
+    long code;
+    wxString out, err;
+    {
+        wxBusyCursor wait;
+        code = SyncExecute(LastPictureCommand(m_inputPath), &out, &err, true);
+    }
+    double seconds = 0;
+    if (code != 0 || !ReadReachedTime(err, &seconds) || seconds < 0)
+        return -1;
+    return static_cast<int64_t>(seconds * 1000 + 0.5);
+}
+
+wxString framePreview::NoPictureReason(GrabResult result, int64_t positionMs)
+{
+    // A tool that did not start has seen nothing of the clip.
+    if (result == GRAB_NOT_STARTED)
+        return m_toolFailure;
+    // Of a clip without a picture the tool can only say that there is no
+    // stream to make a picture of: the media probe says why.
+    if (!m_inputHasPicture)
+        return _("the clip has no picture");
+    if (result == GRAB_TOOL_FAILED)
+        return m_toolFailure;
+    // The tool ran well and found no picture at the position. The clip's
+    // length counts its sound: where the sound runs on after the picture,
+    // the slider reaches past the picture's end.
+    const int64_t last = LastPictureMs();
+    if (last < 0 || positionMs <= last)
+        return wxString();
+    return wxString::Format(_("the position %lldms lies after the clip's last picture at %lldms (the clip's "
+                              "length counts its sound, which runs on longer)"),
+                            static_cast<long long>(positionMs), static_cast<long long>(last));
 }
 
 void framePreview::ShowPreview()
@@ -264,6 +325,7 @@ void framePreview::ShowPreview()
         holdMain.emplace(main);
 
     GrabResult result = GRAB_NO_PICTURE;
+    wxString why;
     do {
         m_grabPending = false;
         const wxString snapshot = SnapshotPath();
@@ -290,6 +352,12 @@ void framePreview::ShowPreview()
             if (position > 0 && another())
                 result = RunGrab(GrabCommand(command, seek, LAST_PICTURE_RUN));
         }
+        // Why there is no picture, unless a request that came meanwhile
+        // supersedes this grab (a look at the clip keeps the event loop
+        // running too: a request during it is taken as well).
+        why.clear();
+        if (result != GRAB_PICTURE && !m_grabPending && !SynchronousWait::Ending())
+            why = NoPictureReason(result, position);
         // A request that came meanwhile supersedes this frame.
     } while (m_grabPending && !SynchronousWait::Ending());
     m_grabbing = false;
@@ -299,7 +367,10 @@ void framePreview::ShowPreview()
         return;
     if (result != GRAB_PICTURE) {
         ShowNoPicture();
-        Prompts::Message(_("Can't create snapshot image."), _("Message"), wxOK | wxICON_EXCLAMATION);
+        wxString message = _("Can't create snapshot image.");
+        if (!why.empty())
+            message += "\n" + why;
+        Prompts::Message(message, _("Message"), wxOK | wxICON_EXCLAMATION);
         // Where the message stood is drawn again with the rest.
         Refresh(true);
         return;
@@ -307,6 +378,9 @@ void framePreview::ShowPreview()
     m_bitmapErrorLogged = false;
     load_bitmap();
     Show(true);
+    // The new picture comes to the front, also when another window (the
+    // main window the user has just clicked) stands over the preview.
+    Raise();
     Refresh(true);
 }
 
@@ -440,8 +514,20 @@ void framePreview::OnKeyUp(wxKeyEvent& event)
     event.Skip();
 }
 
+bool framePreview::HasPicture() const
+{
+    // As the window paints it: the picture of the last grab, while its
+    // snapshot is there.
+    return m_bitmap.IsOk() && wxFileName::FileExists(SnapshotPath());
+}
+
 void framePreview::OnButtonSaveImageClick(wxCommandEvent& event)
 {
+    // Said before a file name is asked for, which could not be used.
+    if (!HasPicture()) {
+        Prompts::Message(_("There is no picture to save."), _("Message"), wxOK | wxICON_EXCLAMATION);
+        return;
+    }
     const wxString path =
         Prompts::ChooseFile(this, _("Save Image file..."), wxEmptyString, wxEmptyString, kSaveFilter, wxFD_SAVE);
     if (path.empty())

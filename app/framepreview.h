@@ -55,7 +55,10 @@ public:
     // Stores the next request: the preview command (with "$ARG[preview1]"
     // and "$ARG[preview2]" still in it), the clip length in whole seconds
     // and the input's file name. Another file name puts the slider back to 0.
-    void SetParam(wxString command, int seconds, wxString fileName);
+    // The input's path, and hasPicture false when the media probe found no
+    // picture in it, tell why a grab finds no picture.
+    void SetParam(wxString command, int seconds, wxString fileName, wxString inputPath = wxString(),
+                  bool hasPicture = true);
     // Grabs the frame at the slider position and shows the window. A call
     // that comes while a grab is under way (the grab keeps the event loop
     // running) is kept: when the running grab ends, the frame is grabbed
@@ -63,11 +66,16 @@ public:
     // that of the last request. Another way of seeking (after the input,
     // then the clip's last picture) is tried only when a run ended well
     // without a picture; a tool that cannot start or ends with a failure
-    // runs once. After a failed grab the window shows no picture.
+    // runs once. After a failed grab the window shows no picture, and the
+    // message says why when that is known; after a successful one the
+    // window is shown and raised.
     void ShowPreview();
     bool IsGrabbing() const { return m_grabbing; }
     // A request came during the running grab and waits for it to end.
     bool IsGrabPending() const { return m_grabPending; }
+
+    // The window shows a picture (one that Save Image can save).
+    bool HasPicture() const;
 
     // Loads the snapshot into m_bitmap and fits the window to it.
     void load_bitmap();
@@ -88,6 +96,10 @@ public:
     // command, never inside a quoted file name.
     enum { LAST_PICTURE_RUN = 3 };
     static wxString GrabCommand(const wxString& command, const wxString& seekText, int run);
+    // The command that reads every packet of the clip's first video stream
+    // (cover art aside) and drops them: the time it reaches is that of the
+    // clip's last picture.
+    static wxString LastPictureCommand(const wxString& inputPath);
 
     void OnCloseWindow(wxCloseEvent& event);
     void OnPaint(wxPaintEvent& event);
@@ -123,9 +135,19 @@ private:
     void ShowNoPicture();
     // Fits the window to the picture and keeps it on the display.
     void FitToPicture();
-    enum GrabResult { GRAB_PICTURE, GRAB_NO_PICTURE, GRAB_TOOL_FAILED };
+    enum GrabResult { GRAB_PICTURE, GRAB_NO_PICTURE, GRAB_TOOL_FAILED, GRAB_NOT_STARTED };
+    // A run of the tool; one that failed leaves why in m_toolFailure.
     GrabResult RunGrab(const wxString& command);
+    // Why the grab at positionMs that ended with result found no picture,
+    // for the message; empty when that is not known.
+    wxString NoPictureReason(GrabResult result, int64_t positionMs);
+    // When the input's last picture comes, in milliseconds; -1 when that
+    // cannot be found.
+    int64_t LastPictureMs();
 
+    wxString m_inputPath;
+    bool m_inputHasPicture = true;
+    wxString m_toolFailure;
     bool m_controlsBuilt = false;
     bool m_grabbing = false;
     bool m_grabPending = false;

@@ -405,6 +405,9 @@ public:
     wxConfigBase* settingsStore = nullptr;
     wxString inputFilePath;
     wxString inputDuration;
+    // The media probe's description of the current input's video stream
+    // (kProbeNone when it found none).
+    wxString inputVideo;
     wxString inputVideoSize;
     wxString inputDirectory;
     int stepSeconds = 0;

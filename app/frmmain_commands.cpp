@@ -74,7 +74,11 @@ void frmMain::Preview()
     if (!PrivateFiles::CheckToolFolder(RemoveSep(TempDir()), this))
         return;
 
-    previewWindow->SetParam(command, DurationSeconds(inputDuration), wxFileName(inputFilePath).GetFullName());
+    // The probe read the clip (it gave a length) and found no video stream
+    // in it: a grab that finds no picture can say why.
+    const bool noPicture = inputVideo == kProbeNone && !inputDuration.empty() && inputDuration != kProbeNone;
+    previewWindow->SetParam(command, DurationSeconds(inputDuration), wxFileName(inputFilePath).GetFullName(),
+                            inputFilePath, !noPicture);
     previewWindow->ShowPreview();
 }
 

@@ -447,6 +447,7 @@ void frmMain::SetInputFilePath()
     if (rows == 0) {
         inputFilePath.clear();
         inputDuration.clear();
+        inputVideo.clear();
         inputVideoSize.clear();
         return;
     }
@@ -460,7 +461,8 @@ void frmMain::SetInputFilePath()
     inputFilePath = PathCtrl::PathCombine(inputFileGrid->GetCellValue(current, kColumnFolder),
                                           inputFileGrid->GetCellValue(current, kColumnFileName));
     inputDuration = inputFileGrid->GetCellValue(current, kColumnLength);
-    inputVideoSize = GetSizeString(inputFileGrid->GetCellValue(current, kColumnVideo));
+    inputVideo = inputFileGrid->GetCellValue(current, kColumnVideo);
+    inputVideoSize = GetSizeString(inputVideo);
 }
 
 void frmMain::OnRangeSelect(wxGridRangeSelectEvent& event)

@@ -55,3 +55,10 @@ bool WindowManagerRuns();
 // mapped). The toolkit asks for a window to be shown at once; a window
 // manager maps it later.
 bool ViewableOnTheDisplay(const wxWindow* window);
+// Whether the X server stacks the top-level window upper above the top-level
+// window lower (each with the frame a window manager put around it).
+bool StackedAbove(const wxWindow* upper, const wxWindow* lower);
+// Whether the window asks for the user's attention (_NET_WM_STATE holds
+// _NET_WM_STATE_DEMANDS_ATTENTION): what a window manager shows of a window
+// that asked to come to the front when it keeps it from doing so.
+bool DemandsAttention(const wxWindow* window);

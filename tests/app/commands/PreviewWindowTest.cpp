@@ -1,6 +1,7 @@
 // The preview window: slider positions, the two grab runs and their
-// commands, the grabbed frame on screen, the window's size and place,
-// saving it, "Update", and requests that come during a grab.
+// commands, the grabbed frame on screen and in front, why a grab found no
+// picture, the window's size and place, saving it, "Update", and requests
+// that come during a grab.
 #include "AppHarness.h"
 #include "CommandsSupport.h"
 #include "TestWait.h"
@@ -10,6 +11,7 @@
 #include "frmmain.h"
 
 #include "CommandLine.h"
+#include "ExecProcBase.h"
 #include "ProcLauncherBase.h"
 #include "ProfileItem.h"
 #include "Utils.h"
@@ -23,6 +25,8 @@
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 #include <clocale>
 #include <memory>
@@ -278,7 +282,8 @@ TEST_F(PreviewTest, AToolThatFailsRunsOnceAndTheWindowShowsNoPicture)
 
         EXPECT_EQ(ReadGrabRuns(env.Work()).size(), before + 1);
         ASSERT_EQ(message.Calls().size(), 1u);
-        EXPECT_EQ(message.Calls()[0].message, "Can't create snapshot image.");
+        // The tool's own line says why.
+        EXPECT_EQ(message.Calls()[0].message, "Can't create snapshot image.\nin.mp4: No such file or directory");
         // Already while the message is up, no picture is shown.
         EXPECT_FALSE(message.shown);
         EXPECT_EQ(message.label, wxString::Format("%dms", slider * 30));
@@ -352,6 +357,48 @@ TEST_F(PreviewTest, SliderEndAndPositionsPastTheClipTakeItsLastPicture)
         }
         EXPECT_EQ(prompts.Calls().size(), c.shown ? 0u : 1u);
         EXPECT_EQ(preview->m_positionLabel->GetLabel(), wxString::Format("%dms", c.slider * 30));
+    }
+}
+
+// Why a grab found no picture, after the message's own words: a tool that
+// cannot start says so whatever the clip; of a clip in which the media
+// probe found no picture, that is why; otherwise the tool's own line, or
+// nothing more when the tool ended well (and nothing tells why).
+TEST_F(PreviewTest, AFailedGrabSaysWhyWhenThatIsKnown)
+{
+    const wxString missing = env.Work() + "/no such tool";
+    const wxString missingCommand = CommandLine::Quote(missing) + " $ARG[preview1] -i \"in.mp4\" $ARG[preview2] x.jpg";
+    const wxString cannotStart = ExecProcBase::WhyCannotStart(missingCommand);
+    ASSERT_FALSE(cannotStart.empty());
+    struct Case {
+        bool toolThere;
+        bool toolFails;
+        bool hasPicture;  // as the media probe found the clip
+        wxString reason;
+    };
+    const Case cases[] = {
+        {true, true, true, "in.mp4: No such file or directory"},
+        {true, true, false, "the clip has no picture"},
+        {true, false, false, "the clip has no picture"},
+        {true, false, true, ""},
+        {false, false, true, cannotStart},
+        {false, false, false, cannotStart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tool there " << c.toolThere << ", fails " << c.toolFails
+                                        << ", picture " << c.hasPicture);
+        prompts.Clear();
+        if (c.toolFails)
+            WriteFileBytes(env.Work() + "/fail", "");
+        else if (wxFileName::FileExists(env.Work() + "/fail"))
+            wxRemoveFile(env.Work() + "/fail");
+        // No input path: the picture's end is not looked for.
+        preview->SetParam(c.toolThere ? StubCommand() : missingCommand, 10, "clip.mp4", wxString(), c.hasPicture);
+        preview->m_slider->SetValue(500);
+        preview->ShowPreview();
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_EQ(prompts.Calls()[0].message,
+                  "Can't create snapshot image." + (c.reason.empty() ? wxString() : "\n" + c.reason));
     }
 }
 
@@ -436,6 +483,40 @@ TEST_F(PreviewTest, ClosingHidesAndTheNextGrabShowsAgainAtTheSamePosition)
     EXPECT_EQ(preview->m_slider->GetValue(), 250);
     Click(preview, wxID_OK);
     EXPECT_FALSE(preview->IsShown());
+}
+
+// The main window is clicked and stands over the preview; the next grab
+// brings the preview to the front. Without a window manager the display
+// does as it is asked. A manager may keep a window that asks to come to the
+// front from doing so (focus-stealing prevention) and show instead that it
+// wants the user's attention: what the program controls is that it asks.
+// (Openbox lets the preview come to the front: the main window that had
+// the focus is of the same program.)
+TEST_F(PreviewTest, AGrabBringsThePreviewToTheFront)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowAPicture(10));
+    ASSERT_TRUE(WaitUntilOnScreen(frame)) << ScreenState(frame);
+    ASSERT_TRUE(WaitUntil([&] { return StackedAbove(preview, frame); }));
+
+    // A click on the main window's status bar, beside the preview. A
+    // window manager raises the window clicked; without one the window
+    // raises itself, as a manager would.
+    const bool manager = WindowManagerRuns();
+    const wxRect bar = frame->GetStatusBar()->GetScreenRect();
+    const wxPoint at(bar.GetLeft() + 10, bar.GetTop() + bar.GetHeight() / 2);
+    ASSERT_FALSE(preview->GetScreenRect().Contains(at));
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    sim.MouseClick();
+    if (!manager)
+        frame->Raise();
+    ASSERT_TRUE(WaitUntil([&] { return StackedAbove(frame, preview); }));
+
+    AllowRuns({2});
+    preview->ShowPreview();
+    ASSERT_TRUE(prompts.Calls().empty());
+    EXPECT_TRUE(WaitUntil([&] { return StackedAbove(preview, frame) || (manager && DemandsAttention(preview)); }))
+        << "the preview stays behind the main window";
 }
 
 // ---------------------------------------------------------------------------
@@ -588,15 +669,48 @@ TEST_F(PreviewTest, FailedSaveSaysSo)
         EXPECT_EQ(prompts.Calls()[1].message, "Can't save the image.");
         EXPECT_FALSE(wxFileName::FileExists(path));
     }
+}
 
-    // Without a snapshot (a later grab failed) nothing can be saved either.
-    wxRemoveFile(framePreview::SnapshotPath());
-    prompts.Clear();
-    prompts.AnswerPath(env.Work() + "/late.jpg");
-    Click(preview, framePreview::ID_BUTTON_SAVE_IMAGE);
-    ASSERT_EQ(prompts.Calls().size(), 2u);
-    EXPECT_EQ(prompts.Calls()[1].message, "Can't save the image.");
-    EXPECT_FALSE(wxFileName::FileExists(env.Work() + "/late.jpg"));
+// Save Image in a window that shows no picture says so at once: no file
+// name is asked for, none is written. The window shows none before its
+// first grab, after a grab that failed, and when its snapshot has gone.
+TEST_F(PreviewTest, SaveWithoutAPictureSaysSoBeforeAskingForAName)
+{
+    const wxString path = env.Work() + "/saved.jpg";
+    const auto expectNoPictureToSave = [&] {
+        prompts.Clear();
+        prompts.AnswerPath(path);
+        Click(preview, framePreview::ID_BUTTON_SAVE_IMAGE);
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_EQ(prompts.Calls()[0].kind, ScriptedPrompts::MESSAGE);
+        EXPECT_EQ(prompts.Calls()[0].message, "There is no picture to save.");
+        EXPECT_EQ(prompts.Calls()[0].caption, "Message");
+        EXPECT_TRUE(prompts.Calls()[0].style & wxICON_EXCLAMATION);
+        EXPECT_FALSE(wxFileName::FileExists(path));
+    };
+    preview->BuildControls();
+    {
+        SCOPED_TRACE("before the first grab");
+        expectNoPictureToSave();
+    }
+    {
+        SCOPED_TRACE("after a failed grab");
+        ASSERT_NO_FATAL_FAILURE(ShowAPicture(10));
+        WriteFileBytes(env.Work() + "/fail", "");
+        preview->ShowPreview();
+        ASSERT_TRUE(preview->IsShown());
+        expectNoPictureToSave();
+    }
+    {
+        SCOPED_TRACE("its snapshot gone");
+        wxRemoveFile(env.Work() + "/fail");
+        AllowRuns({static_cast<int>(ReadGrabRuns(env.Work()).size()) + 1});
+        prompts.Clear();
+        preview->ShowPreview();
+        ASSERT_TRUE(preview->m_bitmap.IsOk());
+        ASSERT_TRUE(wxRemoveFile(framePreview::SnapshotPath()));
+        expectNoPictureToSave();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -719,9 +833,63 @@ TEST_F(PreviewRealTest, ClipMovedAwayAfterItsPreviewRunsTheToolOnceAndShowsNoPic
 
     EXPECT_EQ(ReadLines(log).size(), before + 1);
     ASSERT_EQ(prompts.Calls().size(), 1u);
-    EXPECT_EQ(prompts.Calls()[0].message, "Can't create snapshot image.");
+    EXPECT_EQ(prompts.Calls()[0].message, "Can't create snapshot image.\n" + clip + ": No such file or directory");
     EXPECT_EQ(preview->m_positionLabel->GetLabel(), "1000ms");
     EXPECT_FALSE(preview->m_bitmap.IsOk());
+}
+
+// Clips added as a user adds them, each probed: a clip of sound alone, one
+// whose sound runs on for seconds after its one second of picture (its
+// length counts the sound: half way is past the picture), and one deleted
+// after it was added. The message says why after its own words.
+TEST_F(PreviewRealTest, AGrabWithoutAPictureSaysWhy)
+{
+    const auto make = [](const wxString& path, const wxString& sources) {
+        wxString out, err;
+        return SyncExecute("/usr/bin/ffmpeg -v error -y " + sources + " " + CommandLine::Quote(path), &out, &err,
+                           true) == 0;
+    };
+    const wxString sound = env.Work() + "/sound.mp4";
+    ASSERT_TRUE(make(sound, "-f lavfi -i sine=duration=2 -c:a aac"));
+    const wxString longSound = env.Work() + "/long sound.mp4";
+    ASSERT_TRUE(make(longSound, "-f lavfi -i color=c=red:size=64x48:rate=25:duration=1 -f lavfi -i sine=duration=5 "
+                                "-c:v mpeg4 -c:a aac"));
+    const wxString gone = env.Work() + "/gone.mp4";
+    ASSERT_TRUE(MakeRedBlueClip(gone, "64x48"));
+
+    const struct {
+        wxString clip;
+        bool remove;
+        wxString reason;
+    } cases[] = {
+        {sound, false, "the clip has no picture"},
+        {longSound, false,
+         "the position 2500ms lies after the clip's last picture at 960ms (the clip's length counts its sound, "
+         "which runs on longer)"},
+        {gone, true, gone + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip.utf8_string());
+        wxCommandEvent removeAll(wxEVT_BUTTON, frmMain::ID_BUTTON_DELETE_ALL);
+        frame->GetEventHandler()->ProcessEvent(removeAll);
+        prompts.Clear();
+        prompts.AnswerPath(c.clip);
+        wxCommandEvent add(wxEVT_BUTTON, frmMain::ID_BUTTON_ADD_FILE);
+        frame->GetEventHandler()->ProcessEvent(add);
+        ASSERT_EQ(frame->inputFilePath, c.clip);
+        if (c.remove) {
+            ASSERT_TRUE(wxRemoveFile(c.clip));
+        }
+        prompts.Clear();
+        // Half way (the file name kept, the slider stays).
+        preview->SetParam("", 5, wxFileName(c.clip).GetFullName());
+        preview->m_slider->SetValue(500);
+        frame->Preview();
+
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_EQ(prompts.Calls()[0].message, "Can't create snapshot image.\n" + c.reason);
+        EXPECT_FALSE(preview->m_bitmap.IsOk());
+    }
 }
 
 // While a grab runs, the slider is moved on, released, "Update" and
