@@ -1,5 +1,7 @@
 #include "InputListGrid.h"
 
+#include "GridKeys.h"
+
 #include <wx/dc.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 InputListGrid::InputListGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
     : wxGrid(parent, id, pos, size, style)
 {
+    TabLeavesGrid(this);
 }
 
 wxRect InputListGrid::InView(const wxRect& cell) const

@@ -374,6 +374,8 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
 
     FitWindowToControls();
     RefitWhenFramed(this, [this] { FitWindowToControls(); });
+    // The keyboard starts in the input list, at the top left of the layout.
+    inputFileGrid->SetFocus();
     Show(true);
     CheckVersion();
 }
@@ -928,6 +930,9 @@ void frmMain::CreateControls()
 
     mediaCtrl = new wxMediaCtrl(this, ID_MEDIACTRL, wxEmptyString, wxDefaultPosition, wxSize(240, 200),
                                 wxNO_BORDER, wxEmptyString, wxDefaultValidator, "mediaCtrl");
+    // The video picture does nothing with keys: Tab passes it by, and the
+    // keyboard works the player through the row of controls under it.
+    mediaCtrl->DisableFocusFromKeyboard();
     playerColumn->Add(mediaCtrl, 0, wxEXPAND, 5);
     mediaPlayerControls = new MediaPlayerControls(this, mediaCtrl);
     playerColumn->Add(mediaPlayerControls, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);

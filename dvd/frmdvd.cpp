@@ -7,6 +7,7 @@
 
 #include "DVDConverter.h"
 #include "DVDUtils.h"
+#include "GridKeys.h"
 #include "LongChoice.h"
 #include "OpticalDrive.h"
 #include "ProcLauncherBase.h"
@@ -78,6 +79,7 @@ wxGrid* MakeGrid(wxWindow* parent, wxWindowID id, const wxSize& size)
     grid->SetColLabelSize(22);
     grid->SetRowLabelSize(0);
     grid->CreateGrid(1, 3, wxGrid::wxGridSelectRows);
+    TabLeavesGrid(grid);
     return grid;
 }
 

@@ -228,6 +228,48 @@ void CloseAsTheCloseBoxDoes(wxTopLevelWindow* window)
 }
 
 // ---------------------------------------------------------------------------
+// The keyboard focus
+
+void LeaveFocusToTheInside(wxWindow* window)
+{
+    GtkWidget* inside = window ? window->m_wxwindow : nullptr;
+    if (inside)
+        gtk_widget_set_can_focus(inside, FALSE);
+}
+
+namespace {
+
+// The innermost of window and those inside it whose widget is focus or
+// holds it.
+wxWindow* HolderOf(wxWindow* window, GtkWidget* focus)
+{
+    GtkWidget* widget = window->GetHandle();
+    if (!widget || (widget != focus && !gtk_widget_is_ancestor(focus, widget)))
+        return nullptr;
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        if (wxWindow* inner = HolderOf(child, focus))
+            return inner;
+    }
+    return window;
+}
+
+}  // namespace
+
+const void* FocusedPlace(wxTopLevelWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    return widget && GTK_IS_WINDOW(widget) ? gtk_window_get_focus(GTK_WINDOW(widget)) : nullptr;
+}
+
+wxWindow* FocusedWindow(wxTopLevelWindow* window)
+{
+    GtkWidget* focus = static_cast<GtkWidget*>(const_cast<void*>(FocusedPlace(window)));
+    return focus ? HolderOf(window, focus) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // Modal dialogs
 
 void CancelDialog(wxDialog* dialog)

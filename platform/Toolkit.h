@@ -96,6 +96,29 @@ wxSize XWindowSize(const wxWindow* window);
 void CloseAsTheCloseBoxDoes(wxTopLevelWindow* window);
 
 // ---------------------------------------------------------------------------
+// The keyboard focus
+
+// The widget of the window's inside takes no keyboard focus itself; the
+// windows inside it still do. GTK gives the focus to such a widget on its
+// way out of a window inside it (Tab from a grid's cells, which have a window
+// of their own, stops first at the grid's own widget, which shows nothing).
+void LeaveFocusToTheInside(wxWindow* window);
+
+// The window that has the keyboard focus in the top-level window (its
+// widget holds it, or holds the inner widget that does, as a choice holds
+// its button), the innermost such window among window and those inside it
+// (other top-level windows aside); nullptr when none has it. What the
+// library's FindFocus gives misses controls that GTK builds of several
+// widgets (a choice).
+wxWindow* FocusedWindow(wxTopLevelWindow* window);
+
+// The widget that has the keyboard focus in the top-level window, as an
+// identity to compare with: a control built of several widgets has several
+// places for the focus (a combo box its text and its button). nullptr when
+// none has it.
+const void* FocusedPlace(wxTopLevelWindow* window);
+
+// ---------------------------------------------------------------------------
 // Modal dialogs
 
 // Ends a dialog that shows modally as its Cancel (or the Escape key) does:

@@ -8,6 +8,7 @@
 #include "ExtSettingParam.h"
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
+#include "GridKeys.h"
 #include "ProfileGridTable.h"
 #include "ProfileItem.h"
 #include "Prompts.h"
@@ -164,7 +165,31 @@ bool frmConfig::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     // comes from the theme's default for buttons.
     SetBackgroundColour(ButtonColour());
     SetWindowIconFromFile(this, "Quillfern.ico");
+    Bind(wxEVT_CHAR_HOOK, &frmConfig::OnCharHook, this);
     return true;
+}
+
+void frmConfig::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    const bool pageDown = key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN;
+    const bool pageUp = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
+    if (modifiers == wxMOD_CONTROL && (pageDown || pageUp)) {
+        // Taken here, before the focused control: the grid, the sliders and
+        // the text fields would take these keys for themselves. From the
+        // last page to the first and back, as the notebook's own keys on
+        // its tabs turn.
+        settingsNotebook->AdvanceSelection(pageDown);
+        return;
+    }
+    if (key == WXK_ESCAPE && modifiers == wxMOD_NONE && !(profileGrid && profileGrid->IsCellEditControlShown())) {
+        wxCommandEvent cancel(wxEVT_BUTTON, ID_BUTTON_CONFIG_CANCEL);
+        cancel.SetEventObject(this);
+        ProcessWindowEvent(cancel);
+        return;
+    }
+    event.Skip();
 }
 
 void frmConfig::BuildControls()
@@ -263,6 +288,7 @@ void frmConfig::CreateControls()
         profileGrid->SetColLabelSize(25);
         profileGrid->SetRowLabelSize(150);
         profileGrid->CreateGrid(5, 1, wxGrid::wxGridSelectRows);
+        TabLeavesGrid(profileGrid);
         sizer->Add(profileGrid, 1, wxEXPAND | wxALL, 5);
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(row, 0, wxALIGN_RIGHT | wxALL, 5);

@@ -223,6 +223,11 @@ private:
     void KeepOnDisplay();
     // The work area of the display that the window (or its parent) is on.
     wxRect DisplayArea() const;
+    // Keys of the whole window: Ctrl+Page Down and Ctrl+Page Up turn to the
+    // next and the previous page from any control, and Escape does what
+    // Cancel does (an edit open in a grid cell takes Escape first: it ends
+    // the edit without its change).
+    void OnCharHook(wxKeyEvent& event);
 
 public:
 

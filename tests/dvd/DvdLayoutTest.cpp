@@ -23,41 +23,9 @@
 
 namespace {
 
-// A title of 90 minutes with three chapters, two audio streams and two
-// subtitles, one of each in the language with the longest name.
-const char kIdentify[] = "cat <<'EOF'\n"
-                         "ID_DVD_TITLES=2\n"
-                         "ID_DVD_TITLE_1_CHAPTERS=1\n"
-                         "ID_DVD_TITLE_2_CHAPTERS=3\n"
-                         "ID_DVD_TITLE_1_LENGTH=100.000\n"
-                         "ID_DVD_TITLE_2_LENGTH=5400.000\n"
-                         "CHAPTERS: 00:00:00.000,00:00:04.800,00:45:00.000,\n"
-                         "audio stream: 0 format: ac3 (stereo) language: en aid: 128.\n"
-                         "audio stream: 1 format: ac3 (stereo) language: gd aid: 129.\n"
-                         "subtitle ( sid ): 1 language: en\n"
-                         "subtitle ( sid ): 31 language: gd\n"
-                         "EOF\n";
-
 class DvdLayoutTest : public DvdWindowTest
 {
 protected:
-    // The window with a disc opened and the chapter group shown.
-    void BuildFullLayout()
-    {
-        WriteTool("mplayer", kIdentify);
-        BuildWithShippedFormats();
-        OpenFolder("/dvd");
-        ASSERT_EQ(window->gridTitle->GetNumberRows(), 2);
-        window->checkboxChapter->SetValue(true);
-        wxCommandEvent on(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
-        on.SetInt(1);
-        window->GetEventHandler()->ProcessEvent(on);
-        ASSERT_TRUE(window->sizerTop->IsShown(window->sizerChapterGroup));
-        // The size the window grew to, as a window manager (if any) has
-        // carried it out.
-        ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
-    }
-
     // What a control needs to show its text whole: for a label the extent
     // of its text, for the others the size the toolkit gives a fresh
     // control of the same kind, font and texts.
@@ -194,17 +162,14 @@ TEST_F(DvdLayoutTest, TheWindowWithTheChapterGroupStaysOnTheDisplay)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteTool("mplayer", kIdentify);
+        WriteTool("mplayer", kFullIdentify);
         BuildWithShippedFormats();
         if (c.move) {
             window->Move(c.place);
             Pump();
         }
         OpenFolder("/dvd");
-        window->checkboxChapter->SetValue(true);
-        wxCommandEvent on(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
-        on.SetInt(1);
-        window->GetEventHandler()->ProcessEvent(on);
+        ShowChapterGroup();
         ASSERT_TRUE(WaitFor([&] { return IsOnScreen(window) && area.Contains(window->GetRect()); }))
             << window->GetRect().x << "," << window->GetRect().y << " " << window->GetRect().width << "x"
             << window->GetRect().height;

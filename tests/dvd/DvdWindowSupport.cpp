@@ -3,6 +3,7 @@
 #include "Utils.h"
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/grid.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -10,6 +11,7 @@
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/intl.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/textfile.h>
 #include <wx/utils.h>
@@ -372,4 +374,38 @@ void DvdWindowTest::OpenFolder(const wxString& folder)
 {
     window->textDvdFolder->SetValue(folder);
     Click(frmDVD::ID_BUTTON_OPEN_FOLDER);
+}
+
+const char DvdWindowTest::kFullIdentify[] = "cat <<'EOF'\n"
+                                            "ID_DVD_TITLES=2\n"
+                                            "ID_DVD_TITLE_1_CHAPTERS=1\n"
+                                            "ID_DVD_TITLE_2_CHAPTERS=3\n"
+                                            "ID_DVD_TITLE_1_LENGTH=100.000\n"
+                                            "ID_DVD_TITLE_2_LENGTH=5400.000\n"
+                                            "CHAPTERS: 00:00:00.000,00:00:04.800,00:45:00.000,\n"
+                                            "audio stream: 0 format: ac3 (stereo) language: en aid: 128.\n"
+                                            "audio stream: 1 format: ac3 (stereo) language: gd aid: 129.\n"
+                                            "subtitle ( sid ): 1 language: en\n"
+                                            "subtitle ( sid ): 31 language: gd\n"
+                                            "EOF\n";
+
+void DvdWindowTest::ShowChapterGroup()
+{
+    window->checkboxChapter->SetValue(true);
+    wxCommandEvent on(wxEVT_CHECKBOX, frmDVD::ID_CHECKBOX_CHAPTER);
+    on.SetInt(1);
+    window->GetEventHandler()->ProcessEvent(on);
+}
+
+void DvdWindowTest::BuildFullLayout()
+{
+    WriteTool("mplayer", kFullIdentify);
+    BuildWithShippedFormats();
+    OpenFolder("/dvd");
+    ASSERT_EQ(window->gridTitle->GetNumberRows(), 2);
+    ShowChapterGroup();
+    ASSERT_TRUE(window->sizerTop->IsShown(window->sizerChapterGroup));
+    // The size the window grew to, as a window manager (if any) has
+    // carried it out.
+    ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
 }

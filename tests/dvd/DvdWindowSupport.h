@@ -146,6 +146,17 @@ protected:
     // title selection is handled too.
     void OpenFolder(const wxString& folder);
 
+    // What the stand-in mplayer prints for a disc that fills every group of
+    // the window: two titles, the second of 90 minutes with three chapters,
+    // two audio streams and two subtitles, one of each in the language with
+    // the longest name.
+    static const char kFullIdentify[];
+    // Checks "Show Chapter" as the user does: the chapter group shows.
+    void ShowChapterGroup();
+    // The window with that disc opened ("/dvd") and the chapter group
+    // shown: every group of the window, on the screen.
+    void BuildFullLayout();
+
     // The tiny DVD-Video folder (title 1: 3 s, one chapter; title 2: 9 s,
     // chapters at 0, 3 and 6 s; English audio). Empty when dvdauthor is
     // missing.

@@ -3,6 +3,7 @@
 // the window stays until the wait is over, then the program ends as after
 // any close. And a close during an ordinary step ends that step at once.
 #include "BatchSupport.h"
+#include "Keyboard.h"
 
 #include "SettingsStore.h"
 #include "frmdvd.h"
@@ -50,17 +51,8 @@ protected:
     }
 
     // Puts the window on the screen with the keyboard, so that a key the
-    // test types reaches it: without a window manager the keyboard follows
-    // the pointer, with one the manager gives it to the window in front.
-    void TakeKeyboard()
-    {
-        ASSERT_TRUE(WaitUntilOnScreen(frame));
-        frame->Raise();
-        const wxRect r = frame->GetScreenRect();
-        wxUIActionSimulator sim;
-        sim.MouseMove(r.GetX() + r.GetWidth() / 2, r.GetY() + 10);
-        ASSERT_TRUE(PumpUntil([&] { return frame->IsActive(); })) << "the window never got the keyboard";
-    }
+    // test types reaches it.
+    void TakeKeyboard() { ASSERT_TRUE(::TakeKeyboard(frame)) << "the window never got the keyboard"; }
 };
 
 TEST_F(ClosingTest, ClosingDuringTheJoiningStepWaitsForIt)
