@@ -353,7 +353,7 @@ wxString frmDVD::CheckOutput(bool* pending)
         return wxString();
     }
     // Without the media tool only the file itself could be looked at.
-    if (lastToolStatus == -1)
+    if (!SyncToolRan(lastToolStatus, lastToolStartError))
         return wxString();
     double reached = 0;
     if (lastToolStatus != 0 || !ReadReachedTime(lastToolError, &reached))

@@ -870,6 +870,22 @@ TEST_F(DvdConvertTest, ARunItsToolCallsASuccessIsJudgedByItsOutput)
         delete window;
         window = nullptr;
     }
+    // A media tool that runs but is ended by SIGHUP (which its run gives as
+    // -1, as it gives a tool that cannot be started) reads nothing back:
+    // the output is not taken on trust.
+    ASSERT_TRUE(wxRemoveFile(env.Work() + "/cores/ffmpegzr"));
+    WriteTool("ffmpegzr", ScriptDiesOf("HUP"));
+    WriteRecordingTool("enc", clipOf(10));
+    wxRemoveFile(Out("judged.avi"));
+    BuildOpened();
+    window->textRangeBegin->SetValue("00:01:00");
+    window->textRangeEnd->SetValue("00:01:10");
+    Convert(Out("judged.avi"));
+    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed: the output file cannot be read.");
+    EXPECT_FALSE(wxFileExists(Out("judged.avi")));
+    delete window;
+    window = nullptr;
+
     EXPECT_TRUE(frmDVD::OutputLongEnough(9.05, 9));
     EXPECT_TRUE(frmDVD::OutputLongEnough(2.6, 3));
     EXPECT_FALSE(frmDVD::OutputLongEnough(3.38, 9));
