@@ -284,8 +284,8 @@ void frmMain::GetFFMpegInfo(wxString path, wxString* duration, wxString* video, 
     const long code = SyncExecute(command, &out, &err, true, nullptr, &startError);
     // A tool that cannot be started leaves every probe empty: the first
     // such probe of an add notes why (a probe ended because the program
-    // closes is no failure).
-    const bool cannotStart = code == -1 && !SynchronousWait::Ending();
+    // closes is no failure, nor is one that ran and was ended by a signal).
+    const bool cannotStart = !SyncToolRan(code, startError) && !SynchronousWait::Ending();
     if (whyCannotStart)
         *whyCannotStart = cannotStart ? ExecProcBase::WhyCannotStart(command, startError) : wxString();
     else if (cannotStart && probeFailure.empty())

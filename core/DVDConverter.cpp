@@ -32,6 +32,7 @@ void DVDProcess::OnTerminate(int pid, int status)
     if (m_launcher) {
         m_launcher->TakeToolText(this);
         m_launcher->exitStatus = GetExitStatus();
+        m_launcher->startError = GetStartError();
         (m_launcher->*m_callback)();
     }
     wxMilliSleep(100);
@@ -82,6 +83,8 @@ void DVDConverter::Execute(DVDConvertParam* param)
 {
     errorTail.clear();
     outputTail.clear();
+    command = param->command;
+    startError = 0;
     postEvent(ID_DVD_CONVERT_START, GetCommandNameFromPath(param->command), MESSAGE_DEFAULT);
     g_DVDProcess = new DVDProcess(this, param->command, &DVDConverter::OnCommandTerminate);
 }
@@ -131,6 +134,8 @@ wxString DVDConverter::ToolText() const
 
 wxString DVDConverter::FailureLine() const
 {
+    if (exitStatus == EXIT_STATUS_LAUNCH_FAILED)
+        return ExecProcBase::WhyCannotStart(command, startError);
     const wxString said = ExecProcBase::LastErrorLine(DecodeToolOutput(errorTail.data(), errorTail.size()));
     return said.empty() ? ExecProcBase::LastErrorLine(DecodeToolOutput(outputTail.data(), outputTail.size())) : said;
 }

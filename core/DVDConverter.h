@@ -62,7 +62,8 @@ public:
     // The end of what the tool of the current or last run wrote, standard
     // error first, then standard output; emptied when a run starts.
     wxString ToolText() const;
-    // The line of that text that says why the tool failed, standard error
+    // Why the last run failed: why its tool could not be started, or the
+    // line of that text that says why the tool failed, standard error
     // looked at first (ExecProcBase::LastErrorLine); empty when none does.
     wxString FailureLine() const;
 
@@ -75,6 +76,10 @@ private:
     void TakeToolText(DVDProcess* process);
 
     wxString progressText;
+    // The command of the current or last run, and the system's error number
+    // when its tool could not be started.
+    wxString command;
+    int startError = 0;
     long exitStatus = 0;
     std::string errorTail;
     std::string outputTail;

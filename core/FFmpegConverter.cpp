@@ -135,7 +135,7 @@ void FFmpegConverter::Execute(ConvertParam* param)
         syncRun = nullptr;
         // -1 is minus signal 1 as well, a hang-up: the tool was not started
         // only when the system refused it or the program closes.
-        if (status == -1 && (startError != 0 || SynchronousWait::Ending()))
+        if (!SyncToolRan(status, startError))
             status = EXIT_STATUS_LAUNCH_FAILED;
     }
     if (status != 0)

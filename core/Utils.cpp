@@ -382,8 +382,11 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, S
     if (startError)
         *startError = 0;
     const wxArrayString args = CommandLine::PrepareArgs(command);
-    if (args.empty() || !IsRunnable(args[0]))
+    if (args.empty() || !IsRunnable(args[0])) {
+        if (capture && startError)
+            *startError = args.empty() || !wxFileName::FileExists(args[0]) ? ENOENT : EACCES;
         return capture ? -1 : 0;
+    }
 
     const CommandLine::ArgumentBytes argv(args);
     if (!capture)
@@ -427,6 +430,11 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, S
     *out = NormaliseLines(DecodeToolOutput(outBytes.data(), outBytes.size()));
     *err = NormaliseLines(DecodeToolOutput(errBytes.data(), errBytes.size()));
     return status;
+}
+
+bool SyncToolRan(long code, int startError)
+{
+    return code != -1 || (startError == 0 && !SynchronousWait::Ending());
 }
 
 wxString AddSep(wxString path)

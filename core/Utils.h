@@ -35,14 +35,21 @@ public:
 // watcher->EndWatched() ends it.
 // A program that is there and executable may still be refused by the system
 // (a script whose interpreter is missing, no process to be had): that too
-// gives -1, and *startError (capture only) the system's error number; it is
-// 0 after any other run. A tool ended by SIGHUP (signal 1) gives -1 too:
-// for a program that is there and executable, *startError tells the two
-// apart. A tool that ends with 255, or any other exit status from 128 up,
-// of its own gives that status.
+// gives -1. *startError (capture only) is the system's error number of a
+// command that cannot be started (ENOENT or EACCES for a program that is
+// missing or not executable); it is 0 after any other run. A tool ended by
+// SIGHUP (signal 1) gives -1 too: SyncToolRan tells the two apart. A tool
+// that ends with 255, or any other exit status from 128 up, of its own
+// gives that status.
 class SynchronousWait;
 long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, SynchronousWait* watcher = nullptr,
                  int* startError = nullptr);
+
+// Whether the tool of a run of SyncExecute with capture, which gave code and
+// startError, was started: false for a command that could not be started
+// and for one that the closing program did not start (SynchronousWait::
+// Ending), true for any tool that ran, also one ended by SIGHUP.
+bool SyncToolRan(long code, int startError);
 
 // The system's error number when errBytes (all that a child wrote to
 // standard error) is what the library's child writes when the system

@@ -369,6 +369,7 @@ private:
     wxString lastToolOutput;
     wxString lastToolError;
     long lastToolStatus = 0;
+    int lastToolStartError = 0;
     // The last synchronous run was ended at its limit.
     bool lastToolTimedOut = false;
     // The status line and title say what went wrong.

@@ -297,9 +297,9 @@ void frmDVD::FinishConversion(long exitStatus)
     } else if (exitStatus != 0) {
         // The tool failed (or could not be started): no success to report
         // and nothing to post-process; what it wrote is no conversion. Its
-        // own line says why, when it wrote one.
+        // own line says why, when it wrote one, or why it could not start.
         const bool ran = exitStatus != EXIT_STATUS_LAUNCH_FAILED;
-        const wxString said = ran ? dvdConverter->FailureLine() : wxString();
+        const wxString said = dvdConverter->FailureLine();
         ShowStatus(ran && DiskFull()  ? _("mencoder process failed: the disk is full.")
                    : !said.empty() ? wxString::Format(_("mencoder process failed: %s"), said)
                                    : _("mencoder process failed."));
@@ -353,7 +353,7 @@ wxString frmDVD::CheckOutput(bool* pending)
         return wxString();
     }
     // Without the media tool only the file itself could be looked at.
-    if (lastToolStatus == -1)
+    if (!SyncToolRan(lastToolStatus, lastToolStartError))
         return wxString();
     double reached = 0;
     if (lastToolStatus != 0 || !ReadReachedTime(lastToolError, &reached))

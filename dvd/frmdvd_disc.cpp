@@ -94,7 +94,7 @@ void frmDVD::OpenDisc(bool asDrive)
     }
     ForgetDiscChoices();
     GetDVD(dvdDevice, 1, true);
-    const bool playerStarted = lastToolStatus != -1;
+    const bool playerStarted = SyncToolRan(lastToolStatus, lastToolStartError);
     // A snapshot asked for meanwhile was one of the last disc; the new
     // disc's own picture follows its title selection.
     previewPending = false;
@@ -210,7 +210,7 @@ bool frmDVD::RunSyncTool(const wxString& command, int limitMs)
     });
     if (limitMs > 0)
         limit.StartOnce(limitMs);
-    lastToolStatus = SyncExecute(command, &out, &err, true, &watch);
+    lastToolStatus = SyncExecute(command, &out, &err, true, &watch, &lastToolStartError);
     limit.Stop();
     lastToolOutput = out;
     lastToolError = err;

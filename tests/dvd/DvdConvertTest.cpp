@@ -552,10 +552,13 @@ TEST_F(DvdConvertTest, AFailedToolIsReportedAsFailedAndNotPostProcessed)
         const char* name;
         int format;
         const char* encoder;
+        wxString status;
     } cases[] = {
-        {"exit status 3", 0, "exit 3\n"},
-        {"killed by a signal", 0, "kill -9 $$\n"},
-        {"tool that cannot start", 1, nullptr},
+        {"exit status 3", 0, "exit 3\n", "mencoder process failed."},
+        {"killed by a signal", 0, "kill -9 $$\n", "mencoder process failed."},
+        {"tool that cannot start", 1, nullptr,
+         "mencoder process failed: cores/missing-tool is missing: there is no file " + env.Work() +
+             "/cores/missing-tool"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -565,7 +568,7 @@ TEST_F(DvdConvertTest, AFailedToolIsReportedAsFailedAndNotPostProcessed)
         param.transformProfile = c.format;
         BuildOpened();
         Convert(Out("failed.avi"));
-        EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed.");
+        EXPECT_EQ(window->labelStatus->GetLabel(), c.status);
         EXPECT_TRUE(RecordedArgs("post").empty());
         EXPECT_TRUE(window->bitmapbuttonConvert->IsEnabled());
         EXPECT_FALSE(window->bitmapbuttonStop->IsEnabled());
@@ -870,6 +873,22 @@ TEST_F(DvdConvertTest, ARunItsToolCallsASuccessIsJudgedByItsOutput)
         delete window;
         window = nullptr;
     }
+    // A media tool that runs but is ended by SIGHUP (which its run gives as
+    // -1, as it gives a tool that cannot be started) reads nothing back:
+    // the output is not taken on trust.
+    ASSERT_TRUE(wxRemoveFile(env.Work() + "/cores/ffmpegzr"));
+    WriteTool("ffmpegzr", ScriptDiesOf("HUP"));
+    WriteRecordingTool("enc", clipOf(10));
+    wxRemoveFile(Out("judged.avi"));
+    BuildOpened();
+    window->textRangeBegin->SetValue("00:01:00");
+    window->textRangeEnd->SetValue("00:01:10");
+    Convert(Out("judged.avi"));
+    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed: the output file cannot be read.");
+    EXPECT_FALSE(wxFileExists(Out("judged.avi")));
+    delete window;
+    window = nullptr;
+
     EXPECT_TRUE(frmDVD::OutputLongEnough(9.05, 9));
     EXPECT_TRUE(frmDVD::OutputLongEnough(2.6, 3));
     EXPECT_FALSE(frmDVD::OutputLongEnough(3.38, 9));
@@ -1175,7 +1194,8 @@ TEST_F(DvdRealRunTest, ADiscWithoutItsPictureFileConvertsNothing)
 }
 
 // A format file cut in the middle of a command: the run fails, and the
-// status says why in mencoder's own words.
+// status says why in mencoder's own words, or, when the cut falls into the
+// tool's name, why that tool cannot be started.
 TEST_F(DvdRealRunTest, AFormatCutShortSaysWhyMencoderFailed)
 {
     SKIP_WITHOUT_DVD();
@@ -1184,10 +1204,11 @@ TEST_F(DvdRealRunTest, AFormatCutShortSaysWhyMencoderFailed)
     const std::string whole = std::string(shipped.GetValueString(0, "Command0").utf8_str());
     const struct {
         const char* cutAfter;
-        const char* said;
+        wxString said;
     } cases[] = {
         {"-lameopts", "Error parsing option on the command line: -lameopts"},
         {"-channels <%ac=2%>", "Exiting... (No output file specified, please see the -o option.)"},
+        {"/menc", "cores/menc is missing: there is no file " + env.Work() + "/cores/menc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cutAfter);
@@ -1197,7 +1218,7 @@ TEST_F(DvdRealRunTest, AFormatCutShortSaysWhyMencoderFailed)
         Build(formats.c_str());
         OpenFolder(DvdFolder());
         Convert(Out("cut.avi"));
-        EXPECT_EQ(window->labelStatus->GetLabel(), wxString("mencoder process failed: ") + c.said);
+        EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed: " + c.said);
         EXPECT_FALSE(wxFileExists(Out("cut.avi")));
         delete window;
         window = nullptr;

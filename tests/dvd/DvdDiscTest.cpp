@@ -868,6 +868,12 @@ TEST_F(DvdDiscTest, WithoutThePlayerToolOpeningSaysItCannotBeStarted)
         EXPECT_EQ(window->GetTitle(), "The player tool cores/mplayer cannot be started.");
         EXPECT_TRUE(prompts.Calls().empty());
     }
+    // A player that runs and is ended by SIGHUP (which its run gives as -1,
+    // as it gives a tool that cannot be started) was started: it found no
+    // disc.
+    WriteTool("mplayer", ScriptDiesOf("HUP"));
+    OpenFolder("/dvd");
+    EXPECT_EQ(window->labelStatus->GetLabel(), "No DVD found.");
 }
 
 TEST_F(DvdDiscTest, ATrayProblemBeforeAnyDiscIsSaidWhereItCanBeRead)

@@ -441,15 +441,19 @@ TEST_F(InputListTest, AProbeToolThatCannotStartIsToldOnceForEachAdd)
         }
     }
 
-    // A tool that starts and ends with 255 of its own was started: its
-    // probe finds nothing, and nothing is said.
-    UseTool("ffmpegwt", "echo 'no such input' >&2\nexit 255\n");
-    Click(frmMain::ID_BUTTON_DELETE_ALL);
-    prompts.Clear();
-    ASSERT_TRUE(Drop(two));
-    ASSERT_EQ(grid->GetNumberRows(), 2);
-    EXPECT_EQ(Cell(0, 6), "(none)");
-    EXPECT_TRUE(Messages().empty());
+    // A tool that starts and ends with 255 of its own, or that is ended by
+    // SIGHUP (which the run gives as -1, as it gives a tool that cannot be
+    // started), was started: its probe finds nothing, and nothing is said.
+    for (const std::string& body : {std::string("echo 'no such input' >&2\nexit 255\n"), ScriptDiesOf("HUP")}) {
+        SCOPED_TRACE(body);
+        UseTool("ffmpegwt", body);
+        Click(frmMain::ID_BUTTON_DELETE_ALL);
+        prompts.Clear();
+        ASSERT_TRUE(Drop(two));
+        ASSERT_EQ(grid->GetNumberRows(), 2);
+        EXPECT_EQ(Cell(0, 6), "(none)");
+        EXPECT_TRUE(Messages().empty()) << Messages()[0].utf8_string();
+    }
 
     // With the tool back, adding probes again and says nothing.
     ASSERT_EQ(unlink(tool.fn_str()), 0);

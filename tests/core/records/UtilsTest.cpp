@@ -107,7 +107,8 @@ TEST_F(UtilsEnvTest, SyncExecuteCapturesLinesAndExitCode)
 // A tool's own exit status, from 128 up too, and a signal that ended the
 // tool are each given as what they are (the library hands on an exit with
 // 254 as -2, the number of SIGINT). A hang-up gives -1, as a program that
-// cannot be started does: the system's error number, 0, tells it apart.
+// cannot be started does: the system's error number, 0, tells it apart, and
+// each of these tools ran.
 TEST_F(UtilsEnvTest, SyncExecuteTellsAnExitStatusFromASignal)
 {
     const struct {
@@ -123,6 +124,7 @@ TEST_F(UtilsEnvTest, SyncExecuteTellsAnExitStatusFromASignal)
         int startError = -7;
         EXPECT_EQ(SyncExecute(Script("ends.sh", c.body), &out, &err, true, nullptr, &startError), c.code);
         EXPECT_EQ(startError, 0);
+        EXPECT_TRUE(SyncToolRan(c.code, startError));
     }
 }
 
@@ -151,6 +153,7 @@ TEST_F(UtilsEnvTest, SyncExecuteOfAProgramTheSystemRefuses)
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, "");
         EXPECT_EQ(startError, c.error);
+        EXPECT_FALSE(SyncToolRan(-1, startError));
         EXPECT_EQ(StartRefusalText(tool, startError), c.reason);
     }
 }
@@ -199,14 +202,27 @@ TEST_F(UtilsEnvTest, SyncExecuteCopesWithLargeOutput)
     EXPECT_EQ(err.length(), 500001u);
 }
 
+// A program that is missing or not executable, and a command without one,
+// cannot be started: -1, with the system's error number, and no tool ran.
 TEST_F(UtilsEnvTest, SyncExecuteOfAMissingProgram)
 {
-    wxString out = "x", err = "x";
-    EXPECT_EQ(SyncExecute("./no-such-program arg", &out, &err, true), -1);
-    EXPECT_EQ(out, "");
-    EXPECT_EQ(err, "");
-    EXPECT_EQ(SyncExecute("./no-such-program arg", &out, &err, false), 0);
-    EXPECT_EQ(SyncExecute("", &out, &err, true), -1);
+    const wxString notExecutable = Script("plain.sh", "exit 0\n");
+    ASSERT_EQ(chmod(notExecutable.utf8_str(), 0644), 0);
+    const struct {
+        wxString command;
+        int error;
+    } cases[] = {{"./no-such-program arg", ENOENT}, {notExecutable + " arg", EACCES}, {"", ENOENT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.utf8_string());
+        wxString out = "x", err = "x";
+        int startError = 0;
+        EXPECT_EQ(SyncExecute(c.command, &out, &err, true, nullptr, &startError), -1);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(startError, c.error);
+        EXPECT_FALSE(SyncToolRan(-1, startError));
+        EXPECT_EQ(SyncExecute(c.command, &out, &err, false), 0);
+    }
 }
 
 TEST_F(UtilsEnvTest, SyncExecuteWithoutCaptureStartsAndReturns)
