@@ -437,11 +437,16 @@ frmMain::~frmMain()
     previewWindow = nullptr;
     delete dvdWindow;
     dvdWindow = nullptr;
+    // The DVD window handed its values back through it when it closed.
+    delete dvdParam;
+    dvdParam = nullptr;
 
     delete workingProfile;
     workingProfile = nullptr;
     delete selectedProfile;
     selectedProfile = nullptr;
+    delete transcodingProfile;
+    transcodingProfile = nullptr;
 
     // A save that fails and was not foreseen at start is told now (the
     // store is the one the constructor made).
@@ -450,6 +455,8 @@ frmMain::~frmMain()
         TellSettingsNotKept(store->GetLocalPath());
     delete settingsStore;
     settingsStore = nullptr;
+    delete appVersion;
+    appVersion = nullptr;
 
     if (wxFileExists("_snapshot_.jpg")) {
         wxLogNull quiet;
