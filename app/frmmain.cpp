@@ -754,13 +754,15 @@ void frmMain::FitWindowToControls()
     // A control given a size of its own takes at least the size it needs,
     // so no text is cut (the "Style" choice and its profile titles); the
     // given size stays the least one. An empty text (the spacer) has
-    // nothing to show.
+    // nothing to show. The kind of a child is asked with dynamic_cast:
+    // wxDynamicCast converts with static_cast to the asked-for class before
+    // it checks, which is undefined for a child of another class.
     const auto keepControlsWhole = [this, grid] {
         for (wxWindow* child : GetChildren()) {
             const wxSize least = child->GetMinSize();
-            if (child == grid || !child->IsShown() || least == wxDefaultSize || wxDynamicCast(child, wxStaticBox))
+            if (child == grid || !child->IsShown() || least == wxDefaultSize || dynamic_cast<wxStaticBox*>(child))
                 continue;
-            auto* text = wxDynamicCast(child, wxStaticText);
+            auto* text = dynamic_cast<wxStaticText*>(child);
             if (text && text->GetLabel().empty())
                 continue;
             const wxSize best = child->GetBestSize();
