@@ -16,7 +16,7 @@ bool DnDFile::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files)
     owner->SetInputFilePath();
     // The refresh goes to the main window, found by its ID among the
     // top-level windows.
-    frmMain* main = wxDynamicCast(wxWindow::FindWindowById(frmMain::ID_FRMMAIN, nullptr), frmMain);
+    frmMain* main = dynamic_cast<frmMain*>(wxWindow::FindWindowById(frmMain::ID_FRMMAIN, nullptr));
     (main ? main : owner)->RefreshGUI();
     return true;
 }

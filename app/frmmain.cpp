@@ -444,11 +444,16 @@ frmMain::~frmMain()
     previewWindow = nullptr;
     delete dvdWindow;
     dvdWindow = nullptr;
+    // The DVD window handed its values back through it when it closed.
+    delete dvdParam;
+    dvdParam = nullptr;
 
     delete workingProfile;
     workingProfile = nullptr;
     delete selectedProfile;
     selectedProfile = nullptr;
+    delete transcodingProfile;
+    transcodingProfile = nullptr;
 
     // A save that fails and was not foreseen at start is told now (the
     // store is the one the constructor made).
@@ -457,6 +462,8 @@ frmMain::~frmMain()
         TellSettingsNotKept(store->GetLocalPath());
     delete settingsStore;
     settingsStore = nullptr;
+    delete appVersion;
+    appVersion = nullptr;
 
     if (wxFileExists("_snapshot_.jpg")) {
         wxLogNull quiet;
@@ -754,13 +761,15 @@ void frmMain::FitWindowToControls()
     // A control given a size of its own takes at least the size it needs,
     // so no text is cut (the "Style" choice and its profile titles); the
     // given size stays the least one. An empty text (the spacer) has
-    // nothing to show.
+    // nothing to show. The kind of a child is asked with dynamic_cast:
+    // wxDynamicCast converts with static_cast to the asked-for class before
+    // it checks, which is undefined for a child of another class.
     const auto keepControlsWhole = [this, grid] {
         for (wxWindow* child : GetChildren()) {
             const wxSize least = child->GetMinSize();
-            if (child == grid || !child->IsShown() || least == wxDefaultSize || wxDynamicCast(child, wxStaticBox))
+            if (child == grid || !child->IsShown() || least == wxDefaultSize || dynamic_cast<wxStaticBox*>(child))
                 continue;
-            auto* text = wxDynamicCast(child, wxStaticText);
+            auto* text = dynamic_cast<wxStaticText*>(child);
             if (text && text->GetLabel().empty())
                 continue;
             const wxSize best = child->GetBestSize();

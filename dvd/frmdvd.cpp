@@ -758,7 +758,7 @@ void frmDVD::OnBitmapbuttonMainClick(wxCommandEvent& event)
     // The main window is the first top-level window with this ID; controls
     // of other windows with the same number never come first.
     wxWindow* found = wxWindow::FindWindowById(ID_FRMMAIN);
-    wxTopLevelWindow* mainWindow = wxDynamicCast(found, wxTopLevelWindow);
+    wxTopLevelWindow* mainWindow = dynamic_cast<wxTopLevelWindow*>(found);
     if (!mainWindow)
         return;
     mainWindow->Show(true);

@@ -216,7 +216,7 @@ wxString frmDVD::GetCombinedFileName(wxString message, wxString extension)
     wxWindow* mainWindow = wxWindow::FindWindowById(ID_FRMMAIN);
     if (mainWindow && mainWindow->IsTopLevel()) {
         // The main window's output-folder field (10006 within that window).
-        wxTextCtrl* outputFolder = wxDynamicCast(wxWindow::FindWindowById(10006, mainWindow), wxTextCtrl);
+        wxTextCtrl* outputFolder = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(10006, mainWindow));
         if (outputFolder)
             defaultFolder = outputFolder->GetValue();
     }

@@ -1,7 +1,14 @@
 # Shared by scripts/run and scripts/test: install what is missing, configure, build.
 set -eu
 QF_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-QF_BUILD=${QF_BUILD:-$QF_ROOT/build}
+# QF_SANITIZE (for example address,undefined) builds with those sanitizers,
+# in a folder of its own (build-san unless QF_BUILD names one).
+QF_SANITIZE=${QF_SANITIZE:-}
+if [ -n "$QF_SANITIZE" ]; then
+    QF_BUILD=${QF_BUILD:-$QF_ROOT/build-san}
+else
+    QF_BUILD=${QF_BUILD:-$QF_ROOT/build}
+fi
 
 qf_missing_packages() {
     local pkg missing=()
@@ -29,7 +36,7 @@ qf_install_missing() {
 
 qf_build() {
     if [ ! -f "$QF_BUILD/CMakeCache.txt" ]; then
-        cmake -S "$QF_ROOT" -B "$QF_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake -S "$QF_ROOT" -B "$QF_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_SANITIZE="$QF_SANITIZE"
     fi
     cmake --build "$QF_BUILD" -j "$(nproc)"
 }

@@ -34,24 +34,24 @@ protected:
         // Made without its text, given the font, then the text, so that
         // nothing of the default font stays in its measure.
         // A label needs the width of its text in its font.
-        if (wxDynamicCast(control, wxStaticText))
+        if (dynamic_cast<wxStaticText*>(control))
             return control->GetTextExtent(control->GetLabel());
         std::unique_ptr<wxControl> fresh;
-        if (wxDynamicCast(control, wxCheckBox))
+        if (dynamic_cast<wxCheckBox*>(control))
             fresh.reset(new wxCheckBox(window, wxID_ANY, wxEmptyString));
-        else if (wxDynamicCast(control, wxButton))
+        else if (dynamic_cast<wxButton*>(control))
             fresh.reset(new wxButton(window, wxID_ANY, wxEmptyString));
-        else if (wxDynamicCast(control, wxComboBox))
+        else if (dynamic_cast<wxComboBox*>(control))
             fresh.reset(new wxComboBox(window, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                        nullptr, control->GetWindowStyleFlag() & wxCB_READONLY));
-        else if (wxDynamicCast(control, wxListBox))
+        else if (dynamic_cast<wxListBox*>(control))
             fresh.reset(new wxListBox(window, wxID_ANY));
         else
             return wxSize(0, 0);
         fresh->SetFont(control->GetFont());
-        if (auto* list = wxDynamicCast(control, wxListBox)) {
+        if (auto* list = dynamic_cast<wxListBox*>(control)) {
             static_cast<wxListBox*>(fresh.get())->Append(list->GetStrings());
-        } else if (auto* combo = wxDynamicCast(control, wxComboBox)) {
+        } else if (auto* combo = dynamic_cast<wxComboBox*>(control)) {
             auto* freshCombo = static_cast<wxComboBox*>(fresh.get());
             freshCombo->Append(combo->GetStrings());
             freshCombo->SetValue(combo->GetValue());
@@ -76,7 +76,7 @@ TEST_F(DvdLayoutTest, EveryTextFitsItsControl)
     const wxSize client = window->GetClientSize();
     int checked = 0;
     for (wxWindow* control : window->GetChildren()) {
-        if (!control->IsShown() || wxDynamicCast(control, wxBitmapButton) || wxDynamicCast(control, wxStaticBox))
+        if (!control->IsShown() || dynamic_cast<wxBitmapButton*>(control) || dynamic_cast<wxStaticBox*>(control))
             continue;
         SCOPED_TRACE(Describe(control).utf8_str().data());
         const wxSize needed = Needed(control);

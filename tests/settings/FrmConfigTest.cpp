@@ -61,7 +61,7 @@ TEST_F(FrmConfigTest, HoldsSixPagesInTheirOrderAndTheThreeButtons)
         const char* label;
     } buttons[] = {{10058, "&Cancel"}, {10059, "&Applies"}, {10060, "&OK"}};
     for (const auto& b : buttons) {
-        auto* button = wxDynamicCast(window->FindWindow(b.id), wxButton);
+        auto* button = dynamic_cast<wxButton*>(window->FindWindow(b.id));
         ASSERT_NE(button, nullptr) << b.id;
         EXPECT_EQ(button->GetParent(), window);
         EXPECT_EQ(button->GetLabel(), b.label);

@@ -37,7 +37,10 @@ void AssertToFailure(const wxString& file, int line, const wxString& func, const
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new TestApp);
+    // The application is reached through its own class: wxTheApp converts
+    // to wxApp, which a console test's application is not.
+    TestApp* app = new TestApp;
+    wxApp::SetInstance(app);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "test: wxWidgets could not be initialised (no display?)\n");
         return 1;
@@ -46,12 +49,12 @@ int main(int argc, char** argv)
     FileNames::UseByteExactConverter();
     wxSetAssertHandler(AssertToFailure);
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    if (!wxTheApp->CallOnInit()) {
+    if (!app->CallOnInit()) {
         wxEntryCleanup();
         return 1;
     }
     const int rc = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
+    app->OnExit();
     wxEntryCleanup();
     return rc;
 }

@@ -11,12 +11,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The application of a console test as well as of a window test (wxTheApp
+// would convert a console one to a GUI application, which it is not).
+wxAppConsole* App()
+{
+    return wxAppConsole::GetInstance();
+}
+
 void RunEventsOnce()
 {
-    if (!wxTheApp || !wxIsMainThread())
+    if (!App() || !wxIsMainThread())
         return;
-    wxTheApp->Yield(true);
-    wxTheApp->ProcessIdle();
+    App()->Yield(true);
+    App()->ProcessIdle();
 }
 
 }  // namespace
@@ -42,12 +49,12 @@ bool WaitUntil(const std::function<bool()>& condition, int deadlineMs)
 
 void HandlePendingEvents()
 {
-    if (!wxTheApp || !wxIsMainThread())
+    if (!App() || !wxIsMainThread())
         return;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kWaitDeadlineMs);
     do
         RunEventsOnce();
-    while (wxTheApp->HasPendingEvents() && Clock::now() < end);
+    while (App()->HasPendingEvents() && Clock::now() < end);
 }
 
 WhenReady::WhenReady(std::function<bool()> ready, std::function<void()> action)

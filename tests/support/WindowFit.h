@@ -49,9 +49,9 @@ inline void ExpectControlsWhole(wxTopLevelWindow* window, std::initializer_list<
     EXPECT_GE(client.y, least.y);
     for (wxWindow* child : window->GetChildren()) {
         if (!child->IsShown() || std::find(skip.begin(), skip.end(), child) != skip.end() ||
-            wxDynamicCast(child, wxGrid) || wxDynamicCast(child, wxMenuBar) || wxDynamicCast(child, wxStatusBar))
+            dynamic_cast<wxGrid*>(child) || dynamic_cast<wxMenuBar*>(child) || dynamic_cast<wxStatusBar*>(child))
             continue;
-        auto* text = wxDynamicCast(child, wxStaticText);
+        auto* text = dynamic_cast<wxStaticText*>(child);
         if (text && text->GetLabel().empty())
             continue;
         const wxString what = wxString(child->GetClassInfo()->GetClassName()) + " \"" + child->GetLabel() + "\"";
@@ -60,7 +60,7 @@ inline void ExpectControlsWhole(wxTopLevelWindow* window, std::initializer_list<
         const wxSize best = child->GetBestSize();
         const wxSize size = child->GetSize();
         EXPECT_GE(size.x, best.x);
-        if (!wxDynamicCast(child, wxTextCtrl)) {
+        if (!dynamic_cast<wxTextCtrl*>(child)) {
             EXPECT_GE(size.y, best.y);
         }
         const wxRect rect = child->GetRect();

@@ -25,17 +25,17 @@ namespace captions_detail {
 
 inline bool ShowsCaption(wxWindow* w)
 {
-    if (wxDynamicCast(w, wxBitmapButton))
+    if (dynamic_cast<wxBitmapButton*>(w))
         return false;
-    return wxDynamicCast(w, wxStaticText) || wxDynamicCast(w, wxButton) || wxDynamicCast(w, wxCheckBox) ||
-           wxDynamicCast(w, wxRadioButton) || wxDynamicCast(w, wxStaticBox);
+    return dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w) || dynamic_cast<wxCheckBox*>(w) ||
+           dynamic_cast<wxRadioButton*>(w) || dynamic_cast<wxStaticBox*>(w);
 }
 
 // The shown controls below the window: those of a notebook's page in view
 // only.
 inline void Collect(wxWindow* parent, std::vector<wxWindow*>* out)
 {
-    if (auto* book = wxDynamicCast(parent, wxNotebook)) {
+    if (auto* book = dynamic_cast<wxNotebook*>(parent)) {
         if (book->GetCurrentPage())
             Collect(book->GetCurrentPage(), out);
         return;
@@ -72,7 +72,7 @@ inline bool HasStrayMarker(wxWindow* w)
             ++i;
             continue;
         }
-        if (wxDynamicCast(w, wxStaticText))
+        if (dynamic_cast<wxStaticText*>(w))
             return true;
         if (i + 1 >= label.length() || !wxIsalnum(label[i + 1]))
             return true;
@@ -108,7 +108,7 @@ inline std::vector<std::string> CaptionFaults(wxTopLevelWindow* window)
         wxCoord width = 0, height = 0;
         const wxFont font = w->GetFont();
         w->GetTextExtent(ShownText(w), &width, &height, nullptr, nullptr, &font);
-        const bool box = wxDynamicCast(w, wxStaticBox) != nullptr;
+        const bool box = dynamic_cast<wxStaticBox*>(w) != nullptr;
         if (width > size.x - (box ? 2 * kCaptionRoom : 0) || (!box && height > size.y)) {
             std::ostringstream text;
             text << "text of " << width << "x" << height << " in a control of " << size.x << "x" << size.y;
@@ -125,7 +125,7 @@ inline std::vector<std::string> CaptionFaults(wxTopLevelWindow* window)
         // Within its window or notebook page, off its edges (a control made
         // of others may put a caption at its own edge).
         wxWindow* holder = w->GetParent();
-        while (!holder->IsTopLevel() && !wxDynamicCast(holder->GetParent(), wxNotebook))
+        while (!holder->IsTopLevel() && !dynamic_cast<wxNotebook*>(holder->GetParent()))
             holder = holder->GetParent();
         const wxRect rect(holder->ScreenToClient(w->GetScreenPosition()), size);
         const wxSize room = holder->GetClientSize();
@@ -149,7 +149,7 @@ inline std::vector<std::string> CaptionFaults(wxTopLevelWindow* window)
             wxRect ra = first->GetRect();
             wxRect rb = second->GetRect();
             for (wxRect* r : {&ra, &rb}) {
-                if (r == &ra ? wxDynamicCast(first, wxStaticBox) : wxDynamicCast(second, wxStaticBox))
+                if (r == &ra ? dynamic_cast<wxStaticBox*>(first) : dynamic_cast<wxStaticBox*>(second))
                     r->height = std::min(r->height, first->GetCharHeight());
             }
             ra.Inflate(kCaptionRoom / 2);
