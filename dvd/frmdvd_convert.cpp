@@ -134,6 +134,16 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
         ShowProblem(_("The output format has no command."));
         return;
     }
+    // A macro that is begun and never closed is a format file cut short in
+    // the middle of its command: run, the tool would take what is left of
+    // the macro for a name (a cut "<%output%>" makes a file of that name in
+    // the working folder).
+    const size_t begun = conversion.rfind("<%");
+    if (begun != wxString::npos && conversion.find("%>", begun) == wxString::npos) {
+        ShowProblem(wxString::Format(_("The output format's command is cut short: %s is not closed by %s."),
+                                     conversion.Mid(begun), "%>"));
+        return;
+    }
 
     const wxString titleArgument =
         selectedTitle == -1 ? wxString("dvd://1") : wxString::Format("dvd://%d", selectedTitle + 1);

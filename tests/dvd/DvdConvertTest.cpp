@@ -1210,6 +1210,12 @@ TEST_F(DvdRealRunTest, AFormatCutShortSaysWhyMencoderFailed)
         {"-channels <%ac=2%>", "Exiting... (No output file specified, please see the -o option.)"},
         {"/menc", "cores/menc is missing: there is no file " + env.Work() + "/cores/menc"},
     };
+    // Cut within a macro, the command is not run at all: what is left of
+    // the macro would be taken for a name.
+    const struct {
+        const char* cutAfter;
+        const char* macro;
+    } refused[] = {{"<%outp", "<%outp"}, {"<%b=", "<%b="}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cutAfter);
         const size_t cut = whole.find(c.cutAfter);
@@ -1223,6 +1229,25 @@ TEST_F(DvdRealRunTest, AFormatCutShortSaysWhyMencoderFailed)
         delete window;
         window = nullptr;
     }
+    const std::vector<wxString> workBefore = FilesBelow(env.Work());
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.cutAfter);
+        const size_t cut = whole.find(c.cutAfter);
+        ASSERT_NE(cut, std::string::npos);
+        const std::string formats = "[cut]\nTitle=Cut\nCommand0=" + whole.substr(0, cut + strlen(c.cutAfter));
+        Build(formats.c_str());
+        OpenFolder(DvdFolder());
+        prompts.Clear();
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        EXPECT_EQ(window->labelStatus->GetLabel(),
+                  wxString("The output format's command is cut short: ") + c.macro + " is not closed by %>.");
+        // Not even the name of the output was asked for.
+        EXPECT_TRUE(prompts.Calls().empty());
+        EXPECT_FALSE(window->dvdConverter->IsRunning());
+        delete window;
+        window = nullptr;
+    }
+    EXPECT_EQ(workBefore, FilesBelow(env.Work()));
 }
 
 TEST_F(DvdRealRunTest, OnlyAChosenSubtitleShowsInThePictures)
