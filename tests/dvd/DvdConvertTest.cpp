@@ -1212,17 +1212,18 @@ TEST_F(DvdRealRunTest, AFormatCutShortSaysWhyMencoderFailed)
     };
     // Cut within a macro, the command is not run at all: what is left of
     // the macro would be taken for a name.
-    const struct {
-        const char* cutAfter;
-        const char* macro;
-    } refused[] = {{"<%outp", "<%outp"}, {"<%b=", "<%b="}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.cutAfter);
-        const size_t cut = whole.find(c.cutAfter);
+    const char* const refused[] = {"<%outp", "<%b="};
+    // The window over the first shipped format cut after the text given.
+    const auto openCutAfter = [&](const char* cutAfter) {
+        const size_t cut = whole.find(cutAfter);
         ASSERT_NE(cut, std::string::npos);
-        const std::string formats = "[cut]\nTitle=Cut\nCommand0=" + whole.substr(0, cut + strlen(c.cutAfter));
+        const std::string formats = "[cut]\nTitle=Cut\nCommand0=" + whole.substr(0, cut + strlen(cutAfter));
         Build(formats.c_str());
         OpenFolder(DvdFolder());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cutAfter);
+        ASSERT_NO_FATAL_FAILURE(openCutAfter(c.cutAfter));
         Convert(Out("cut.avi"));
         EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed: " + c.said);
         EXPECT_FALSE(wxFileExists(Out("cut.avi")));
@@ -1230,17 +1231,13 @@ TEST_F(DvdRealRunTest, AFormatCutShortSaysWhyMencoderFailed)
         window = nullptr;
     }
     const std::vector<wxString> workBefore = FilesBelow(env.Work());
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.cutAfter);
-        const size_t cut = whole.find(c.cutAfter);
-        ASSERT_NE(cut, std::string::npos);
-        const std::string formats = "[cut]\nTitle=Cut\nCommand0=" + whole.substr(0, cut + strlen(c.cutAfter));
-        Build(formats.c_str());
-        OpenFolder(DvdFolder());
+    for (const char* macro : refused) {
+        SCOPED_TRACE(macro);
+        ASSERT_NO_FATAL_FAILURE(openCutAfter(macro));
         prompts.Clear();
         Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
         EXPECT_EQ(window->labelStatus->GetLabel(),
-                  wxString("The output format's command is cut short: ") + c.macro + " is not closed by %>.");
+                  wxString("The output format's command is cut short: ") + macro + " is not closed by %>.");
         // Not even the name of the output was asked for.
         EXPECT_TRUE(prompts.Calls().empty());
         EXPECT_FALSE(window->dvdConverter->IsRunning());
