@@ -27,6 +27,20 @@ namespace {
 const char kCopyOf[] = "QF_LEFTOVERS_COPY_OF";
 const char kCopyInputs[] = "QF_LEFTOVERS_COPY_INPUTS";
 
+// What must come before any other preloaded library: in a build with
+// AddressSanitizer its runtime, which this test program has loaded too
+// (followed by ":"); else nothing.
+wxString PreloadedFirst()
+{
+    const std::string maps = ReadFileBytes("/proc/self/maps");
+    const size_t name = maps.find("/libasan.so");
+    if (name == std::string::npos)
+        return wxString();
+    const size_t begin = maps.rfind(' ', name) + 1;
+    const size_t end = maps.find('\n', name);
+    return wxString::FromUTF8(maps.substr(begin, end - begin)) + ":";
+}
+
 long long SizeOf(const wxString& path)
 {
     struct stat st;
@@ -179,7 +193,7 @@ TEST_F(LeftoversTest, WhatKilledCopiesLeftGoesAtTheNextStartAndThatIsSaidOnce)
     const wxString mark = env.Root() + "/saving";
     const wxString said = env.Root() + "/program.txt";
     env.SetEnv("QF_STALL_SAVE_MARK", mark);
-    env.SetEnv("LD_PRELOAD", QF_STALL_SETTINGS_SAVE);
+    env.SetEnv("LD_PRELOAD", PreloadedFirst() + QF_STALL_SETTINGS_SAVE);
     ProgramProcess program(RunDir() + "/quillfern", wxArrayString(), said);
     env.UnsetEnv("LD_PRELOAD");
     const Window window = program.WaitForWindow();

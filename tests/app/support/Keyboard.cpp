@@ -40,13 +40,13 @@ namespace {
 // Whether Tab stops at the window, a shown and enabled one.
 bool IsStop(wxWindow* window)
 {
-    if (auto* radio = wxDynamicCast(window, wxRadioButton))
+    if (auto* radio = dynamic_cast<wxRadioButton*>(window))
         return radio->GetValue();
-    if (wxDynamicCast(window, wxGrid) || wxDynamicCast(window, wxScrolledWindow))
+    if (dynamic_cast<wxGrid*>(window) || dynamic_cast<wxScrolledWindow*>(window))
         return true;
-    return wxDynamicCast(window, wxControl) && !wxDynamicCast(window, wxStaticText) &&
-           !wxDynamicCast(window, wxStaticBitmap) && !wxDynamicCast(window, wxStaticBox) &&
-           !wxDynamicCast(window, wxStaticLine) && !wxDynamicCast(window, wxMediaCtrl);
+    return dynamic_cast<wxControl*>(window) && !dynamic_cast<wxStaticText*>(window) &&
+           !dynamic_cast<wxStaticBitmap*>(window) && !dynamic_cast<wxStaticBox*>(window) &&
+           !dynamic_cast<wxStaticLine*>(window) && !dynamic_cast<wxMediaCtrl*>(window);
 }
 
 void AddSizer(wxSizer* sizer, std::vector<wxWindow*>* controls);
@@ -55,7 +55,7 @@ void AddWindow(wxWindow* window, std::vector<wxWindow*>* controls)
 {
     if (!window->IsShown() || !window->IsEnabled())
         return;
-    if (auto* book = wxDynamicCast(window, wxBookCtrlBase)) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(window)) {
         controls->push_back(book);
         if (wxWindow* page = book->GetCurrentPage())
             AddWindow(page, controls);
@@ -145,7 +145,7 @@ testing::AssertionResult TabGoesRound(wxTopLevelWindow* window, const std::vecto
             reached.push_back(now);
             break;
         }
-        if (now == before && wxDynamicCast(now, wxComboBox) && !secondStop) {
+        if (now == before && dynamic_cast<wxComboBox*>(now) && !secondStop) {
             secondStop = true;
             continue;
         }
@@ -163,8 +163,8 @@ std::string NameOf(const wxWindow* control)
     if (!control)
         return "nothing";
     wxString text;
-    if (wxDynamicCast(control, wxAnyButton) || wxDynamicCast(control, wxCheckBox) ||
-        wxDynamicCast(control, wxRadioButton) || wxDynamicCast(control, wxRadioBox))
+    if (dynamic_cast<const wxAnyButton*>(control) || dynamic_cast<const wxCheckBox*>(control) ||
+        dynamic_cast<const wxRadioButton*>(control) || dynamic_cast<const wxRadioBox*>(control))
         text = control->GetLabel();
     if (text.empty() && control->GetToolTip())
         text = control->GetToolTip()->GetTip();
