@@ -70,7 +70,7 @@ HeldNames::Hold HeldNames::Take(const wxString& path)
     // Noted of the file itself, before it is let go: another program may
     // put its own file at the name the moment it is closed.
     const FileStamp stamp = FileStamp::Of(fd);
-    Leftovers::Unfinished(Bytes(path), stamp.device, stamp.inode);
+    Leftovers::Unfinished(Bytes(path), fd);
     close(fd);
     m_held.push_back({path, stamp, mode});
     return Hold::HELD;

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace Leftovers {
@@ -18,19 +19,43 @@ namespace Leftovers {
 namespace {
 
 // A record is a file "unfinished-XXXXXX" of the data folder. It is only
-// ever appended to, a line for each change: "+ <device> <inode> <path>"
-// when a file becomes unfinished, "- <device> <inode> <path>" when it is
-// no longer, the path written as hexadecimal bytes (a name may hold any
-// byte but NUL). A line that an abrupt end cut short has no line end yet,
-// and is passed over, as is any line that does not read whole: no part of
-// a line is ever taken for a file.
+// ever appended to, a line for each change: "+ <device> <inode> <birth>
+// <path>" when a file becomes unfinished, "- <device> <inode> <birth>
+// <path>" when it is no longer, the birth time in nanoseconds (0 where the
+// file system keeps none) and the path written as hexadecimal bytes (a name
+// may hold any byte but NUL). A line that an abrupt end cut short has no
+// line end yet, and is passed over, as is any line that does not read
+// whole: no part of a line is ever taken for a file. A line that cannot be
+// written whole ends the record at once (it goes, and what it named is
+// left as it is): a record that is not whole could name a finished file as
+// unfinished.
 const char kRecordPrefix[] = "unfinished-";
 
+// A file as it was made: the number of its inode may be given to another
+// file once it is removed, its birth time (where the file system keeps
+// one) is not the same then.
 struct Identity
 {
     unsigned long long device = 0;
     unsigned long long inode = 0;
+    unsigned long long birth = 0;  // nanoseconds; 0: not known
 };
+
+bool operator==(const Identity& a, const Identity& b)
+{
+    return a.device == b.device && a.inode == b.inode && a.birth == b.birth;
+}
+
+// The identity of what statx found (with STATX_BTIME asked for).
+Identity IdentityOf(const struct statx& st)
+{
+    Identity id;
+    id.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    id.inode = st.stx_ino;
+    if (st.stx_mask & STATX_BTIME)
+        id.birth = static_cast<unsigned long long>(st.stx_btime.tv_sec) * 1000000000ULL + st.stx_btime.tv_nsec;
+    return id;
+}
 
 using Files = std::map<std::string, Identity>;
 
@@ -53,7 +78,7 @@ const char kHexDigits[] = "0123456789abcdef";
 std::string Line(char change, const std::string& path, const Identity& id)
 {
     std::string line(1, change);
-    line += " " + std::to_string(id.device) + " " + std::to_string(id.inode) + " ";
+    line += " " + std::to_string(id.device) + " " + std::to_string(id.inode) + " " + std::to_string(id.birth) + " ";
     for (unsigned char c : path) {
         line += kHexDigits[c >> 4];
         line += kHexDigits[c & 15];
@@ -93,7 +118,8 @@ bool ReadLine(const std::string& line, char* change, std::string* path, Identity
     if (line.size() < 2 || (line[0] != '+' && line[0] != '-') || line[1] != ' ')
         return false;
     size_t at = 2;
-    if (!ReadNumber(line, &at, &id->device) || !ReadNumber(line, &at, &id->inode))
+    if (!ReadNumber(line, &at, &id->device) || !ReadNumber(line, &at, &id->inode) ||
+        !ReadNumber(line, &at, &id->birth))
         return false;
     const size_t digits = line.size() - at;
     if (digits == 0 || digits % 2 != 0)
@@ -123,7 +149,7 @@ Files Replay(const std::string& bytes)
         const auto it = files.find(path);
         if (change == '+')
             files[path] = id;
-        else if (it != files.end() && it->second.device == id.device && it->second.inode == id.inode)
+        else if (it != files.end() && it->second == id)
             files.erase(it);
     }
     return files;
@@ -160,8 +186,15 @@ bool Begin(Record& record)
         int locked;
         while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
         }
+        if (locked != 0) {
+            // A file system that takes no locks: no record can be kept
+            // there, and none is left behind.
+            unlink(name.c_str());
+            close(fd);
+            return false;
+        }
         struct stat st;
-        if (locked == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) {
+        if (fstat(fd, &st) == 0 && st.st_nlink > 0) {
             record.fd = fd;
             record.path = name;
             return true;
@@ -180,6 +213,14 @@ void End(Record& record)
     record.fd = -1;
     record.path.clear();
     record.files.clear();
+}
+
+// Appends a line to the record; a line that cannot be written whole ends
+// the record.
+void Append(Record& record, const std::string& line)
+{
+    if (!PrivateFiles::WriteAll(record.fd, line))
+        End(record);
 }
 
 // The record is kept on the side: whoever noted a change still finds the
@@ -222,9 +263,10 @@ bool RemoveIfSame(const std::string& path, const Identity& id)
     const int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return false;
-    struct stat st;
-    const bool same = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-                      st.st_dev == id.device && st.st_ino == id.inode;
+    struct statx st;
+    const bool same =
+        statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &st) == 0 &&
+        S_ISREG(st.stx_mode) && IdentityOf(st) == id;
     const bool removed = same && unlinkat(dir, name.c_str(), 0) == 0;
     close(dir);
     return removed;
@@ -237,23 +279,40 @@ void UseFolder(const std::string& folder)
     TheRecord().folder = folder;
 }
 
+namespace {
+
+void Note(const std::string& path, const Identity& id)
+{
+    Record& record = TheRecord();
+    const std::string full = Absolute(path);
+    if (full.empty() || (record.fd < 0 && !Begin(record)))
+        return;
+    record.files[full] = id;
+    Append(record, Line('+', full, id));
+}
+
+}  // namespace
+
 void Unfinished(const std::string& path, int fd)
 {
-    struct stat st;
-    if (fstat(fd, &st) == 0)
-        Unfinished(path, st.st_dev, st.st_ino);
+    const KeepErrno keep;
+    struct statx st;
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) == 0)
+        Note(path, IdentityOf(st));
 }
 
 void Unfinished(const std::string& path, unsigned long long device, unsigned long long inode)
 {
     const KeepErrno keep;
-    Record& record = TheRecord();
-    const std::string full = Absolute(path);
-    if (full.empty() || (record.fd < 0 && !Begin(record)))
+    // The file at the name must still be that one: else what stands there
+    // is not known to be ours, and is not noted.
+    struct statx st;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0 ||
+        !S_ISREG(st.stx_mode))
         return;
-    const Identity id{device, inode};
-    record.files[full] = id;
-    PrivateFiles::WriteAll(record.fd, Line('+', full, id));
+    const Identity id = IdentityOf(st);
+    if (id.device == device && id.inode == inode)
+        Note(path, id);
 }
 
 void Finished(const std::string& path)
@@ -269,7 +328,7 @@ void Finished(const std::string& path)
     if (record.files.empty())
         End(record);
     else
-        PrivateFiles::WriteAll(record.fd, Line('-', full, id));
+        Append(record, Line('-', full, id));
 }
 
 int RemoveLeftByEndedCopies()
@@ -281,7 +340,11 @@ int RemoveLeftByEndedCopies()
     if (dir < 0)
         return 0;
     std::vector<std::string> names;
-    if (DIR* listing = fdopendir(dup(dir))) {
+    const int listed = dup(dir);
+    DIR* listing = listed < 0 ? nullptr : fdopendir(listed);
+    if (!listing && listed >= 0)
+        close(listed);
+    if (listing) {
         while (const dirent* entry = readdir(listing)) {
             const std::string name = entry->d_name;
             // This copy's own record is never opened: on some file systems

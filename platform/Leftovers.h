@@ -4,7 +4,8 @@
 // and must never be taken for a finished file.
 //
 // While such a file is unfinished, the copy names it in a record of its
-// own in the data folder: its path, device and inode, as the copy made it.
+// own in the data folder: its path, device and inode (and its birth time,
+// where the file system keeps one), as the copy made it.
 // The copy keeps the record locked while it runs (the kernel lets the lock
 // go when the copy ends, however it ends), and removes the record once
 // nothing in it is unfinished. A record that nobody holds locked belongs to
@@ -25,7 +26,8 @@ void UseFolder(const std::string& folder);
 // it (a relative path from the working folder) until Finished. Noting a
 // change, here and in Finished, leaves errno as it was.
 void Unfinished(const std::string& path, int fd);
-// The same for the file of that device and inode.
+// The same for the file at path, when it is still the plain file of that
+// device and inode (a tool made it anew); else nothing is noted.
 void Unfinished(const std::string& path, unsigned long long device, unsigned long long inode);
 
 // The file at path is finished, or gone: the record names it no longer.
@@ -33,8 +35,8 @@ void Finished(const std::string& path);
 
 // Removes what copies that no longer run left unfinished, as their records
 // in the folder of UseFolder name it, and then their records. A file is
-// removed only while the file its record names (the same device and
-// inode, a plain file) stands at its name: a link standing there, or a
+// removed only while the file its record names (the same device, inode
+// and birth time, a plain file) stands at its name: a link standing there, or a
 // file another program put there, stays. Returns how many were removed.
 int RemoveLeftByEndedCopies();
 

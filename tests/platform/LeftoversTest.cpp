@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ public:
                     _exit(2);
                 close(fd);
             }
-        if (write(ready[1], "r", 1) != 1)
+            if (write(ready[1], "r", 1) != 1)
                 _exit(2);
             for (;;)
                 pause();
@@ -153,6 +154,42 @@ TEST_F(LeftoversTest, WhatAKilledCopyLeftUnfinishedGoesOnceTheCopyNoLongerRuns)
     EXPECT_EQ(ReadFileBytes(cut), "partial");
     EXPECT_TRUE(Records().empty());
     EXPECT_EQ(Leftovers::RemoveLeftByEndedCopies(), 0);
+}
+
+// The number of a removed file's inode may be given to a file made later
+// at the same name: that file was born after the one the record names, and
+// stays.
+TEST_F(LeftoversTest, AFileMadeLaterWithTheSameInodeNumberStays)
+{
+    const std::string later = out + "later.mp4", same = out + "same.mp4";
+    for (const std::string& path : {later, same})
+        ASSERT_TRUE(WriteFileBytes(path, "theirs"));
+    struct statx st;
+    ASSERT_EQ(statx(AT_FDCWD, later.c_str(), 0, STATX_INO | STATX_BTIME, &st), 0);
+    if (!(st.stx_mask & STATX_BTIME))
+        GTEST_SKIP() << "the file system keeps no birth times";
+    // The record of an ended copy, as a copy writes it, naming the files
+    // with their device and inode: "later" as born a moment before it was.
+    const auto line = [](const std::string& path, const struct statx& of, long long shift) {
+        std::string hex;
+        for (unsigned char c : path) {
+            static const char digits[] = "0123456789abcdef";
+            hex += digits[c >> 4];
+            hex += digits[c & 15];
+        }
+        const unsigned long long birth =
+            static_cast<unsigned long long>(of.stx_btime.tv_sec) * 1000000000ULL + of.stx_btime.tv_nsec + shift;
+        return "+ " + std::to_string(makedev(of.stx_dev_major, of.stx_dev_minor)) + " " + std::to_string(of.stx_ino) +
+               " " + std::to_string(birth) + " " + hex + "\n";
+    };
+    struct statx sameSt;
+    ASSERT_EQ(statx(AT_FDCWD, same.c_str(), 0, STATX_INO | STATX_BTIME, &sameSt), 0);
+    ASSERT_TRUE(WriteFileBytes(folder + "/unfinished-ended", line(later, st, -1) + line(same, sameSt, 0)));
+
+    EXPECT_EQ(Leftovers::RemoveLeftByEndedCopies(), 1);
+    EXPECT_EQ(ReadFileBytes(later), "theirs");
+    EXPECT_FALSE(Exists(same));
+    EXPECT_TRUE(Records().empty());
 }
 
 TEST_F(LeftoversTest, ThisCopysOwnRecordIsNeverActedOnAndGoesWhenNothingIsUnfinished)
