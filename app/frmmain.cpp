@@ -448,13 +448,6 @@ frmMain::~frmMain()
     delete dvdParam;
     dvdParam = nullptr;
 
-    delete workingProfile;
-    workingProfile = nullptr;
-    delete selectedProfile;
-    selectedProfile = nullptr;
-    delete transcodingProfile;
-    transcodingProfile = nullptr;
-
     // A save that fails and was not foreseen at start is told now (the
     // store is the one the constructor made).
     const SettingsStore* store = static_cast<SettingsStore*>(settingsStore);
@@ -464,6 +457,14 @@ frmMain::~frmMain()
     settingsStore = nullptr;
     delete appVersion;
     appVersion = nullptr;
+    // Only now: the message above runs an event loop, in which a choice
+    // event still queued for this window would read the profiles.
+    delete workingProfile;
+    workingProfile = nullptr;
+    delete selectedProfile;
+    selectedProfile = nullptr;
+    delete transcodingProfile;
+    transcodingProfile = nullptr;
 
     if (wxFileExists("_snapshot_.jpg")) {
         wxLogNull quiet;
