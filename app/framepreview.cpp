@@ -257,11 +257,8 @@ framePreview::GrabResult framePreview::RunGrab(const wxString& command)
     // A tool that could not be started, or that ended with a failure (the
     // input is gone or unreadable, the command is refused), fails the same
     // way for every seek: only a run that ended well without a picture is
-    // worth another way of seeking. -1 is minus signal 1 as well, a
-    // hang-up: the tool was not started only when the system refused it or
-    // it is not there to start.
-    const bool started =
-        code != -1 || (startError == 0 && ExecProcBase::CanStart(CommandLine::PrepareArgs(command)));
+    // worth another way of seeking.
+    const bool started = SyncToolRan(code, startError);
     m_toolFailure =
         FFmpegConverter::EndReason(started ? code : EXIT_STATUS_LAUNCH_FAILED, command, err, out, startError);
     return started ? GRAB_TOOL_FAILED : GRAB_NOT_STARTED;
