@@ -42,6 +42,30 @@ protected:
     std::string Home() const { return std::string(env.Home().utf8_str()); }
     std::string Work(const std::string& name) const { return std::string(env.Work().utf8_str()) + "/" + name; }
 
+    // A folder of a normal user's own, "user" in the test's folder, with the
+    // first part in it as a.mp4; its path.
+    std::string UsersFolder() const
+    {
+        const std::string user = std::string(env.Root().utf8_str()) + "/user";
+        EXPECT_EQ(chmod(env.Root().fn_str(), 0711), 0);
+        EXPECT_EQ(mkdir(user.c_str(), 0700), 0);
+        EXPECT_TRUE(CopyFile(Part(1), user + "/a.mp4"));
+        return user;
+    }
+
+    // Runs the joiner with its arguments as a normal user: as the test's
+    // own user, or as nobody when the test runs as root (who writes any
+    // file in any folder), the files of owned then given to nobody.
+    static RunResult RunJoinerAsNormalUser(std::vector<std::string> args, const std::vector<std::string>& owned)
+    {
+        if (geteuid() != 0)
+            return RunTool(Tool("mp4box"), args);
+        for (const std::string& path : owned)
+            EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", Tool("mp4box")});
+        return RunTool("/usr/bin/setpriv", args);
+    }
+
     // What a folder holds, hidden entries included.
     static std::vector<std::string> Listing(const std::string& dir)
     {
@@ -179,26 +203,12 @@ TEST_F(Mp4BoxTest, AJoinThatCannotKeepEachPartsTimingIsRefused)
 // names the folder, not a file of its own there.
 TEST_F(Mp4BoxTest, AFolderThatCannotBeWrittenIsNamed)
 {
-    const bool root = geteuid() == 0;
-    const std::string user = std::string(env.Root().utf8_str()) + "/user";
+    const std::string user = UsersFolder();
     const std::string locked = user + "/locked";
-    ASSERT_EQ(chmod(env.Root().fn_str(), 0711), 0);
-    ASSERT_EQ(mkdir(user.c_str(), 0700), 0);
-    ASSERT_TRUE(CopyFile(Part(1), user + "/a.mp4"));
     ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
-    std::vector<std::string> args{Tool("mp4box"), "-tmp", user, "-add", user + "/a.mp4", "-cat", user + "/a.mp4",
-                                  "-new", locked + "/joined.mp4"};
-    std::string program = args.front();
-    if (root) {
-        // Root writes into any folder: the joiner runs as nobody.
-        for (const std::string& path : {user, user + "/a.mp4", locked})
-            ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
-        program = "/usr/bin/setpriv";
-        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
-    } else {
-        args.erase(args.begin());
-    }
-    const RunResult r = RunTool(program, args);
+    const RunResult r = RunJoinerAsNormalUser(
+        {"-tmp", user, "-add", user + "/a.mp4", "-cat", user + "/a.mp4", "-new", locked + "/joined.mp4"},
+        {user, user + "/a.mp4", locked});
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.err, "mp4box: cannot write into the folder '" + locked + "': " + std::strerror(EACCES) + "\n");
     EXPECT_EQ(Listing(locked), std::vector<std::string>{});
@@ -211,11 +221,7 @@ TEST_F(Mp4BoxTest, AFolderThatCannotBeWrittenIsNamed)
 // one time unit), and the joined file has the mode the umask gives.
 TEST_F(Mp4BoxTest, AJoinUnderAUmaskThatLeavesNoRightToWriteIsMade)
 {
-    const bool root = geteuid() == 0;
-    const std::string user = std::string(env.Root().utf8_str()) + "/user";
-    ASSERT_EQ(chmod(env.Root().fn_str(), 0711), 0);
-    ASSERT_EQ(mkdir(user.c_str(), 0700), 0);
-    ASSERT_TRUE(CopyFile(Part(1), user + "/a.mp4"));
+    const std::string user = UsersFolder();
     MakeClip(user + "/r30.mp4", {"-f", "lavfi", "-i", "testsrc=s=160x120:r=30:d=1", "-f", "lavfi", "-i", "sine=d=1",
                                  "-vcodec", "libx264", "-acodec", "aac"});
     const struct
@@ -227,20 +233,10 @@ TEST_F(Mp4BoxTest, AJoinUnderAUmaskThatLeavesNoRightToWriteIsMade)
         SCOPED_TRACE(c.what);
         const std::string out = user + "/joined.mp4";
         unlink(out.c_str());
-        std::vector<std::string> args{Tool("mp4box"), "-tmp", user, "-add", user + "/a.mp4", "-cat",
-                                      user + "/" + c.second, "-new", out};
-        std::string program = args.front();
-        if (root) {
-            // Root writes any file: the joiner runs as nobody.
-            for (const std::string& path : {user, user + "/a.mp4", user + "/r30.mp4"})
-                ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
-            program = "/usr/bin/setpriv";
-            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
-        } else {
-            args.erase(args.begin());
-        }
         const mode_t before = umask(0277);
-        const RunResult r = RunTool(program, args);
+        const RunResult r =
+            RunJoinerAsNormalUser({"-tmp", user, "-add", user + "/a.mp4", "-cat", user + "/" + c.second, "-new", out},
+                                  {user, user + "/a.mp4", user + "/r30.mp4"});
         umask(before);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NEAR(Probe(out).videoDuration, 2.0, 0.1);
