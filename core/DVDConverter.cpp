@@ -136,8 +136,8 @@ wxString DVDConverter::FailureLine() const
 {
     if (exitStatus == EXIT_STATUS_LAUNCH_FAILED)
         return ExecProcBase::WhyCannotStart(command, startError);
-    const wxString said = ExecProcBase::LastErrorLine(DecodeToolOutput(errorTail.data(), errorTail.size()));
-    return said.empty() ? ExecProcBase::LastErrorLine(DecodeToolOutput(outputTail.data(), outputTail.size())) : said;
+    return ExecProcBase::LastErrorLine(DecodeToolOutput(errorTail.data(), errorTail.size()),
+                                       DecodeToolOutput(outputTail.data(), outputTail.size()));
 }
 
 wxString DVDConverter::ParseProgress(const wxString& text, int totalSeconds)

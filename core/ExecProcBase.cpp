@@ -457,6 +457,12 @@ std::string ExecProcBase::RecentChildError()
     return LastBytes(m_errDrain->Recent());
 }
 
+wxString ExecProcBase::LastErrorLine(const wxString& error, const wxString& output)
+{
+    const wxString said = LastErrorLine(error);
+    return said.empty() ? LastErrorLine(output) : said;
+}
+
 wxString ExecProcBase::LastErrorLine(const wxString& text)
 {
     // Lines end with LF (or CR LF); a piece that ends with a lone CR is a

@@ -66,6 +66,9 @@ public:
     // and mencoder's counters) nor one of ffmpeg's closing lines that only
     // repeat that it failed. Empty when there is none.
     static wxString LastErrorLine(const wxString& text);
+    // The same of a tool's two streams: standard error is looked at first,
+    // then standard output.
+    static wxString LastErrorLine(const wxString& error, const wxString& output);
 
     // In words for the user, why the program of the command cannot be
     // started: which program, and where it was looked for; error, when not

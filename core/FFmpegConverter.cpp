@@ -162,9 +162,7 @@ wxString FFmpegConverter::EndReason(long status, const wxString& command, const 
         const int signal = static_cast<int>(-status);
         return wxString::Format(_("%s was ended by signal %d (%s)"), tool, signal, wxString(strsignal(signal)));
     }
-    wxString said = ExecProcBase::LastErrorLine(error);
-    if (said.empty())
-        said = ExecProcBase::LastErrorLine(output);
+    const wxString said = ExecProcBase::LastErrorLine(error, output);
     if (!said.empty())
         return said;
     return wxString::Format(_("%s ended with exit code %ld"), tool, status);
