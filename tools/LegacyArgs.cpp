@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -196,24 +198,79 @@ std::string LineAfter(const std::string& text, const std::string& label)
     return std::string();
 }
 
-// The pixel format of 8-bit 4:2:0 pictures that the encoder (or the
-// default encoder of a codec) takes, the first of the two it lists; empty
-// when it takes neither, or ffmpeg knows no such encoder.
-std::string EightBitFourTwoZero(const std::string& encoder)
+// The lossy encoders of the players and devices that play 8-bit 4:2:0
+// pictures alone, by their encoder or codec name (as -vcodec names them, or
+// as a file format names its default): H.264, MPEG-4 part 2, H.263,
+// MPEG-1 and MPEG-2, the Windows Media and Flash encoders, and VP8. Each
+// takes yuv420p.
+const std::set<std::string> kDeviceEncoders = {
+    "libx264",    "h264",       "mpeg4", "libxvid", "msmpeg4", "msmpeg4v2", "msmpeg4v3", "h263", "h263p",
+    "mpeg1video", "mpeg2video", "wmv1",  "wmv2",    "flv",     "flv1",      "libvpx",    "vp8"};
+
+// x264's profiles that take 8-bit 4:2:0 pictures; the others (high10,
+// high422, high444) are named for more.
+const std::set<std::string> kEightBitFourTwoZeroProfiles = {"baseline", "main", "high"};
+
+// Which streams a per-stream option applies to, by its name and stream
+// specifier: 'v', 'a', 's', 'd' or 't' for the streams of one kind ("-c:v:0"
+// the first video stream), '*' for every stream (no specifier), '?' for
+// streams that its text does not tell (an index, a program).
+char StreamKind(const std::string& option)
 {
-    // ffmpeg names every encoder of a codec: the first is the one it uses.
-    std::string help = FfmpegHelp("encoder=" + encoder);
-    const size_t next = help.find("\nEncoder ");
-    if (next != std::string::npos)
-        help.resize(next);
-    std::istringstream formats(LineAfter(help, "Supported pixel formats:"));
-    std::string format;
-    while (formats >> format) {
-        if (format == "yuv420p" || format == "yuvj420p")
-            return format;
-    }
-    return std::string();
+    const std::string base = BaseName(option);
+    if (base == "vcodec" || base == "vf")
+        return 'v';
+    if (base == "acodec" || base == "af")
+        return 'a';
+    if (base == "scodec")
+        return 's';
+    const size_t colon = option.find(':');
+    if (colon == std::string::npos || colon + 1 == option.size())
+        return '*';
+    const char kind = option[colon + 1];
+    if (kind == 'V')
+        return 'v';
+    return std::string("vasdt").find(kind) != std::string::npos ? kind : '?';
 }
+
+// A number that is zero ("0", "0.0").
+bool IsZero(const std::string& text)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0' && value == 0;
+}
+
+// What the command asks of x264 that needs more than 8-bit 4:2:0 pictures:
+// a profile for more (-profile:v high10), or lossless coding (-qp 0,
+// -crf 0), as options or in x264's own option text.
+struct X264Wishes
+{
+    bool needsMore = false;
+
+    void Note(const std::string& option, const std::string& value)
+    {
+        const std::string base = BaseName(option);
+        if (StreamKind(option) != 'v' && StreamKind(option) != '*' && StreamKind(option) != '?')
+            return;
+        if (base == "profile") {
+            std::string lower = value;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            needsMore = needsMore || !kEightBitFourTwoZeroProfiles.count(lower);
+        } else if (base == "qp" || base == "crf") {
+            needsMore = needsMore || IsZero(value);
+        } else if (base == "x264-params" || base == "x264opts") {
+            std::istringstream pairs(value);
+            std::string pair;
+            while (std::getline(pairs, pair, ':')) {
+                const size_t eq = pair.find('=');
+                if (eq != std::string::npos)
+                    Note("-" + pair.substr(0, eq), pair.substr(eq + 1));
+            }
+        }
+    }
+};
 
 // The video encoder that ffmpeg chooses for a file format of its own.
 std::string DefaultVideoCodec(const std::string& muxer)
@@ -336,6 +393,8 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
     bool noVideo = false;          // -vn
     bool ownPixelFormat = false;   // the command names the picture's pixel format
     std::string videoCodec;
+    bool videoCodecUnclear = false;  // a codec option whose streams the text does not tell
+    X264Wishes x264Wishes;
     std::string format;
 
     auto fail = [&](const std::string& message) {
@@ -372,6 +431,14 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
             noVideo = true;
         if (seenInput && base == "pix_fmt")
             ownPixelFormat = true;
+        // A format filter of the picture's own, in a chain of its streams or
+        // in the graph of the whole command.
+        const char kind = StreamKind(tok);
+        if (((base == "vf" || base == "filter") && kind != 'a' && kind != 's' && kind != 'd' && kind != 't') ||
+            base == "filter_complex" || base == "lavfi")
+            ownPixelFormat = ownPixelFormat || HasFormatFilter(value);
+        if (seenInput)
+            x264Wishes.Note(tok, value);
         if (base == "target") {
             const size_t dash = value.find('-');
             targetType = dash == std::string::npos ? value : value.substr(dash + 1);
@@ -437,20 +504,27 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
             }
         } else if (seenInput && (tok == "-vf" || tok == "-filter:v")) {
             picture.userFilters += (picture.userFilters.empty() ? "" : ",") + value;
-            ownPixelFormat = ownPixelFormat || HasFormatFilter(value);
         } else if (seenInput && (base == "vpre" || base == "apre") && ExistsAsPath(value)) {
             std::vector<std::string> expanded;
             std::string error;
             if (!ExpandPreset(value, base == "vpre" ? "v" : "a", &expanded, &error))
                 return fail(error);
-            for (const std::string& option : expanded)
-                ownPixelFormat = ownPixelFormat || (IsOptionToken(option) && BaseName(option) == "pix_fmt");
+            for (size_t k = 0; k + 1 < expanded.size(); k += 2) {
+                ownPixelFormat = ownPixelFormat || BaseName(expanded[k]) == "pix_fmt";
+                x264Wishes.Note(expanded[k], expanded[k + 1]);
+                if (expanded[k] == "-c:v")
+                    videoCodec = expanded[k + 1];
+            }
             opts.insert(opts.end(), expanded.begin(), expanded.end());
         } else if (seenInput && (base == "acodec" || base == "vcodec" || base == "c" || base == "codec")) {
             const auto mapped = kCodecs.find(value);
             const std::string codec = mapped == kCodecs.end() ? value : mapped->second;
-            if (base == "vcodec" || tok == "-c:v" || tok == "-codec:v" || tok == "-c" || tok == "-codec")
+            // The last option that names the video streams' encoder is the
+            // one ffmpeg uses.
+            if (kind == 'v' || kind == '*')
                 videoCodec = codec;
+            else if (kind == '?')
+                videoCodecUnclear = true;
             opts.push_back(tok);
             opts.push_back(codec);
         } else if (seenInput && tok == "-f") {
@@ -518,14 +592,16 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
         // The older builds made 8-bit 4:2:0 pictures alone, and the devices
         // that the profiles name play nothing else; today's ffmpeg keeps a
         // source's 10 bits or its 4:2:2 and 4:4:4 where the encoder can. So
-        // every picture that is encoded is made 8-bit 4:2:0, unless the
-        // command names a pixel format of its own (a DV target names its
-        // own too) or the encoder takes no such picture (it then keeps the
-        // formats it has). The encoder is the one named, or the one the
-        // target, the picture file, the file format or the output name's
-        // extension makes ffmpeg choose.
+        // a picture for such a device (a lossy encoder of kDeviceEncoders,
+        // x264 without a profile or lossless coding that asks for more) is
+        // made 8-bit 4:2:0, unless the command names a pixel format of its
+        // own (a DV target names its own too). Any other encoder (lossless
+        // ones, DV, picture files, VP9, HEVC ...) gets what ffmpeg itself
+        // gives for the command. The encoder is the one named, or the one
+        // the target, the picture file, the file format or the output
+        // name's extension makes ffmpeg choose.
         const bool ownFormats = targetType == "dv" || targetType == "dv50";
-        if (!noVideo && !ownPixelFormat && !ownFormats) {
+        if (!noVideo && !ownPixelFormat && !ownFormats && !videoCodecUnclear) {
             std::string encoder = videoCodec;
             if (encoder.empty() && target)
                 encoder = targetType == "vcd"                           ? "mpeg1video"
@@ -537,10 +613,10 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
                 encoder = DefaultVideoCodec(format);
             if (encoder.empty() && format.empty() && !target && !ext.empty() && output != "-")
                 encoder = GuessedVideoEncoder(ext);
-            const std::string pixelFormat = encoder.empty() || encoder == "copy" ? "" : EightBitFourTwoZero(encoder);
-            if (!pixelFormat.empty()) {
+            const bool x264 = encoder == "libx264" || encoder == "h264";
+            if (kDeviceEncoders.count(encoder) && !(x264 && x264Wishes.needsMore)) {
                 out.push_back("-pix_fmt");
-                out.push_back(pixelFormat);
+                out.push_back("yuv420p");
             }
         }
     }

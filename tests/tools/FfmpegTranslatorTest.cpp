@@ -1,6 +1,8 @@
 // cores/ffmpegzr and cores/ffmpegwt with the command lines of the older
 // builds: each option is judged by what it does to the picture or file.
+#include "CommandLine.h"
 #include "HostileNames.h"
+#include "ShippedProfiles.h"
 #include "TestEnv.h"
 #include "TestWait.h"
 #include "ToolProcess.h"
@@ -413,49 +415,149 @@ TEST_F(TranslatorTest, AlternativeBuildTakesThePresetFileAndNoExtendedFilters)
     }
 }
 
-// The older builds made 8-bit 4:2:0 pictures alone: so does the tool, from
-// a source of 10 bits in 4:4:4, whichever encoder the command names or the
-// file format (named, or implied by the output's name) brings, the picture
-// files of the preview and the thumbnail included. A command that names its own pixel format keeps it, and an
-// encoder that takes no 4:2:0 picture keeps the formats it has.
-TEST_F(TranslatorTest, PicturesAreEightBitFourTwoZeroUnlessTheCommandNamesItsOwn)
+// The older builds made 8-bit 4:2:0 pictures alone, and the devices that
+// the profiles name play nothing else: the tool makes them so for the lossy
+// encoders of those devices (x264 without a profile or lossless coding that
+// asks for more, MPEG-4 part 2, MPEG-2, FLV, WMV, VP8), whether the command
+// names the encoder or the file format (named, or implied by the output's
+// name) brings it, the shipped profiles and a user's older one included.
+// Every other command gives exactly what Debian's ffmpeg itself gives: the
+// lossless encoders, DV, picture files, a profile of more than 8 bits,
+// a pixel format or format filter of the command's own. Sources of 10 bits,
+// 4:2:2, 4:4:4, DV's 4:1:1 and with transparency.
+TEST_F(TranslatorTest, DeviceEncodersGetEightBitFourTwoZeroAndEveryOtherCommandWhatFfmpegGives)
 {
-    const std::string source = Work("deep.mkv");
-    MakeClip(source, {"-f", "lavfi", "-i", "testsrc=s=160x120:r=10:d=0.5", "-pix_fmt", "yuv444p10le",
-                      "-vcodec", "ffv1"});
+    const std::string deep = Work("deep.mkv"), deep420 = Work("deep420.mkv"), s422 = Work("s422.mkv"),
+                      dv = Work("dv411.mkv"), alpha = Work("alpha.mkv");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> sources = {
+        {deep, {"-f", "lavfi", "-i", "testsrc=s=160x120:r=10:d=0.5", "-f", "lavfi", "-i", "sine=d=0.5", "-pix_fmt",
+                "yuv444p10le", "-vcodec", "ffv1", "-acodec", "pcm_s16le"}},
+        {deep420, {"-f", "lavfi", "-i", "testsrc=s=160x120:r=10:d=0.5", "-pix_fmt", "yuv420p10le", "-vcodec", "ffv1"}},
+        {s422, {"-f", "lavfi", "-i", "testsrc=s=160x120:r=10:d=0.5", "-pix_fmt", "yuv422p", "-vcodec", "ffv1"}},
+        // NTSC DV as a camcorder records it.
+        {dv, {"-f", "lavfi", "-i", "testsrc=s=720x480:r=30000/1001:d=0.2", "-pix_fmt", "yuv411p", "-vcodec", "ffv1"}},
+        {alpha, {"-f", "lavfi", "-i", "testsrc=s=160x120:r=10:d=0.5,format=rgba,colorchannelmixer=aa=0.5",
+                 "-vcodec", "ffv1"}},
+    };
+    ParallelFor(sources.size(), [&](size_t i) { MakeClip(sources[i].first, sources[i].second); });
     const std::string preset = Work("own.ffpreset");
     ASSERT_TRUE(WriteFileBytes(wxString::FromUTF8(preset), "pix_fmt=yuv422p\n"));
-    const struct {
-        const char* name;
-        std::vector<std::string> options;
-        const char* output;
-        const char* pixelFormat;
-    } cases[] = {
-        {"x264", {"-vcodec", "libx264", "-level", "13"}, "x264.mp4", "yuv420p"},
-        {"x264 of the alternative method", {"-vcodec", "libx264", "-vpre",
-                                            std::string(RunDir().utf8_str()) + "/cores/libx264-ipod.ffpreset"},
-         "ipod.mp4", "yuv420p"},
-        {"the file format's own encoder", {"-f", "mp4"}, "default.mp4", "yuv420p"},
+    const std::string ipod = std::string(RunDir().utf8_str()) + "/cores/libx264-ipod.ffpreset";
+
+    struct Case
+    {
+        std::string name;
+        std::string source;
+        std::vector<std::string> options;  // after "-y -i SOURCE"
+        std::string output;
+        bool device;                       // must be 8-bit 4:2:0
+        std::vector<std::string> plain;    // ffmpeg's own options where they differ
+        std::string tool = "ffmpegwt";
+        std::vector<std::vector<std::string>> passes;  // a shipped profile's commands, without the tool
+    };
+    std::vector<Case> cases = {
+        // For a device.
+        {"x264 of a user's older profile", deep,
+         {"-f", "mp4", "-r", "25", "-s", "160x120", "-vcodec", "libx264", "-level", "13", "-b", "200k", "-acodec",
+          "aac", "-ab", "64k", "-ar", "44100", "-ac", "2"},
+         "older.mp4", true},
+        {"x264 of the alternative method", deep, {"-vcodec", "libx264", "-vpre", ipod}, "ipod.mp4", true},
+        {"x264 with an 8-bit profile", deep, {"-vcodec", "libx264", "-profile:v", "high"}, "high.mp4", true},
+        {"the file format's own encoder", deep, {"-f", "mp4"}, "default.mp4", true},
         // A profile without a file format: the output name's extension
         // chooses both.
-        {"the output name's file format", {}, "guessed.mkv", "yuv420p"},
-        {"the output name's file format, VP9", {}, "guessed.webm", "yuv420p"},
-        {"MPEG-2", {"-vcodec", "mpeg2video"}, "mpeg2.mpg", "yuv420p"},
-        {"a JPEG picture", {"-vframes", "1", "-f", "image2"}, "picture.jpg", "yuvj420p"},
-        {"a pixel format of the command's own", {"-vcodec", "libx264", "-pix_fmt", "yuv444p"}, "own.mp4", "yuv444p"},
-        {"a format filter of the command's own", {"-vcodec", "libx264", "-vf", "format=yuv422p"}, "filter.mp4",
-         "yuv422p"},
-        {"a pixel format of the preset file", {"-vcodec", "libx264", "-vpre", preset}, "preset.mp4", "yuv422p"},
-        {"an encoder without 4:2:0", {"-vcodec", "png", "-vframes", "1"}, "picture.png", "rgb48be"},
-        {"a copied picture", {"-vcodec", "copy"}, "copy.mkv", "yuv444p10le"},
+        {"the output name's file format", deep, {}, "guessed.mkv", true},
+        {"MPEG-2 of 4:2:2", s422, {"-vcodec", "mpeg2video"}, "mpeg2.mpg", true},
+        {"MPEG-4", deep, {"-vcodec", "mpeg4"}, "mpeg4.avi", true},
+        {"FLV", deep, {"-vcodec", "flv"}, "flash.flv", true},
+        {"WMV", deep, {"-vcodec", "wmv2"}, "wmv.wmv", true},
+        {"VP8", deep, {"-vcodec", "libvpx"}, "vp8.webm", true},
+        // Not for a device: what ffmpeg gives.
+        {"FFV1", deep, {"-vcodec", "ffv1"}, "ffv1.mkv", false},
+        {"FFVHuff", deep, {"-vcodec", "ffvhuff"}, "ffvhuff.mkv", false},
+        {"Ut Video of 4:2:2", s422, {"-vcodec", "utvideo"}, "utvideo.mkv", false},
+        {"lossless x264 by its quantiser", deep, {"-vcodec", "libx264", "-qp", "0"}, "qp0.mkv", false},
+        {"lossless x264 by its quality", deep, {"-vcodec", "libx264", "-crf", "0"}, "crf0.mp4", false},
+        {"lossless x264 by its own options", deep, {"-vcodec", "libx264", "-x264-params", "qp=0"}, "x264qp0.mkv",
+         false},
+        {"lossless VP9", deep, {"-vcodec", "libvpx-vp9", "-lossless", "1"}, "vp9.webm", false},
+        {"the output name's file format, VP9", deep, {}, "guessed.webm", false},
+        {"x264's High 10 profile", deep420, {"-vcodec", "libx264", "-profile:v", "high10"}, "high10.mp4", false},
+        {"DV of 4:1:1", dv, {"-vcodec", "dvvideo"}, "dv.dv", false},
+        {"a TIFF picture", alpha, {"-vframes", "1"}, "picture.tif", false},
+        {"a JPEG 2000 picture", deep, {"-vframes", "1"}, "picture.jp2", false},
+        {"a WebP picture", alpha, {"-vframes", "1"}, "picture.webp", false},
+        {"a JPEG picture", deep, {"-vframes", "1", "-f", "image2"}, "picture.jpg", false},
+        {"a PNG picture, without 4:2:0", deep, {"-vcodec", "png", "-vframes", "1"}, "picture.png", false},
+        {"PNG named for the first video stream", deep, {"-c:v:0", "png"}, "png.mkv", false},
+        {"a format filter of the command's graph", deep,
+         {"-filter_complex", "[0:v]format=yuv444p", "-vcodec", "libx264"}, "graph.mkv", false},
+        {"a pixel format of the command's own", deep, {"-vcodec", "libx264", "-pix_fmt", "yuv444p"}, "own.mp4",
+         false},
+        {"a format filter of the command's own", deep, {"-vcodec", "libx264", "-vf", "format=yuv422p"}, "filter.mp4",
+         false},
+        {"a pixel format of the preset file", deep, {"-vcodec", "libx264", "-vpre", preset}, "preset.mp4", false,
+         {"-vcodec", "libx264", "-pix_fmt", "yuv422p"}},
+        {"a copied picture", deep, {"-vcodec", "copy"}, "copy.mkv", false},
     };
-    ParallelFor(std::size(cases), [&](size_t i) {
-        SCOPED_TRACE(cases[i].name);
-        const RunResult r = Convert(source, cases[i].options, Work(cases[i].output), "ffmpegwt");
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(Probe(Work(cases[i].output)).pixelFormat, cases[i].pixelFormat);
-        // Nothing of it reads as a fault.
-        EXPECT_EQ(r.err.find("Incompatible pixel format"), std::string::npos) << r.err;
+    if (RunTool("/usr/bin/ffmpeg", {"-hide_banner", "-h", "encoder=libx265"}).out.rfind("Encoder libx265", 0) == 0)
+        cases.push_back({"HEVC's Main 10 profile", deep420, {"-vcodec", "libx265", "-profile:v", "main10"}, "main10.mkv",
+                         false});
+    // Every shipped profile that makes a picture, as the batch builds its
+    // command (its two passes included).
+    TranscodingProfile shipped;
+    ASSERT_TRUE(shipped.LoadProfile(ProfileItem::PROFILE_TYPE_SYSTEM, ShippedProfilePath()));
+    int index = 0;
+    for (auto node = shipped.GetFirst(); node; node = node->GetNext(), ++index) {
+        ProfileItem working = WorkingCopy(node->GetData(), "160x120");
+        if (working.vn)
+            continue;
+        const std::string stem = Work("shipped" + std::to_string(index));
+        Case c{std::string(working.title.utf8_str()), deep, {}, stem + "." + std::string(working.ext.utf8_str()), true};
+        for (const wxString& command : ConversionCommands(working, wxString::FromUTF8(deep), wxString::FromUTF8(stem))) {
+            const wxArrayString args = CommandLine::Split(command);
+            ASSERT_EQ(wxString("cores/ffmpegzr"), args[0]) << command;
+            std::vector<std::string> pass;
+            for (size_t k = 1; k < args.size(); ++k)
+                pass.push_back(std::string(args[k].utf8_str()));
+            c.passes.push_back(pass);
+        }
+        cases.push_back(c);
+    }
+
+    ParallelFor(cases.size(), [&](size_t i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        MediaInfo made;
+        if (!c.passes.empty()) {
+            for (const std::vector<std::string>& pass : c.passes) {
+                const RunResult r = RunTool(Tool("ffmpegzr"), pass);
+                ASSERT_EQ(r.status, 0) << r.err;
+            }
+            made = Probe(c.output);
+        } else {
+            const RunResult r = Convert(c.source, c.options, Work(c.output), c.tool);
+            ASSERT_EQ(r.status, 0) << r.err;
+            // Nothing of it reads as a fault.
+            EXPECT_EQ(r.err.find("Incompatible pixel format"), std::string::npos) << r.err;
+            made = Probe(Work(c.output));
+        }
+        if (c.device) {
+            EXPECT_EQ("yuv420p", made.pixelFormat);
+            // Not H.264's "High 10", "High 4:2:2" or "High 4:4:4".
+            EXPECT_TRUE(made.profile.find("10") == std::string::npos && made.profile.find("4:") == std::string::npos)
+                << made.profile;
+            return;
+        }
+        std::vector<std::string> args{"-nostdin", "-y", "-i", "file:" + c.source};
+        const std::vector<std::string>& options = c.plain.empty() ? c.options : c.plain;
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("file:" + Work("plain-" + c.output));
+        const RunResult plain = RunTool("/usr/bin/ffmpeg", args);
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        const MediaInfo own = Probe(Work("plain-" + c.output));
+        EXPECT_EQ(own.pixelFormat, made.pixelFormat);
+        EXPECT_EQ(own.profile, made.profile);
     });
 }
 

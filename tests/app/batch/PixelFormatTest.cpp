@@ -1,6 +1,7 @@
 // Clips of 10 bits, or in 4:2:2 or 4:4:4, as cameras make them: every
-// output of a profile that names no pixel format of its own is 8-bit 4:2:0,
-// which the devices the profiles name play. The profiles are the shipped
+// output of a device's encoder (x264 here) is 8-bit 4:2:0, which the
+// devices the profiles name play, unless the profile names a pixel format
+// of its own. The profiles are the shipped
 // file's and a user's own file as earlier versions wrote them: neither
 // names a pixel format.
 #include "BatchSupport.h"
@@ -68,9 +69,9 @@ TEST_F(PixelFormatTest, TheIpodProfileMakesEightBitFourTwoZero)
 }
 
 // A user's own profile file from an earlier version, its two passes of
-// x264; and the preview of a deep clip, whose picture file is a JPEG of
-// 8-bit 4:2:0 too.
-TEST_F(PixelFormatTest, AUsersOwnProfileAndThePreviewMakeEightBitFourTwoZero)
+// x264; and the preview of a deep clip, whose picture file is no device's:
+// a JPEG of the clip's own 4:2:2, as ffmpeg makes it, shown in the window.
+TEST_F(PixelFormatTest, AUsersOwnProfileMakesEightBitFourTwoZeroAndThePreviewKeepsTheClipsChroma)
 {
     const wxString clip = DeepClip("yuv422p");
     Open(X264_TWO_PASS);
@@ -80,7 +81,9 @@ TEST_F(PixelFormatTest, AUsersOwnProfileAndThePreviewMakeEightBitFourTwoZero)
     frame->inputDuration = " 00:00:01.00";
     frame->Preview();
     ASSERT_TRUE(Messages().empty()) << Messages()[0].utf8_string();
-    EXPECT_EQ("yuvj420p\n", PixelFormat(framePreview::SnapshotPath()));
+    EXPECT_EQ("yuvj422p\n", PixelFormat(framePreview::SnapshotPath()));
+    ASSERT_NE(frame->previewWindow, nullptr);
+    EXPECT_TRUE(frame->previewWindow->HasPicture());
 }
 
 }  // namespace
