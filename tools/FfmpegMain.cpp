@@ -2,7 +2,8 @@
 // ffmpeg builds, run today's ffmpeg with its equivalent, and pass ffmpeg's
 // console output through with progress in the older form. The exit status
 // is ffmpeg's; ending this program ends ffmpeg, and the other way round.
-// An output name at which a link stands is refused.
+// An output name at which a link stands is refused. Where ffmpeg's own
+// words leave the reason of a failure unsaid, a last line says it.
 #include "LegacyArgs.h"
 #include "ProgressFilter.h"
 #include "ToolProcess.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #ifndef QF_EXTENDED_FILTERS
@@ -51,6 +53,8 @@ int main(int argc, char** argv)
 
     tools::ProgressFilter filter;
     bool writable = true;
+    // What ffmpeg said last, for the reason of its end.
+    std::string last;
     char buf[4096];
     for (;;) {
         const ssize_t n = read(errFd, buf, sizeof buf);
@@ -58,6 +62,9 @@ int main(int argc, char** argv)
             continue;
         if (n <= 0)
             break;
+        last.append(buf, static_cast<size_t>(n));
+        if (last.size() > 16384)
+            last.erase(0, last.size() - 8192);
         const std::string text = filter.Feed(buf, static_cast<size_t>(n));
         // Once nobody reads us, keep draining so that ffmpeg never blocks.
         if (writable && !text.empty())
@@ -67,5 +74,18 @@ int main(int argc, char** argv)
     if (writable && !rest.empty())
         tools::WriteAll(STDERR_FILENO, rest.data(), rest.size());
     close(errFd);
-    tools::ExitLike(tools::Wait(pid));
+    const int status = tools::Wait(pid);
+    // What ffmpeg leaves unsaid: a codec it knows and cannot encode, and a
+    // first pass whose log could not be written, which ends well for
+    // ffmpeg but leaves the second pass nothing to go by.
+    const bool ended = WIFEXITED(status);
+    const std::string why = ended && WEXITSTATUS(status) != 0 ? tools::NoEncoderReason(last, t)
+                            : ended && WEXITSTATUS(status) == 0 ? tools::PassLogFault(t)
+                                                                : std::string();
+    if (!why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        if (WEXITSTATUS(status) == 0)
+            return 1;
+    }
+    tools::ExitLike(status);
 }

@@ -2,12 +2,17 @@
 
 #include "ToolProcess.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -37,10 +42,14 @@ const std::set<std::string> kFlags = {
 // Output options that ffmpeg refuses in front of an input.
 const std::set<std::string> kOutputOnly = {"vframes", "target", "vtag", "aspect", "sameq"};
 
+// Codec names of the older builds that today's ffmpeg knows by another:
+// each is mapped to an encoder of the same codec, or to the codec's own
+// name, for which ffmpeg takes the encoder it has (and says that it has
+// none where that is so: see NoEncoderReason). A codec is never swapped
+// for another.
 const std::map<std::string, std::string> kCodecs = {
-    {"libfaac", "aac"},        {"libamr_nb", "aac"},  {"libamr_wb", "aac"},
-    {"libopencore_amrnb", "aac"}, {"vorbis", "libvorbis"}, {"msmpeg4v1", "msmpeg4v2"},
-    {"xvid", "libxvid"},
+    {"libfaac", "aac"},           {"libamr_nb", "amr_nb"},  {"libamr_wb", "amr_wb"},
+    {"libopencore_amrnb", "amr_nb"}, {"vorbis", "libvorbis"}, {"xvid", "libxvid"},
 };
 
 const std::map<std::string, std::string> kFormats = {
@@ -138,7 +147,8 @@ struct Picture
 // Reads a preset file (key=value per line, '#' comments) into options that
 // apply to the streams of one kind only.
 bool ExpandPreset(const std::string& path, const std::string& specifier,
-                  std::vector<std::string>* out, std::string* error)
+                  std::vector<std::string>* out, std::map<std::string, std::string>* givenCodecs,
+                  std::string* error)
 {
     std::ifstream in(path);
     if (!in) {
@@ -160,8 +170,10 @@ bool ExpandPreset(const std::string& path, const std::string& specifier,
         std::string value = line.substr(eq + 1);
         if (key == "vcodec" || key == "acodec" || key == "scodec") {
             const auto mapped = kCodecs.find(value);
-            if (mapped != kCodecs.end())
+            if (mapped != kCodecs.end()) {
+                (*givenCodecs)[mapped->second] = value;
                 value = mapped->second;
+            }
             out->push_back(std::string("-c:") + key[0]);
         } else {
             out->push_back("-" + key + ":" + specifier);
@@ -439,6 +451,10 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
             ownPixelFormat = ownPixelFormat || HasFormatFilter(value);
         if (seenInput)
             x264Wishes.Note(tok, value);
+        if (base == "pass")
+            ParseInt(value, &result.pass);
+        if (base == "passlogfile")
+            result.passLogPrefix = value;
         if (base == "target") {
             const size_t dash = value.find('-');
             targetType = dash == std::string::npos ? value : value.substr(dash + 1);
@@ -507,7 +523,7 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
         } else if (seenInput && (base == "vpre" || base == "apre") && ExistsAsPath(value)) {
             std::vector<std::string> expanded;
             std::string error;
-            if (!ExpandPreset(value, base == "vpre" ? "v" : "a", &expanded, &error))
+            if (!ExpandPreset(value, base == "vpre" ? "v" : "a", &expanded, &result.givenCodecs, &error))
                 return fail(error);
             for (size_t k = 0; k + 1 < expanded.size(); k += 2) {
                 ownPixelFormat = ownPixelFormat || BaseName(expanded[k]) == "pix_fmt";
@@ -519,6 +535,8 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
         } else if (seenInput && (base == "acodec" || base == "vcodec" || base == "c" || base == "codec")) {
             const auto mapped = kCodecs.find(value);
             const std::string codec = mapped == kCodecs.end() ? value : mapped->second;
+            if (codec != value)
+                result.givenCodecs[codec] = value;
             // The last option that names the video streams' encoder is the
             // one ffmpeg uses.
             if (kind == 'v' || kind == '*')
@@ -540,6 +558,15 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
                 dest.push_back(value);
         }
     }
+
+    for (size_t k = 0; k + 1 < trailing.size(); k += 2) {
+        if (trailing[k] == "-pass")
+            ParseInt(trailing[k + 1], &result.pass);
+        else
+            result.passLogPrefix = trailing[k + 1];
+    }
+    if (result.pass != 0 && result.passLogPrefix.empty())
+        result.passLogPrefix = "ffmpeg2pass";
 
     std::vector<std::string>& out = result.args;
     out.push_back("-nostdin");
@@ -628,6 +655,66 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
     }
     result.ok = true;
     return result;
+}
+
+std::string NoEncoderReason(const std::string& messages, const Translation& translation)
+{
+    static const std::regex unknown("Unknown encoder '([^'\n]+)'[\r\n]*$");
+    std::smatch found;
+    if (!std::regex_search(messages, found, unknown))
+        return std::string();
+    const std::string codec = found[1];
+    if (FfmpegHelp("encoder=" + codec).find("is known to FFmpeg, but no encoders") == std::string::npos)
+        return std::string();
+    const auto given = translation.givenCodecs.find(codec);
+    const std::string name = given == translation.givenCodecs.end() ? codec : given->second;
+    // The codec's own name, as its decoder tells it: "Decoder amrnb [AMR-NB
+    // (Adaptive Multi-Rate NarrowBand)]:".
+    const std::string decoder = FfmpegHelp("decoder=" + codec);
+    const size_t open = decoder.rfind("Decoder ", 0) == 0 ? decoder.find(" [") : std::string::npos;
+    const size_t close = decoder.find("]:");
+    std::string described;
+    if (open != std::string::npos && close != std::string::npos && close > open)
+        described = " (" + decoder.substr(open + 2, close - open - 2) + ")";
+    return "this ffmpeg cannot encode " + name + described + ": it has no encoder for that codec";
+}
+
+std::string PassLogFault(const Translation& translation)
+{
+    if (translation.pass != 1 || translation.passLogPrefix.empty())
+        return std::string();
+    const std::string& prefix = translation.passLogPrefix;
+    const size_t slash = prefix.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : prefix.substr(0, slash);
+    const std::string stem = (slash == std::string::npos ? prefix : prefix.substr(slash + 1)) + "-";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return std::string();
+    // ffmpeg names a pass log PREFIX-N.log, N the number of the stream.
+    std::string empty;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, stem.size(), stem) != 0 || name.size() <= stem.size() + 4 ||
+            name.compare(name.size() - 4, 4, ".log") != 0 ||
+            name.find_first_not_of("0123456789", stem.size()) != name.size() - 4)
+            continue;
+        const std::string path = (slash == std::string::npos ? "" : folder + (folder == "/" ? "" : "/")) + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+            empty = path;
+            break;
+        }
+    }
+    closedir(dir);
+    if (empty.empty())
+        return std::string();
+    // Writes that fail for want of room leave nothing behind to say so: the
+    // file system that holds the log tells.
+    struct statvfs fs;
+    const bool full = statvfs(folder.c_str(), &fs) == 0 && (geteuid() == 0 ? fs.f_bfree : fs.f_bavail) == 0;
+    if (full)
+        return "the pass log " + empty + " could not be written: " + std::strerror(ENOSPC);
+    return "the pass log " + empty + " could not be written: it was left empty";
 }
 
 }  // namespace tools

@@ -5,6 +5,7 @@
 // names are marked so that no name can pass for an option or a protocol.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,26 @@ struct Translation
     std::vector<std::string> args;  // ffmpeg's arguments, without the program
     std::string output;             // the output file as given; empty when none
     std::string error;              // the message when !ok
+    // The codec names handed to ffmpeg that the command gave otherwise (an
+    // older build's name: "amr_nb" for "libamr_nb"), by ffmpeg's name.
+    std::map<std::string, std::string> givenCodecs;
+    long pass = 0;                  // -pass: 1 or 2 of a two-pass encode, 0 without
+    std::string passLogPrefix;      // -passlogfile, or ffmpeg's own prefix
 };
 
 // extendedFilters: accept -sharp, -contrast, -gamma, -mirror and -rotate
 // (the extended build); without it they are unknown options.
 Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool extendedFilters);
+
+// When ffmpeg's messages end in "Unknown encoder 'NAME'" for a codec that
+// it knows but has no encoder of, the line that says so in words for the
+// user (naming the codec as the command gave it); empty otherwise.
+std::string NoEncoderReason(const std::string& messages, const Translation& translation);
+
+// After a first pass that ffmpeg ended well: the line that says so when a
+// pass log it was to write (PREFIX-N.log) was left empty, for want of room
+// or any other failure of the writes, which ffmpeg does not count as its
+// own; empty when every pass log holds something, or none was written.
+std::string PassLogFault(const Translation& translation);
 
 }  // namespace tools
