@@ -60,11 +60,29 @@ bool SaysNothing(const wxString& line)
     return line == "Conversion failed!" || line == "Exiting...";
 }
 
+size_t TagLength(const wxString& line);
+
 // ffmpeg's lines that follow the line that says why, repeating that
-// something could not be done.
+// something could not be done: for the output, for an encoder's threads
+// ("[dvvideo @ 0x...] ff_frame_thread_encoder_init failed"), for the
+// filters.
 bool IsFollowUp(const wxString& line)
 {
-    return line.StartsWith("Error initializing output stream") || line.StartsWith("Could not write header for output file");
+    static const char* const starts[] = {"Error initializing output stream",
+                                         "Could not write header for output file",
+                                         "ff_frame_thread_encoder_init failed",
+                                         "Error reinitializing filters",
+                                         "Error initializing filter '",
+                                         "Failed to configure input pad on ",
+                                         "Failed to configure output pad on ",
+                                         "Failed to inject frame into filter network",
+                                         "Error while filtering",
+                                         "Error while processing the decoded data"};
+    const wxString body = line.Mid(TagLength(line));
+    for (const char* start : starts)
+        if (body.StartsWith(start))
+            return true;
+    return false;
 }
 
 // "[aac @ 0x55d0c4a0] " at the start of a line names the part of ffmpeg
@@ -105,6 +123,11 @@ bool IsClosingNote(const wxString& line)
     if (tag == 0)
         return false;
     const wxString body = line.Mid(tag);
+    // An audio encoder that is closed before it has had all its frames,
+    // whatever ended the run ("[aac @ 0x...] 2 frames left in the queue on
+    // closing").
+    if (body.EndsWith(" frames left in the queue on closing"))
+        return true;
     const int colon = body.Find(':');
     if (colon <= 0 || colon > 24 || ReadsAsError(body))
         return false;
@@ -125,6 +148,12 @@ wxString CleanReason(wxString line)
         line.Remove(0, 5);
     line.Replace(" file:/", " /");
     line.Trim(true).Trim(false);
+    // A last sentence that opens a list of what would do ("Found no DV
+    // profile for 320x240 yuv420p video. Valid DV profiles are:") leaves
+    // with the list, which the reason does not show.
+    const size_t stop = line.rfind(". ");
+    if (line.EndsWith(":") && stop != wxString::npos && stop > 0)
+        line.Truncate(stop);
     if (line.length() > kReasonLimit) {
         // Cut between words (a cut word reads as another one), but not so
         // early that most of the line goes.

@@ -105,12 +105,39 @@ std::string HomeDir()
     return pw ? pw->pw_dir : "";
 }
 
+// Why the information file in the program's data folder cannot be read:
+// a folder on its way that is not there, and why it could not be made (the
+// program makes both when it starts), or the file's own fault. Read the
+// way the program writes it.
+std::string WhyNoInfo(const std::string& dataFolder)
+{
+    for (const std::string& folder : {dataFolder, Join(dataFolder, "temp")}) {
+        struct stat st;
+        if (stat(folder.c_str(), &st) == 0)
+            continue;
+        if (errno != ENOENT)
+            return "the folder " + folder + " cannot be reached: " + std::strerror(errno);
+        if (access(Dir(folder).c_str(), W_OK | X_OK) != 0)
+            return "the folder " + folder + " could not be created: " + std::strerror(errno);
+        return "the folder " + folder + " does not exist";
+    }
+    const std::string path = Join(Join(dataFolder, "temp"), kInfoFile);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return std::string();
+    }
+    return std::string("the information file cannot be read: ") + std::strerror(errno);
+}
+
 // The six lines: base name, time stamp, input, output folder, temporary
-// folder, comment.
-std::vector<std::string> ReadInfo()
+// folder, comment. When the file cannot be read, *why says why.
+std::vector<std::string> ReadInfo(std::string* why)
 {
     std::vector<std::string> lines;
     std::ifstream in(Join(Join(HomeDir(), ".Quillfern.dir/temp"), kInfoFile), std::ios::binary);
+    if (!in)
+        *why = WhyNoInfo(Join(HomeDir(), ".Quillfern.dir"));
     std::string line;
     while (std::getline(in, line)) {
         if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -443,13 +470,15 @@ int main(int argc, char** argv)
         return Fail(error);
 
     const bool needInfo = o.video == "flvfileDummy" || o.sheet == "imgfileDummy" || o.post == "PostfixDummy";
-    const std::vector<std::string> info = needInfo ? ReadInfo() : std::vector<std::string>(6);
+    std::string noInfo;
+    const std::vector<std::string> info = needInfo ? ReadInfo(&noInfo) : std::vector<std::string>(6);
     if (o.post == "PostfixDummy")
         o.post = info[5];
     if (o.video == "flvfileDummy") {
         o.video = FindConverted(info);
         if (o.video.empty())
-            return Fail("no video to take pictures from (information file: " + std::string(kInfoFile) + ")");
+            return Fail((noInfo.empty() ? "no video to take pictures from" : noInfo) + " (information file: " +
+                        std::string(kInfoFile) + ")");
     }
     if (!FileExists(o.video))
         return Fail("cannot read '" + o.video + "'");
