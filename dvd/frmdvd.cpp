@@ -188,6 +188,9 @@ void frmDVD::BuildControls()
 
     gridTitle->EnableEditing(false);
     gridChapter->EnableEditing(false);
+    // The keys choose a title or a chapter as a click does.
+    for (wxGrid* grid : {gridTitle, gridChapter})
+        KeysChooseRows(grid, [this, grid](int row) { ChooseRowByKey(grid, row); });
 
     // The sizes above are the smallest the controls get: each grows to hold
     // its texts in the toolkit's font, and the frame is fitted to them.
