@@ -7,6 +7,7 @@
 
 #include "DVDConverter.h"
 #include "DVDUtils.h"
+#include "FocusHandOver.h"
 #include "GridKeys.h"
 #include "LongChoice.h"
 #include "OpticalDrive.h"
@@ -547,9 +548,12 @@ void frmDVD::ClearProblem()
 
 void frmDVD::EnableGUI(bool idle)
 {
+    // Convert and Stop disable themselves: the focus goes on to the other.
+    const FocusHandOver focus(this);
     bitmapbuttonStop->Enable(!idle);
     bitmapbuttonEject->Enable(idle);
     bitmapbuttonConvert->Enable(idle);
+    focus.To(idle ? bitmapbuttonConvert : bitmapbuttonStop);
 }
 
 void frmDVD::FitToContents()

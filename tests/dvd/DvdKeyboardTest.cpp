@@ -3,7 +3,8 @@
 // goes round all its controls in the order of the layout, through the title
 // and the chapter grids and out of them again, both ways. In the grids the
 // keys choose a title or a chapter as a click does; the position slider
-// takes a snapshot when it moves, not when the focus comes back to it.
+// takes a snapshot when it moves, not when the focus comes back to it; and
+// Convert and Stop hand the focus on to each other.
 #include "DvdWindowSupport.h"
 
 #include "CommandLine.h"
@@ -280,4 +281,41 @@ TEST_F(DvdKeyboardTest, OnlyAMoveOfThePositionSliderTakesASnapshot)
     Press(WXK_RIGHT);
     ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(positions) == "00:00:01\n00:00:02\n"; }))
         << ReadFileBytes(positions);
+}
+
+// Convert disables itself and Stop itself: the focus goes to the other,
+// not to nothing, when a run starts, when Stop ends it and when it ends by
+// itself.
+TEST_F(DvdKeyboardTest, ConvertAndStopHandTheFocusOnToEachOther)
+{
+    const wxString hold = env.Work() + "/hold";
+    WriteRecordingTool("enc", "for last; do :; done\necho data > \"$last\"\n" +
+                                  ShellWaitWhile("[ -e '" + hold.utf8_string() + "' ]"));
+    WriteTool("mplayer", kFullIdentify);
+    param.transformProfile = 0;
+    Build(kFormats);
+    OpenFolder("/dvd");
+    ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
+    ASSERT_TRUE(TakeKeyboard(window)) << "the DVD window never got the keyboard";
+    wxWindow* convert = window->bitmapbuttonConvert;
+    wxWindow* stop = window->bitmapbuttonStop;
+
+    for (bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ended by itself");
+        ASSERT_TRUE(WriteFileBytes(hold, ""));
+        prompts.AnswerPath(env.Work() + (stopped ? "/out/stopped.avi" : "/out/ended.avi"));
+        ASSERT_TRUE(Focus(convert));
+        Press(WXK_SPACE);
+        ASSERT_TRUE(WaitUntil([&] { return stop->IsEnabled() && !RecordedArgs("enc").empty(); }));
+        HandlePendingEvents();
+        EXPECT_EQ(Focused(), stop) << NameOf(Focused());
+        if (stopped) {
+            Press(WXK_SPACE);
+            ASSERT_TRUE(WaitUntil([&] { return window->stopRequested; }));
+        }
+        ASSERT_TRUE(wxRemoveFile(hold));
+        ASSERT_TRUE(WaitUntil([&] { return convert->IsEnabled() && !window->dvdConverter->IsRunning(); }));
+        HandlePendingEvents();
+        EXPECT_EQ(Focused(), convert) << NameOf(Focused());
+    }
 }
