@@ -16,12 +16,12 @@ class wxGrid;
 void TabLeavesGrid(wxGrid* grid);
 
 // The keys of a grid whose rows are a list to choose one of (the titles of
-// a disc): a key that moves the cursor to another row (the arrow keys, Page
-// Up and Down, Home and End) chooses that row, and Return and Space choose
-// the row under the cursor, as a click on a row does. The grid's own
-// handling of the keys would move the cursor off the row shown as chosen,
-// and Return would move it down. choose gets the row once the cursor stands
-// on it (the grid has taken the highlight off the row chosen before). Clicks,
-// and moves of the cursor that the program makes (rows added or removed,
-// SetGridCursor), choose nothing here.
+// a disc): a key that moves the cursor to another row (Up and Down, Page
+// Up and Down, Ctrl+Home and Ctrl+End) chooses that row, and Return and
+// Space choose the row under the cursor, as a click on a row does. The
+// grid's own handling of the keys would move the cursor off the row shown
+// as chosen, and Return would move it down. choose gets the row once the
+// cursor stands on it (the grid has taken the highlight off the row chosen
+// before). Clicks, and moves of the cursor that the program makes (rows
+// added or removed, SetGridCursor), choose nothing here.
 void KeysChooseRows(wxGrid* grid, std::function<void(int row)> choose);
