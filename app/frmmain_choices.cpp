@@ -4,6 +4,8 @@
 
 #include "frmconfig.h"
 
+#include "FocusHandOver.h"
+
 #include "ProfileItem.h"
 #include "QualityParam.h"
 #include "TranscodingProfile.h"
@@ -155,6 +157,9 @@ void frmMain::RefreshGUI()
 
 void frmMain::EnableGUI(bool enable)
 {
+    // Convert and Stop disable themselves: the focus goes on to the other
+    // (from any control that a run disables, to Stop).
+    const FocusHandOver focus(this);
     stopButton->Enable(!enable);
     convertButton->Enable(enable);
 
@@ -196,6 +201,7 @@ void frmMain::EnableGUI(bool enable)
     previewButton->Enable(enable);
     alterMethodCheck->Enable(enable);
     alterMethodIpodCheck->Enable(enable);
+    focus.To(enable ? static_cast<wxWindow*>(convertButton) : stopButton);
 }
 
 void frmMain::OnChoiceTransformProfileSelected(wxCommandEvent& event)

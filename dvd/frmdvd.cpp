@@ -7,6 +7,7 @@
 
 #include "DVDConverter.h"
 #include "DVDUtils.h"
+#include "FocusHandOver.h"
 #include "GridKeys.h"
 #include "LongChoice.h"
 #include "OpticalDrive.h"
@@ -188,6 +189,9 @@ void frmDVD::BuildControls()
 
     gridTitle->EnableEditing(false);
     gridChapter->EnableEditing(false);
+    // The keys choose a title or a chapter as a click does.
+    for (wxGrid* grid : {gridTitle, gridChapter})
+        KeysChooseRows(grid, [this, grid](int row) { ChooseRowByKey(grid, row); });
 
     // The sizes above are the smallest the controls get: each grows to hold
     // its texts in the toolkit's font, and the frame is fitted to them.
@@ -544,9 +548,12 @@ void frmDVD::ClearProblem()
 
 void frmDVD::EnableGUI(bool idle)
 {
+    // Convert and Stop disable themselves: the focus goes on to the other.
+    const FocusHandOver focus(this);
     bitmapbuttonStop->Enable(!idle);
     bitmapbuttonEject->Enable(idle);
     bitmapbuttonConvert->Enable(idle);
+    focus.To(idle ? bitmapbuttonConvert : bitmapbuttonStop);
 }
 
 void frmDVD::FitToContents()

@@ -339,6 +339,14 @@ private:
     // (the preview keeps what it showed), with *why set to the reason when
     // one is known.
     bool TakeSnapshot(const wxString& device, int title, const wxString& time, wxString* why = nullptr);
+    // A click on a row of the grids, and the keys that choose one (the
+    // row of a grid that they move the cursor to, or Return and Space).
+    void ChooseTitle(int row);
+    void ChooseChapter(int row);
+    void ChooseRowByKey(wxGrid* grid, int row);
+    // A row chosen by a key while a synchronous run waited is chosen once
+    // it is over: the one under the cursor then.
+    void TakePendingRowChoice();
     // The snapshot after a release of the position slider.
     void PreviewAfterRelease();
     // A snapshot asked for while a synchronous run waited is taken once it
@@ -381,6 +389,10 @@ private:
     bool previewPending = false;
     // A key went down on the position slider since its last release.
     bool keyPressedOnSlider = false;
+    // The position slider moved since its last release took a snapshot.
+    bool sliderMoved = false;
+    // The grid in which a key chose a row while a synchronous run waited.
+    wxGrid* rowChoicePending = nullptr;
     // The controls are measured again once the toolkit has drawn them.
     bool remeasurePending = false;
     // A completion that arrived while a synchronous run waited.

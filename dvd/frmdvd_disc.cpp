@@ -96,8 +96,10 @@ void frmDVD::OpenDisc(bool asDrive)
     GetDVD(dvdDevice, 1, true);
     const bool playerStarted = SyncToolRan(lastToolStatus, lastToolStartError);
     // A snapshot asked for meanwhile was one of the last disc; the new
-    // disc's own picture follows its title selection.
+    // disc's own picture follows its title selection. So was a row chosen
+    // meanwhile.
     previewPending = false;
+    rowChoicePending = nullptr;
     sizerTop->Show(sizerTitleGroup, true);
     sizerTop->Show(sizerEncodeGroup, true);
     sizerTop->Show(sizerStatusRow, true);
@@ -122,6 +124,7 @@ void frmDVD::ForgetDiscChoices()
     sliderPosition->SetValue(0);
     labelPosition->SetLabel(wxEmptyString);
     previewPosition = 0;
+    sliderMoved = false;
     bitmapPreview->SetBitmap(wxNullBitmap);
 }
 
@@ -224,6 +227,8 @@ bool frmDVD::RunSyncTool(const wxString& command, int limitMs)
 void frmDVD::EndSyncWait()
 {
     syncRunning = false;
+    if (rowChoicePending)
+        CallAfter(&frmDVD::TakePendingRowChoice);
     if (previewPending)
         CallAfter(&frmDVD::TakePendingPreview);
     if (completionPending) {
@@ -469,6 +474,12 @@ void frmDVD::OnDVDTitleSelect(wxCommandEvent& event)
     if (selectedTitle < 0 || selectedTitle >= gridTitle->GetNumberRows())
         return;
     gridTitle->SelectRow(selectedTitle, false);
+    {
+        // The cursor stands on the title chosen, so that the keys go on
+        // from there; putting it there chooses nothing more.
+        const wxEventBlocker quiet(gridTitle, wxEVT_GRID_SELECT_CELL);
+        gridTitle->SetGridCursor(selectedTitle, 0);
+    }
     if (selectedTitle != 0)
         GetDVD(dvdDevice, selectedTitle + 1, false);
     ShowTitleState();
@@ -489,24 +500,66 @@ void frmDVD::OnCellLeftClick(wxGridEvent& event)
     event.Skip();
     if (syncRunning)
         return;
-    if (event.GetId() == ID_GRID_TITLE) {
-        selectedTitle = event.GetRow();
-        selectedChapter = -1;
-        sliderPosition->SetValue(0);
-        labelPosition->SetLabel(wxEmptyString);
-        GetDVD(dvdDevice, selectedTitle + 1, false);
-        textRangeBegin->SetValue("00:00:00");
-        textRangeEnd->SetValue(TitleEndText());
-        ShowTitleState();
-        Refresh();
-    } else if (event.GetId() == ID_GRID_CHAPTER) {
-        const int row = event.GetRow();
-        if (row < 0 || row >= gridChapter->GetNumberRows())
-            return;
-        selectedChapter = row;
-        GetDVDCapture(dvdDevice, selectedTitle < 0 ? 1 : selectedTitle + 1, ChapterStart(row));
-        Refresh();
+    if (event.GetId() == ID_GRID_TITLE)
+        ChooseTitle(event.GetRow());
+    else if (event.GetId() == ID_GRID_CHAPTER)
+        ChooseChapter(event.GetRow());
+}
+
+void frmDVD::ChooseTitle(int row)
+{
+    if (row < 0 || row >= gridTitle->GetNumberRows())
+        return;
+    selectedTitle = row;
+    selectedChapter = -1;
+    sliderPosition->SetValue(0);
+    labelPosition->SetLabel(wxEmptyString);
+    GetDVD(dvdDevice, selectedTitle + 1, false);
+    textRangeBegin->SetValue("00:00:00");
+    textRangeEnd->SetValue(TitleEndText());
+    ShowTitleState();
+    Refresh();
+}
+
+void frmDVD::ChooseChapter(int row)
+{
+    if (row < 0 || row >= gridChapter->GetNumberRows())
+        return;
+    selectedChapter = row;
+    GetDVDCapture(dvdDevice, selectedTitle < 0 ? 1 : selectedTitle + 1, ChapterStart(row));
+    Refresh();
+}
+
+void frmDVD::ChooseRowByKey(wxGrid* grid, int row)
+{
+    // While the player runs, the choice waits: the row under the cursor
+    // when the run is over is chosen then.
+    if (syncRunning) {
+        rowChoicePending = grid;
+        return;
     }
+    // The row shows as chosen, as after a click.
+    grid->SelectRow(row);
+    if (grid == gridTitle)
+        ChooseTitle(row);
+    else
+        ChooseChapter(row);
+}
+
+void frmDVD::TakePendingRowChoice()
+{
+    if (!rowChoicePending || syncRunning)
+        return;
+    wxGrid* grid = rowChoicePending;
+    rowChoicePending = nullptr;
+    const int row = grid->GetGridCursorRow();
+    if (row < 0 || row >= grid->GetNumberRows())
+        return;
+    // Back on the row chosen before: it shows as chosen again.
+    if (row == (grid == gridTitle ? selectedTitle : selectedChapter))
+        grid->SelectRow(row);
+    else
+        ChooseRowByKey(grid, row);
 }
 
 // ---------------------------------------------------------------------------
@@ -634,8 +687,11 @@ void frmDVD::OnKeyUp(wxKeyEvent& event)
 
 void frmDVD::PreviewAfterRelease()
 {
-    if (titleLength < 1)
+    // Only a release that ends a move of the slider: the focus coming back
+    // to it brings the release of the Tab that moved it there.
+    if (titleLength < 1 || !sliderMoved)
         return;
+    sliderMoved = false;
     // While another run waits the request is kept, not dropped: the
     // picture must end at the position the label shows.
     if (syncRunning) {
@@ -677,6 +733,7 @@ void frmDVD::OnSlider1Scroll(wxScrollEvent& event)
     const int maximum = sliderPosition->GetMax();
     previewPosition = offset + static_cast<int>(static_cast<long long>(value) * rangeLength / maximum);
     labelPosition->SetLabel(SecToTime(previewPosition));
+    sliderMoved = true;
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // grid and never out of it.
 #pragma once
 
+#include <functional>
+
 class wxGrid;
 
 // Tab and Ctrl+Tab move the keyboard focus from the grid to the next
@@ -12,3 +14,14 @@ class wxGrid;
 // cursor leaves the cell. The arrow keys, Page Up and Down, Home and End
 // still move the cursor within the grid.
 void TabLeavesGrid(wxGrid* grid);
+
+// The keys of a grid whose rows are a list to choose one of (the titles of
+// a disc): a key that moves the cursor to another row (Up and Down, Page
+// Up and Down, Ctrl+Home and Ctrl+End) chooses that row, and Return and
+// Space choose the row under the cursor, as a click on a row does. The
+// grid's own handling of the keys would move the cursor off the row shown
+// as chosen, and Return would move it down. choose gets the row once the
+// cursor stands on it (the grid has taken the highlight off the row chosen
+// before). Clicks, and moves of the cursor that the program makes (rows
+// added or removed, SetGridCursor), choose nothing here.
+void KeysChooseRows(wxGrid* grid, std::function<void(int row)> choose);

@@ -1,18 +1,26 @@
 // The main window and the preview window with the keyboard alone: real key
 // presses on the display, the focus read back from the toolkit. Tab reaches
 // every control in the order of the layout and comes back round, the input
-// list lets Tab out again while the arrow keys move within it, and the main
-// window starts with the focus on the input list.
+// list lets Tab out again while the arrow keys move within it, the main
+// window starts with the focus on the input list, and Convert and Stop hand
+// the focus on to each other.
 #include "AppHarness.h"
 #include "Keyboard.h"
 #include "TestWait.h"
 
 #include "MediaPlayerControls.h"
+#include "FFmpegConverter.h"
+#include "FileNameParam.h"
+#include "frmConfigParam.h"
 #include "framepreview.h"
 #include "frmmain.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filefn.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
 #include <wx/grid.h>
 #include <wx/mediactrl.h>
 #include <wx/slider.h>
@@ -23,6 +31,11 @@
 #include <algorithm>
 
 namespace {
+
+size_t Lines(const std::string& text)
+{
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 class KeyboardTest : public AppHarness
 {
@@ -129,4 +142,57 @@ TEST_F(KeyboardTest, TabGoesRoundThePreviewWindowInLayoutOrder)
     ASSERT_TRUE(WaitUntil([&] { return FocusedControl(preview, controls) != nullptr; }));
     EXPECT_TRUE(TabGoesRound(preview, controls));
     EXPECT_TRUE(TabGoesRound(preview, controls, true));
+}
+
+// Convert, pressed from the keyboard, disables itself as the batch starts,
+// and Stop does as the batch ends: the focus goes on to the other, not to
+// nothing, when the batch starts, when Stop ends it and when it ends by
+// itself. The conversion waits while the test holds it.
+TEST_F(KeyboardTest, ConvertAndStopHandTheFocusOnToEachOther)
+{
+    const wxString log = env.Root() + "/conversions.log";
+    const wxString hold = env.Root() + "/hold";
+    HoldTool("ffmpegzr", log, hold);
+    Create();
+    const wxString clip = env.Work() + "/clip.avi";
+    ASSERT_TRUE(MakeClip(clip, 1.0));
+    frame->AddFileEntry(clip);
+    ASSERT_EQ(frame->inputFileGrid->GetNumberRows(), 1);
+    const wxString out = env.Root() + "/out";
+    ASSERT_TRUE(wxMkdir(out));
+    for (wxCheckBox* check : {frame->digestPhotoCheck, frame->sharpImageCheck, frame->alterMethodCheck,
+                              frame->combinedVideoCheck})
+        check->SetValue(false);
+    frame->saveThisDirectoryRadio->SetValue(true);
+    frame->outputDirectoryText->SetValue(out);
+    frame->configParam->fileNameParam->SetOverlapRule(2);
+    ASSERT_TRUE(TakeKeyboard(frame)) << "the main window never got the keyboard";
+    const std::vector<wxWindow*> controls = ControlsInLayoutOrder(frame);
+    wxWindow* convert = frame->convertButton;
+    wxWindow* stop = frame->stopButton;
+    wxUIActionSimulator user;
+
+    size_t runs = 0;
+    for (bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ended by itself");
+        ASSERT_TRUE(WriteFileBytes(hold, ""));
+        convert->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return FocusedControl(frame, controls) == convert; }));
+        user.Char(WXK_SPACE);
+        ++runs;
+        ASSERT_TRUE(WaitUntil([&] { return stop->IsEnabled() && Lines(ReadFileBytes(log)) == runs; }));
+        HandlePendingEvents();
+        EXPECT_EQ(FocusedControl(frame, controls), stop) << NameOf(FocusedControl(frame, controls));
+        if (stopped) {
+            user.Char(WXK_SPACE);
+            ASSERT_TRUE(WaitUntil([&] { return frame->stopRequested; }));
+        }
+        ASSERT_TRUE(wxRemoveFile(hold));
+        ASSERT_TRUE(WaitUntil([&] { return !frame->batchRunning && !frame->converter->IsRunning(); }));
+        HandlePendingEvents();
+        EXPECT_TRUE(convert->IsEnabled());
+        EXPECT_EQ(FocusedControl(frame, controls), convert) << NameOf(FocusedControl(frame, controls));
+    }
+    EXPECT_TRUE(wxFileExists(out + "/clip.mp4")) << "the batch that ended by itself converted the clip";
+    EXPECT_TRUE(prompts.Calls().empty()) << prompts.Calls()[0].message.utf8_string();
 }

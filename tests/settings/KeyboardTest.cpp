@@ -10,6 +10,8 @@
 
 #include <wx/button.h>
 #include <wx/grid.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -52,7 +54,33 @@ TEST_F(SettingsKeyboardTest, TabGoesRoundEveryPageAndCtrlPageKeysTurnThePages)
     records.aspectFix.SetFixAspect(true);
     Open(1);
     ASSERT_FALSE(HasFatalFailure());
+    // Where the page keys are pressed on each page: in a control of the
+    // page, one that takes Page Down and Up for itself where the page has
+    // one (the grid moves its cursor, a slider its value, a multi-line text
+    // its view). The notebook's own tabs, and a check box or a one-line
+    // text, which pass the keys on to the notebook, turn the pages without
+    // the window's help.
+    wxWindow* const pressedIn[kPages] = {window->profileGrid,       window->mirrorCheck,
+                                         window->sharpSlider,       window->digestPostfixText,
+                                         window->inputExtFilterText, window->fileNameText};
+    window->profileGrid->SetGridCursor(2, 0);
     wxUIActionSimulator user;
+    // The page key turns the page; the control it was pressed in keeps its
+    // grid cursor or its value.
+    const auto turn = [&](int page, int key, int to) -> testing::AssertionResult {
+        wxWindow* control = pressedIn[page];
+        if (!Focus(control))
+            return testing::AssertionFailure() << NameOf(control) << " never got the focus";
+        const int sliderValue = window->sharpSlider->GetValue();
+        user.Char(key, wxMOD_CONTROL);
+        if (!WaitUntil([&] { return Page() == to; }))
+            return testing::AssertionFailure() << "from " << NameOf(control) << " on page " << page + 1
+                                               << ": page " << Page() + 1 << " in place of " << to + 1;
+        HandlePendingEvents();
+        if (window->profileGrid->GetGridCursorRow() != 2 || window->sharpSlider->GetValue() != sliderValue)
+            return testing::AssertionFailure() << NameOf(control) << " took the key as well";
+        return testing::AssertionSuccess();
+    };
     for (int page = 0; page < kPages; ++page) {
         SCOPED_TRACE(page + 1);
         ASSERT_EQ(Page(), page);
@@ -66,20 +94,20 @@ TEST_F(SettingsKeyboardTest, TabGoesRoundEveryPageAndCtrlPageKeysTurnThePages)
         ASSERT_TRUE(FocusIsAmong(controls)) << NameOf(FocusedControl(window, controls));
         EXPECT_TRUE(TabGoesRound(window, controls));
         EXPECT_TRUE(TabGoesRound(window, controls, true));
-        // From whatever control has the focus now (a grid, a check box, a
-        // slider, a text field: each takes Page Down for itself), to the
-        // next page, and from the last to the first.
-        user.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
-        ASSERT_TRUE(WaitUntil([&] { return Page() == (page + 1) % kPages; })) << Page() + 1;
+        // To the next page, and from the last to the first.
+        ASSERT_TRUE(turn(page, WXK_PAGEDOWN, (page + 1) % kPages));
     }
 
-    // Backwards, from the tabs as well, round from the first page to the
-    // last: one page at a press.
-    ASSERT_TRUE(Focus(window->settingsNotebook));
-    for (int page : {5, 4, 3}) {
-        user.Char(WXK_PAGEUP, wxMOD_CONTROL);
-        ASSERT_TRUE(WaitUntil([&] { return Page() == page; })) << Page() + 1;
+    // Backwards, round from the first page to the last: one page at a
+    // press.
+    for (int page : {0, 5, 4, 3, 2, 1}) {
+        SCOPED_TRACE(page + 1);
+        ASSERT_TRUE(turn(page, WXK_PAGEUP, (page + kPages - 1) % kPages));
     }
+    // From the tabs as well.
+    ASSERT_TRUE(Focus(window->settingsNotebook));
+    user.Char(WXK_PAGEUP, wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([&] { return Page() == kPages - 1; })) << Page() + 1;
     EXPECT_TRUE(window->IsShown());
 }
 
