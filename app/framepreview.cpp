@@ -268,12 +268,14 @@ int64_t framePreview::LastPictureMs()
 {
     if (m_inputPath.empty())
         return -1;
-    long code;
+    wxBusyCursor wait;
+    return LastPictureOf(m_inputPath);
+}
+
+int64_t framePreview::LastPictureOf(const wxString& inputPath)
+{
     wxString out, err;
-    {
-        wxBusyCursor wait;
-        code = SyncExecute(LastPictureCommand(m_inputPath), &out, &err, true);
-    }
+    const long code = SyncExecute(LastPictureCommand(inputPath), &out, &err, true);
     double seconds = 0;
     if (code != 0 || !ReadReachedTime(err, &seconds) || seconds < 0)
         return -1;

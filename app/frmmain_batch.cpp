@@ -1,6 +1,7 @@
 // Main window: planning and running a batch.
 #include "frmmain.h"
 #include "ffmpegwt.h"
+#include "framepreview.h"
 
 #include "frmConfigParam.h"
 
@@ -999,7 +1000,10 @@ double ProbeSeconds(const wxString& duration)
 // in; a file that is not longer than that shows its middle instead. The
 // probe's length counts the sound, which may go on a little past the last
 // picture: a file whose 4 s lie in its last half second counts as too
-// short. A file whose length cannot be read keeps the 4 s.
+// short. Where the sound goes on longer than that, the length is the
+// picture's, up to its last picture (the moment the preview finds for its
+// reason too): the thumbnail's moment then lies within the picture. A file
+// whose length cannot be read keeps the 4 s.
 void FitThumbnailToTheClip(frmMain& w)
 {
     const int step = w.currentStep;
@@ -1007,8 +1011,14 @@ void FitThumbnailToTheClip(frmMain& w)
     wxString duration, video, audio, cannotStart;
     w.GetFFMpegInfo(converted, &duration, &video, &audio, &cannotStart);
     const double length = ProbeSeconds(duration);
-    if (length > 0 && length < 4.5)
-        w.commandLines[step] = PspThumbnailCommand(converted, w.stepProducts[step], FormatDoubleC(length / 2, 2));
+    double fitted = length;
+    if (length > 0) {
+        const int64_t lastPicture = framePreview::LastPictureOf(converted);
+        if (lastPicture >= 0 && lastPicture / 1000.0 < length - 0.5)
+            fitted = lastPicture / 1000.0;
+    }
+    if (length > 0 && fitted < 4.5)
+        w.commandLines[step] = PspThumbnailCommand(converted, w.stepProducts[step], FormatDoubleC(fitted / 2, 2));
 }
 
 // Why a conversion that makes a file of sound alone failed when its clip
