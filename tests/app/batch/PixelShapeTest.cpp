@@ -126,4 +126,35 @@ TEST_F(PixelShapeTest, TheAspectFixGivesThePictureAsItIsShownInSquarePixels)
     }
 }
 
+// Without the aspect fix the converted file keeps the shape the picture is
+// shown at in the pixels' shape it stores (the profile's size, pixels that
+// are not square): the preview draws its picture at that shape too, as a
+// player shows the file.
+TEST_F(PixelShapeTest, ThePreviewShowsThePictureAtTheShapeTheConvertedFileIsShownAt)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShipped("iPhone / iPod touch - MPEG-4 MP4 (480x320)"));
+    frame->configParam->aspectFixResizeParam->SetFixAspect(false);
+    const std::vector<wxString> some{clips[0], clips[1], clips.back()};
+    ASSERT_NO_FATAL_FAILURE(AddClips(some));
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    for (size_t k = 0; k < some.size(); ++k) {
+        const wxString name = wxFileName(some[k]).GetName();
+        SCOPED_TRACE(name.utf8_string());
+        ASSERT_EQ(wxString("Complete"), Cell(static_cast<int>(k))) << Status().utf8_string();
+        const double shownAt = ProbeDisplayAspect(out + "/" + name + ".mp4");
+        ASSERT_GT(shownAt, 0);
+
+        ASSERT_NO_FATAL_FAILURE(Choose(static_cast<int>(k), some[k]));
+        PreviewPicture();
+        ASSERT_TRUE(frame->previewWindow->m_bitmap.IsOk());
+        const Measured preview = Measure(frame->previewWindow->m_bitmap.ConvertToImage());
+        EXPECT_NEAR(shownAt, double(preview.size.x) / preview.size.y, 0.02 * shownAt);
+        EXPECT_EQ(wxSize(frame->previewWindow->m_imageWidth, frame->previewWindow->m_imageHeight), preview.size);
+        ExpectNear(wxRect(preview.size), preview.picture, 2, "the picture");
+        EXPECT_NEAR(1.0, double(preview.square.width) / preview.square.height, 0.08)
+            << "the square is " << preview.square.width << "x" << preview.square.height;
+    }
+}
+
 }  // namespace
