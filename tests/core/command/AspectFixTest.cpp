@@ -66,6 +66,20 @@ const AspectRow kRows[] = {
     {"1", "240x180", "336x168", " -s 240x112", " -s 240x128"},
 };
 
+// A profile with the aspect fix of the method, to the target size, for a
+// source of that size text.
+ProfileItem FixingProfile(const char* method, const char* target, const std::string& source)
+{
+    ProfileItem p;
+    p.exec = "tool";
+    p.i = "in";
+    p.fixAspect = true;
+    p.fixAspectMethod = method;
+    p.s = target;
+    p.sourceVideoSize = source;
+    return p;
+}
+
 }  // namespace
 
 TEST(AspectFix, WorkedTableInExtendedPrecision)
@@ -74,13 +88,7 @@ TEST(AspectFix, WorkedTableInExtendedPrecision)
     ASSERT_EQ(LDBL_MANT_DIG, 64);
 
     for (const AspectRow& row : kRows) {
-        ProfileItem p;
-        p.exec = "tool";
-        p.i = "in";
-        p.fixAspect = true;
-        p.fixAspectMethod = row.method;
-        p.s = row.target;
-        p.sourceVideoSize = row.source;
+        ProfileItem p = FixingProfile(row.method, row.target, row.source);
         // Options that the aspect fix must leave out.
         p.aspect = "4:3";
         p.croptop = "2";
@@ -105,13 +113,7 @@ TEST(AspectFix, SquarePixelsGiveTheCommandOfTheBareSize)
 {
     for (const AspectRow& row : kRows) {
         for (const char* shape : {"", " [SAR 1:1 DAR 4:3]", " [SAR 1:1 DAR 16:9]"}) {
-            ProfileItem p;
-            p.exec = "tool";
-            p.i = "in";
-            p.fixAspect = true;
-            p.fixAspectMethod = row.method;
-            p.s = row.target;
-            p.sourceVideoSize = std::string(" ") + row.source + shape;
+            ProfileItem p = FixingProfile(row.method, row.target, std::string(" ") + row.source + shape);
             EXPECT_EQ(std::string(p.GetTranscodeCommand(false, false, false).utf8_str()),
                       std::string("tool -i \"in\"") + row.appended)
                 << row.target << " from " << p.sourceVideoSize.utf8_string();
@@ -146,13 +148,7 @@ TEST(AspectFix, PixelsThatAreNotSquareCountAsShown)
         {"1", "640x480", " 1440x1080 [SAR 4:3 DAR 16:9]", " -s 640x368 -aspect 640:368"},
     };
     for (const auto& c : cases) {
-        ProfileItem p;
-        p.exec = "tool";
-        p.i = "in";
-        p.fixAspect = true;
-        p.fixAspectMethod = c.method;
-        p.s = c.target;
-        p.sourceVideoSize = c.source;
+        ProfileItem p = FixingProfile(c.method, c.target, c.source);
         EXPECT_EQ(std::string(p.GetTranscodeCommand(false, false, false).utf8_str()),
                   std::string("tool -i \"in\"") + c.appended)
             << "method " << c.method << ": " << c.target << " from" << c.source;
