@@ -29,6 +29,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -63,6 +64,26 @@ bool LoadSnapshot(wxImage* image)
         return false;
     wxLogNull quiet;
     return image->LoadFile(path, wxBITMAP_TYPE_JPEG) && image->IsOk();
+}
+
+// The picture at the shape a player shows it: the tool gives a snapshot
+// of pixels that are not square their shape as its JFIF density, in no
+// unit (8:9 for a DVD's 4:3 picture at 720x480), and so does the file it
+// is taken from; the picture is drawn that much wider (or higher).
+void ShowAsShown(wxImage* image)
+{
+    if (!image->HasOption(wxIMAGE_OPTION_RESOLUTIONUNIT) ||
+        image->GetOptionInt(wxIMAGE_OPTION_RESOLUTIONUNIT) != wxIMAGE_RESOLUTION_NONE)
+        return;
+    const int across = image->GetOptionInt(wxIMAGE_OPTION_RESOLUTIONX);
+    const int down = image->GetOptionInt(wxIMAGE_OPTION_RESOLUTIONY);
+    if (across <= 0 || down <= 0 || across == down)
+        return;
+    const double shape = static_cast<double>(across) / down;
+    const int width = shape > 1 ? static_cast<int>(std::lround(image->GetWidth() * shape)) : image->GetWidth();
+    const int height = shape < 1 ? static_cast<int>(std::lround(image->GetHeight() / shape)) : image->GetHeight();
+    if (width > 0 && height > 0 && width <= 16384 && height <= 16384)
+        image->Rescale(width, height, wxIMAGE_QUALITY_HIGH);
 }
 
 }  // namespace
@@ -268,12 +289,14 @@ int64_t framePreview::LastPictureMs()
 {
     if (m_inputPath.empty())
         return -1;
-    long code;
+    wxBusyCursor wait;
+    return LastPictureOf(m_inputPath);
+}
+
+int64_t framePreview::LastPictureOf(const wxString& inputPath)
+{
     wxString out, err;
-    {
-        wxBusyCursor wait;
-        code = SyncExecute(LastPictureCommand(m_inputPath), &out, &err, true);
-    }
+    const long code = SyncExecute(LastPictureCommand(inputPath), &out, &err, true);
     double seconds = 0;
     if (code != 0 || !ReadReachedTime(err, &seconds) || seconds < 0)
         return -1;
@@ -405,6 +428,7 @@ void framePreview::load_bitmap()
         Layout();
         return;
     }
+    ShowAsShown(&image);
     m_imageWidth = image.GetWidth();
     m_imageHeight = image.GetHeight();
     m_bitmap = wxBitmap(image);

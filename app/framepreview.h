@@ -100,6 +100,9 @@ public:
     // (cover art aside) and drops them: the time it reaches is that of the
     // clip's last picture.
     static wxString LastPictureCommand(const wxString& inputPath);
+    // When the clip's last picture comes, in milliseconds, by that command;
+    // -1 when that cannot be found.
+    static int64_t LastPictureOf(const wxString& inputPath);
 
     void OnCloseWindow(wxCloseEvent& event);
     void OnPaint(wxPaintEvent& event);

@@ -258,6 +258,10 @@ public:
     // rule.
     wxArrayString rowCommands;
     wxArrayString rowNameBases;
+    // Per grid row, for a row that the skip rule passed over because its
+    // output is there already: that file, the row's part of the joined
+    // file; empty for every other row.
+    wxArrayString convertedBefore;
     // "." and the extension of every output of the batch.
     wxString outputExtension;
     // The joined file's name without counter suffix and extension, and its

@@ -1,6 +1,7 @@
 // Main window: planning and running a batch.
 #include "frmmain.h"
 #include "ffmpegwt.h"
+#include "framepreview.h"
 
 #include "frmConfigParam.h"
 
@@ -367,6 +368,14 @@ Naming NameOutput(frmMain& w, int row, const wxString& inputPath, const wxString
     }
     if (overlapRule == 0) {
         FlashStatus(w, wxString::Format(_("%s is Already Converted."), FileNames::Readable(fileName)));
+        // The file there is the row's converted file from before, which a
+        // joined file takes as the row's part: a plain file (no link) with
+        // something in it, and none of the batch's inputs.
+        const FileStamp found = FileStamp::Of(names[0]);
+        if (found.regular && found.size > 0 && !SameAsAny(names[0], allInputs)) {
+            w.convertedBefore.SetCount(row + 1);
+            w.convertedBefore[row] = names[0];
+        }
         return Naming::SKIPPED;
     }
     if (overlapRule != 1) {
@@ -482,22 +491,34 @@ wxString MissingParameters(const ProfileItem* profile)
     return missing;
 }
 
-// The files the joining step unites: each converted file once, in plan
-// order (both pass steps of a row name the same file).
-wxArrayString JoinParts(const frmMain& w)
+// The files the joining step unites, in the order of the rows: each row's
+// converted file once (both pass steps of a row name the same file), or
+// the file that the skip rule found converted before; made: only those
+// that are there, with something in them. A row whose conversion failed
+// has none.
+wxArrayString JoinParts(const frmMain& w, bool made = true)
 {
     wxArrayString parts;
-    for (size_t k = 0; k < w.outputFiles.size() && k < w.stepRows.size(); ++k) {
-        const wxString& file = w.outputFiles[k];
-        if (!file.empty() && !SameAsAny(file, parts))
+    const auto add = [&](const wxString& file) {
+        if (!file.empty() && (!made || HasContent(file)) && !SameAsAny(file, parts))
             parts.Add(file);
+    };
+    size_t before = 0;  // the next row whose file from before comes in
+    for (size_t k = 0; k < w.outputFiles.size() && k < w.stepRows.size(); ++k) {
+        for (; before < w.convertedBefore.size() && static_cast<int>(before) < w.stepRows[k]; ++before)
+            add(w.convertedBefore[before]);
+        add(w.outputFiles[k]);
     }
+    for (; before < w.convertedBefore.size(); ++before)
+        add(w.convertedBefore[before]);
     return parts;
 }
 
-wxString JoinCommand(const frmMain& w, const wxString& joined)
+// made: the parts that are there (as the step starts), else the parts
+// planned.
+wxString JoinCommand(const frmMain& w, const wxString& joined, bool made)
 {
-    const wxArrayString parts = JoinParts(w);
+    const wxArrayString parts = JoinParts(w, made);
     wxString cmd;
     if (w.joinWithMencoder) {
         cmd = MEncoder();
@@ -548,6 +569,14 @@ wxString NotMadeText(const wxString& path)
 // its own parts nor an input of the batch.
 bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& extension)
 {
+    // No row is converted, and none was before: no name is asked for a
+    // file that would be made of nothing.
+    if (JoinParts(w, false).empty()) {
+        Prompts::Message(_("There is nothing to join: no file of the list is converted, and none was converted "
+                           "before."),
+                         _("Message"), wxOK | wxICON_EXCLAMATION);
+        return true;
+    }
     const wxString name = w.GetCombinedFileName(MissingParameters(w.workingProfile));
     if (name.empty())
         return false;
@@ -578,7 +607,7 @@ bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& exte
         return true;
     }
     // Only the overwrite rule replaces a link standing at the name.
-    AddStep(w, w.joinWithMencoder ? "mencoder" : "mp4box", JoinCommand(w, joined), joined, joined, -1,
+    AddStep(w, w.joinWithMencoder ? "mencoder" : "mp4box", JoinCommand(w, joined, false), joined, joined, -1,
             rule != 0 && rule != 1);
     return true;
 }
@@ -792,6 +821,23 @@ bool RenameJoined(frmMain& w, int step)
     return true;
 }
 
+// A file that the skip rule found at a row's output name is the row's
+// converted file when the media probe finds a picture or sound in it: a
+// file of another kind, which another program put there, is no part of the
+// joined file. (A probe that cannot be started judges nothing.)
+void KeepFoundMedia(frmMain& w)
+{
+    for (size_t row = 0; row < w.convertedBefore.size(); ++row) {
+        const wxString found = w.convertedBefore[row];
+        if (found.empty() || !HasContent(found))
+            continue;
+        wxString duration, video, audio, cannotStart;
+        w.GetFFMpegInfo(found, &duration, &video, &audio, &cannotStart);
+        if (cannotStart.empty() && video == frmMain::kProbeNone && audio == frmMain::kProbeNone)
+            w.convertedBefore[row].clear();
+    }
+}
+
 enum class StepStart { RUN, CANNOT_RUN, SKIP };
 
 // A name that this batch holds and that another program has taken since
@@ -840,8 +886,10 @@ StepStart BeginStep(frmMain& w)
     if (ClaimHeldName(w) == StepStart::SKIP)
         return StepStart::SKIP;
     // The parts as they are now (a row may have taken another name).
-    if (IsJoinStep(w.stepNames[step]))
-        w.commandLines[step] = JoinCommand(w, w.stepProducts[step]);
+    if (IsJoinStep(w.stepNames[step])) {
+        KeepFoundMedia(w);
+        w.commandLines[step] = JoinCommand(w, w.stepProducts[step], true);
+    }
     const wxString product = w.stepProducts[step];
     const bool mayRun = !FileStamp::Of(product).link || (w.stepReplacesLink[step] && TakeAwayLink(w, product));
     const int row = RowOfStep(w, step);
@@ -999,7 +1047,10 @@ double ProbeSeconds(const wxString& duration)
 // in; a file that is not longer than that shows its middle instead. The
 // probe's length counts the sound, which may go on a little past the last
 // picture: a file whose 4 s lie in its last half second counts as too
-// short. A file whose length cannot be read keeps the 4 s.
+// short. Where the sound goes on longer than that, the length is the
+// picture's, up to its last picture (the moment the preview finds for its
+// reason too): the thumbnail's moment then lies within the picture. A file
+// whose length cannot be read keeps the 4 s.
 void FitThumbnailToTheClip(frmMain& w)
 {
     const int step = w.currentStep;
@@ -1007,8 +1058,14 @@ void FitThumbnailToTheClip(frmMain& w)
     wxString duration, video, audio, cannotStart;
     w.GetFFMpegInfo(converted, &duration, &video, &audio, &cannotStart);
     const double length = ProbeSeconds(duration);
-    if (length > 0 && length < 4.5)
-        w.commandLines[step] = PspThumbnailCommand(converted, w.stepProducts[step], FormatDoubleC(length / 2, 2));
+    double fitted = length;
+    if (length > 0) {
+        const int64_t lastPicture = framePreview::LastPictureOf(converted);
+        if (lastPicture >= 0 && lastPicture / 1000.0 < length - 0.5)
+            fitted = lastPicture / 1000.0;
+    }
+    if (length > 0 && fitted < 4.5)
+        w.commandLines[step] = PspThumbnailCommand(converted, w.stepProducts[step], FormatDoubleC(fitted / 2, 2));
 }
 
 // Why a conversion that makes a file of sound alone failed when its clip
@@ -1041,6 +1098,10 @@ wxString StepRefusal(frmMain& w)
                                   "folder can take"),
                                 static_cast<unsigned long>(limit + excess), static_cast<unsigned long>(excess), limit);
     }
+    // The rows whose conversion failed have no part, nor does a file that
+    // is gone.
+    if (IsJoinStep(name) && JoinParts(w).empty())
+        return _("there is nothing to join: none of the files to join was made");
     if (name == "mencoder")
         return MixedFrameRates(w);
     // The MP4 joiner hands the parts to ffmpeg in a list, one to a line: a
@@ -1402,6 +1463,7 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
     heldNames.ReleaseAll();
     rowCommands.Clear();
     rowNameBases.Clear();
+    convertedBefore.Clear();
     batchNotices.Clear();
     stepSkipped = false;
     currentStep = 0;
@@ -1628,6 +1690,11 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
         if (IsJoinStep(name) && !stepRefusal.empty()) {
             Prompts::Message(_("The uniting file making error occurred.") + "\n" + reason, _("Error"),
                              wxOK | wxICON_EXCLAMATION);
+        }
+        // A row whose conversion failed has no part in the joined file.
+        for (size_t k = 0; IsConversionStep(name) && row >= 0 && k < stepRows.size(); ++k) {
+            if (stepRows[k] == row && IsConversionStep(stepNames[k]))
+                outputFiles[k] = wxString();
         }
         const wxString text = wxString::Format(_("%s failed: %s"), name, what) + ": " + reason;
         failedSteps.Add(wxString::Format("%s (%s): %s", name, what, reason));

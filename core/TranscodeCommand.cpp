@@ -43,17 +43,54 @@ wxString Int(long long value)
     return wxString::Format("%lld", value);
 }
 
+// A number of decimal digits alone, within the range of the aspect fix.
+bool ShapeNumber(const wxString& text, unsigned long* value)
+{
+    if (text.empty() || text.length() > 10)
+        return false;
+    for (const wxUniChar c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    *value = ParseULong(text);
+    return *value > 0 && *value <= static_cast<unsigned long>(INT_MAX);
+}
+
+// The shape of one of the source's pixels, width over height, as the media
+// probe gives it after the picture's size ("640x360 [SAR 4:3 DAR 64:27]"):
+// false for square pixels, and for pixels of a shape that it does not know
+// ("SAR 0:1", or none given), which are shown square.
+bool PixelShape(const wxString& sourceSize, unsigned long* num, unsigned long* den)
+{
+    const int at = sourceSize.Find("[SAR ");
+    if (at == wxNOT_FOUND)
+        return false;
+    const wxString ratio = sourceSize.Mid(at + 5).BeforeFirst(' ').BeforeFirst(']');
+    if (!ShapeNumber(ratio.BeforeFirst(':'), num) || !ShapeNumber(ratio.AfterFirst(':'), den))
+        return false;
+    return *num != *den;
+}
+
 // Output size keeping the source aspect. The arithmetic is done in x87
 // extended precision (64-bit significand), one rounded operation at a time,
 // in exactly this order: double precision gives other sizes for common
 // inputs (640x360 from 352x288 would become 444x360).
+//
+// The source's aspect is that of its picture as it is shown. A source whose
+// pixels are not square (sarNum:sarDen, such as a DVD's 720x480 at 8:9)
+// counts as sw * sarNum wide and sh * sarDen high, products that the 64-bit
+// significand holds exactly; its output frame is then given square pixels
+// (" -aspect" of the frame's own size), so that the picture keeps its shape
+// in every player, also in one that ignores the pixels' shape. A source of
+// square pixels gets the command it always got.
 void AppendAspectFix(wxString& cmd, long method, unsigned long tw, unsigned long th, unsigned long sw,
-                     unsigned long sh, const wxString& targetText)
+                     unsigned long sh, unsigned long sarNum, unsigned long sarDen, const wxString& targetText)
 {
     const long double W = static_cast<long double>(tw);
     const long double H = static_cast<long double>(th);
-    const long double w = static_cast<long double>(sw);
-    const long double h = static_cast<long double>(sh);
+    const long double w = static_cast<long double>(sw) * static_cast<long double>(sarNum);
+    const long double h = static_cast<long double>(sh) * static_cast<long double>(sarDen);
+    const bool squarePixels = sarNum == sarDen;
 
     if (method == 0) {
         // Pad margin: fit the source aspect, pad two opposite sides equally.
@@ -71,6 +108,9 @@ void AppendAspectFix(wxString& cmd, long method, unsigned long tw, unsigned long
             cmd << " -s " << Int(static_cast<long long>(tw)) << "x" << Int(static_cast<long long>(th) - 4 * n);
             cmd << " -padtop " << Int(2 * n) << " -padbottom " << Int(2 * n);
         }
+        // The pads make the frame the target size.
+        if (!squarePixels)
+            cmd << " -aspect " << Int(static_cast<long long>(tw)) << ":" << Int(static_cast<long long>(th));
     } else if (method == 1) {
         // Cut margin: shrink to the source aspect, a multiple of 16.
         long long width;
@@ -85,6 +125,8 @@ void AppendAspectFix(wxString& cmd, long method, unsigned long tw, unsigned long
             height = ((k + 8) / 16) * 16;
         }
         cmd << " -s " << Int(width) << "x" << Int(height);
+        if (!squarePixels && width > 0 && height > 0)
+            cmd << " -aspect " << Int(width) << ":" << Int(height);
     } else {
         cmd << " -s " << targetText;
     }
@@ -123,7 +165,10 @@ wxString ProfileItem::GetTranscodeCommand(bool preview, bool sharpImage, bool al
     const bool targetOk = AspectFixResizeParam::SizeString2Ints(s, &tw, &th);
     const bool sourceOk = AspectFixResizeParam::SizeString2Ints(sourceVideoSize, &sw, &sh);
     if (fixAspect && targetOk && sourceOk && SizeFits(tw, th) && SizeFits(sw, sh)) {
-        AppendAspectFix(cmd, ParseLong(fixAspectMethod), tw, th, sw, sh, s);
+        unsigned long sarNum = 1, sarDen = 1;
+        if (!PixelShape(sourceVideoSize, &sarNum, &sarDen))
+            sarNum = sarDen = 1;
+        AppendAspectFix(cmd, ParseLong(fixAspectMethod), tw, th, sw, sh, sarNum, sarDen, s);
     } else {
         if (targetOk)
             cmd << " -s " << s;

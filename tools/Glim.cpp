@@ -284,6 +284,58 @@ std::string PlaceSheet(const std::string& made, const std::string& wanted, std::
     return name;
 }
 
+// A name's bytes as the head shows them, in UTF-8, as the program shows
+// names: a byte that is no part of UTF-8 reads as the Latin-1 letter it
+// stands for there (0xE9 as "é"), or as the replacement character when it
+// stands for none, and so does a control character; every other byte
+// stays as it is.
+std::string ReadableName(const std::string& bytes)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    std::string shown;
+    for (size_t at = 0; at < bytes.size();) {
+        const unsigned char lead = static_cast<unsigned char>(bytes[at]);
+        // The length of the UTF-8 sequence that the byte begins, and the
+        // range its second byte must lie in (no overlong form, no
+        // surrogate, nothing beyond U+10FFFF).
+        size_t length = 1;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool whole = lead < 0x80 || length > 1;
+        for (size_t k = 1; whole && k < length; ++k) {
+            const unsigned char next = at + k < bytes.size() ? static_cast<unsigned char>(bytes[at + k]) : 0;
+            whole = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+        }
+        if (!whole) {
+            // A byte of its own.
+            if (lead >= 0xA0) {
+                shown += static_cast<char>(0xC0 | (lead >> 6));
+                shown += static_cast<char>(0x80 | (lead & 0x3F));
+            } else {
+                shown += replacement;
+            }
+            ++at;
+            continue;
+        }
+        // The C0 and C1 controls and DEL.
+        const bool control = lead < 0x20 || lead == 0x7F ||
+                             (lead == 0xC2 && static_cast<unsigned char>(bytes[at + 1]) <= 0x9F);
+        shown += control ? replacement : bytes.substr(at, length);
+        at += length;
+    }
+    return shown;
+}
+
 std::string Clock(double seconds)
 {
     const long s = static_cast<long>(seconds);
@@ -355,6 +407,20 @@ Probe ProbeVideo(const std::string& path)
     if (!std::isfinite(p.duration) || p.duration < 0)
         p.duration = 0;
     return p;
+}
+
+// The filters that make a frame one cell of width x height: the whole
+// picture at the shape it is shown at (its width times the shape of its
+// pixels, over its height; a picture stored with a quarter turn is turned
+// upright as it is decoded), as large as the cell holds it, in the middle
+// of the cell on black.
+std::string CellPicture(long width, long height)
+{
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    // Quoted in the graph: the commas belong to the expressions.
+    const std::string wider = "gt(dar," + w + "/" + h + ")";
+    return "scale=w='if(" + wider + "," + w + ",max(1,round(" + h + "*dar)))':h='if(" + wider + ",max(1,round(" + w +
+           "/dar))," + h + ")',setsar=1,format=bgr24,pad=" + w + ":" + h + ":(ow-iw)/2:(oh-ih)/2:color=black";
 }
 
 // The time of cell k of count: the middle of its share of the video.
@@ -518,8 +584,7 @@ int main(int argc, char** argv)
             }
             for (size_t j = first; j < last; ++j) {
                 const long k = todo[j];
-                std::string filter = "scale=" + std::to_string(o.width) + ":" + std::to_string(o.height) +
-                                     ",setsar=1,format=bgr24";
+                std::string filter = CellPicture(o.width, o.height);
                 if (o.times && font) {
                     const std::string textFile = tmp.Path() + "/time" + std::to_string(k) + ".txt";
                     WriteText(textFile, Clock(Cell(probe.duration, k, count)));
@@ -554,7 +619,7 @@ int main(int argc, char** argv)
     // The sheet: the cells tiled, under a head of text lines.
     std::vector<std::string> head;
     if (o.info && font) {
-        head.push_back(Name(o.video));
+        head.push_back(ReadableName(Name(o.video)));
         char line[256];
         if (probe.size >= 1024 * 1024)
             std::snprintf(line, sizeof line, "Duration %s   Size %.1f MB", Clock(probe.duration).c_str(),

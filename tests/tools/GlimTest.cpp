@@ -7,6 +7,8 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -257,6 +259,121 @@ TEST_F(GlimTest, TheHeadGivesTheSizeOfATurnedPictureAsItIsShown)
         for (int x = 0; x < first.Width(); ++x)
             differing += !Near(first.At(x, y), second.At(x, y), 0);
     EXPECT_EQ(differing, 0);
+}
+
+
+// The box around the pixels of a frame whose green is at least the
+// threshold, as x, y, width and height; all 0 when there are none.
+struct Extent
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Extent BrightExtent(const Frame& f, int threshold)
+{
+    int left = f.Width(), right = -1, top = f.Height(), bottom = -1;
+    for (int y = 0; y < f.Height(); ++y) {
+        for (int x = 0; x < f.Width(); ++x) {
+            if (f.At(x, y).g < threshold)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? Extent() : Extent{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Each thumbnail shows the whole picture at the shape it is shown at, as
+// large as its 160x120 cell holds it, in the middle of the cell: a
+// portrait clip, a clip of pixels that are not square and one stored with
+// a quarter turn keep their squares square.
+TEST_F(GlimTest, EachThumbnailShowsTheWholePictureAtItsShownShape)
+{
+    const struct {
+        const char* name;
+        const char* size;    // as stored
+        const char* pixels;  // the pixels' shape, as setsar takes it
+        int boxWidth, boxHeight;  // a square as it is shown
+        const char* turn;    // the rotation in the stream, or nullptr
+        int width, height;   // of the picture in the cell
+    } cases[] = {
+        {"portrait", "128x240", "1", 60, 60, nullptr, 64, 120},
+        {"landscape", "320x240", "1", 80, 80, nullptr, 160, 120},
+        {"wide", "640x360", "4/3", 180, 240, nullptr, 160, 68},
+        {"dvd", "720x480", "8/9", 135, 120, nullptr, 160, 120},
+        {"turned", "240x128", "1", 60, 60, "90", 64, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(c.size, "%dx%d", &width, &height), 2);
+        const std::string video = in + c.name + ".mp4";
+        const std::string picture = "color=c=0x505050:s=" + std::string(c.size) + ":r=10:d=1,drawbox=x=" +
+                                    std::to_string((width - c.boxWidth) / 2) + ":y=" +
+                                    std::to_string((height - c.boxHeight) / 2) + ":w=" + std::to_string(c.boxWidth) +
+                                    ":h=" + std::to_string(c.boxHeight) + ":color=white:t=fill,setsar=" + c.pixels;
+        const std::string stored = c.turn ? in + c.name + "-stored.mp4" : video;
+        MakeClip(stored, {"-f", "lavfi", "-i", picture, "-pix_fmt", "yuv420p", "-vcodec", "libx264"});
+        if (c.turn)
+            MakeClip(video, {"-i", stored, "-c", "copy", "-metadata:s:v:0", std::string("rotate=") + c.turn});
+        const std::string sheet = out + c.name + "_digest.bmp";
+        const RunResult r = RunTool(Glim(), {"-post=", "-f=bmp", "-w=160", "-h=120", "-r=1", "-c=1",
+                                             "-o=" + sheet, video});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Frame f(sheet);
+        ASSERT_TRUE(f.Valid());
+        ASSERT_EQ(f.Width(), 160);
+        ASSERT_EQ(f.Height(), 120);
+        const Extent shown = BrightExtent(f, 40);
+        EXPECT_NEAR(shown.width, c.width, 1);
+        EXPECT_NEAR(shown.height, c.height, 1);
+        EXPECT_NEAR(shown.x, (160 - c.width) / 2, 1);
+        EXPECT_NEAR(shown.y, (120 - c.height) / 2, 1);
+        const Extent square = BrightExtent(f, 128);
+        ASSERT_GT(square.height, 0);
+        EXPECT_NEAR(1.0, double(square.width) / square.height, 0.08)
+            << "the square is " << square.width << "x" << square.height;
+    }
+}
+
+// A file name that is no UTF-8 reads in the head as the program shows it:
+// each byte that is no part of UTF-8 as its Latin-1 letter, or as the
+// replacement character, and so does a control character; the rest of
+// the name stays. The head is the one of the same clip under the name
+// written in UTF-8.
+TEST_F(GlimTest, ANameThatIsNotUtf8ReadsInTheHead)
+{
+    const struct {
+        const char* name;
+        const char* reads;
+    } cases[] = {
+        {"caf\xE9.flv", "caf\xC3\xA9.flv"},
+        {"caf\xE9\x81 \xC3\xB1.flv", "caf\xC3\xA9\xEF\xBF\xBD \xC3\xB1.flv"},
+        {"tab\there\xED\xA0\x80.flv", "tab\xEF\xBF\xBDhere\xC3\xAD\xC2\xA0\xEF\xBF\xBD.flv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reads);
+        std::vector<std::string> sheets;
+        for (const std::string folder : {"bytes/", "utf8/"}) {
+            wxFileName::Mkdir(wxString::FromUTF8(in + folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+            const std::string video = in + folder + (folder == "bytes/" ? c.name : c.reads);
+            ASSERT_TRUE(CopyFile(Clip(), video));
+            sheets.push_back(out + folder.substr(0, folder.size() - 1) + ".bmp");
+            unlink(sheets.back().c_str());
+            const RunResult r =
+                RunTool(Glim(), {"-i", "-post=", "-f=bmp", "-w=80", "-h=60", "-r=1", "-c=4", "-o=" + sheets.back(), video});
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        const Frame bytes(sheets[0]), utf8(sheets[1]);
+        ASSERT_TRUE(bytes.Valid() && utf8.Valid());
+        ASSERT_EQ(bytes.Width(), utf8.Width());
+        int differing = 0;
+        for (int y = 0; y < 8 + 18 * 3; ++y)
+            for (int x = 0; x < bytes.Width(); ++x)
+                differing += !Near(bytes.At(x, y), utf8.At(x, y), 0);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 }  // namespace

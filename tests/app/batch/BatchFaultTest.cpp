@@ -314,25 +314,37 @@ TEST_F(BatchFaultTest, AProfileThatNeedsSoundSaysWhyItFailed)
     }
 }
 
-// The PSP profile on a clip whose picture ends before the thumbnail's
-// moment while its sound goes on (so its length is past that moment): the
-// converted file stays, and the status says why the thumbnail is missing.
-TEST_F(BatchFaultTest, APspClipWhosePictureEndsBeforeItsThumbnailSaysSo)
+// The PSP profile on a clip whose picture (2 s) ends before the
+// thumbnail's usual moment while its sound goes on (5 s, so its length is
+// past that moment): the thumbnail is taken within the picture, and the
+// row is complete.
+TEST_F(BatchFaultTest, APspClipWhosePictureEndsBeforeItsSoundGetsItsThumbnailFromThePicture)
 {
     ASSERT_NO_FATAL_FAILURE(OpenShipped("PSP"));
     const wxString clip = in + "/uneven.avi";
     wxString made, err;
     ASSERT_EQ(0, SyncExecute("/usr/bin/ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=2 "
-                             "-f lavfi -i sine=duration=6 -c:v mpeg4 -c:a aac " + CommandLine::Quote(clip),
+                             "-f lavfi -i sine=duration=5 -c:v mpeg4 -c:a aac " + CommandLine::Quote(clip),
                              &made, &err, true))
         << err.utf8_string();
     frame->AddFileEntry(clip);
     ClickConvert();
     ASSERT_TRUE(WaitBatch());
-    EXPECT_EQ(wxString("Failed"), Cell(0));
-    EXPECT_EQ("Failed: psp (uneven.avi): the clip's picture is too short for its thumbnail", Status().utf8_string());
+    EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+    EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
     EXPECT_TRUE(wxFileExists(out + "/uneven.mp4"));
-    EXPECT_FALSE(wxFileExists(out + "/uneven.jpg"));
+    ASSERT_EQ(2u, frame->stepNames.size());
+    ASSERT_EQ(wxString("psp"), frame->stepNames[1]);
+    const wxArrayString args = CommandLine::Split(frame->commandLines[1]);
+    const int seek = args.Index("-ss");
+    ASSERT_NE(wxNOT_FOUND, seek);
+    ASSERT_LT(static_cast<size_t>(seek + 1), args.size());
+    const double moment = ParseDoubleC(args[seek + 1]);
+    EXPECT_GE(moment, 0.0);
+    EXPECT_LT(moment, 2.0);
+    wxImage thumb;
+    ASSERT_TRUE(thumb.LoadFile(out + "/uneven.jpg", wxBITMAP_TYPE_JPEG));
+    EXPECT_EQ(wxSize(160, 120), thumb.GetSize());
 }
 
 // A tool that is not there: the failure names it and where it was looked

@@ -66,6 +66,20 @@ const AspectRow kRows[] = {
     {"1", "240x180", "336x168", " -s 240x112", " -s 240x128"},
 };
 
+// A profile with the aspect fix of the method, to the target size, for a
+// source of that size text.
+ProfileItem FixingProfile(const char* method, const char* target, const std::string& source)
+{
+    ProfileItem p;
+    p.exec = "tool";
+    p.i = "in";
+    p.fixAspect = true;
+    p.fixAspectMethod = method;
+    p.s = target;
+    p.sourceVideoSize = source;
+    return p;
+}
+
 }  // namespace
 
 TEST(AspectFix, WorkedTableInExtendedPrecision)
@@ -74,13 +88,7 @@ TEST(AspectFix, WorkedTableInExtendedPrecision)
     ASSERT_EQ(LDBL_MANT_DIG, 64);
 
     for (const AspectRow& row : kRows) {
-        ProfileItem p;
-        p.exec = "tool";
-        p.i = "in";
-        p.fixAspect = true;
-        p.fixAspectMethod = row.method;
-        p.s = row.target;
-        p.sourceVideoSize = row.source;
+        ProfileItem p = FixingProfile(row.method, row.target, row.source);
         // Options that the aspect fix must leave out.
         p.aspect = "4:3";
         p.croptop = "2";
@@ -96,5 +104,57 @@ TEST(AspectFix, WorkedTableInExtendedPrecision)
                                                     static_cast<double>(H), static_cast<double>(w),
                                                     static_cast<double>(h));
         EXPECT_EQ(inDouble, row.withDouble) << row.target << " from " << row.source;
+    }
+}
+
+// The source sizes as the media probe's video description gives them:
+// after a blank, with the shape of the pixels and of the picture.
+TEST(AspectFix, SquarePixelsGiveTheCommandOfTheBareSize)
+{
+    for (const AspectRow& row : kRows) {
+        for (const char* shape : {"", " [SAR 1:1 DAR 4:3]", " [SAR 1:1 DAR 16:9]"}) {
+            ProfileItem p = FixingProfile(row.method, row.target, std::string(" ") + row.source + shape);
+            EXPECT_EQ(std::string(p.GetTranscodeCommand(false, false, false).utf8_str()),
+                      std::string("tool -i \"in\"") + row.appended)
+                << row.target << " from " << p.sourceVideoSize.utf8_string();
+        }
+    }
+}
+
+// A source of pixels that are not square is fitted at the aspect it is
+// shown at (its width times the pixels' shape, over its height), and its
+// output frame gets square pixels: -aspect of the frame's size.
+TEST(AspectFix, PixelsThatAreNotSquareCountAsShown)
+{
+    const struct {
+        const char* method;
+        const char* target;
+        const char* source;  // as the probe describes it
+        const char* appended;
+    } cases[] = {
+        // 64:27, which as square pixels (16:9) would be 480x272.
+        {"0", "480x320", " 640x360 [SAR 4:3 DAR 64:27]", " -s 480x204 -padtop 58 -padbottom 58 -aspect 480:320"},
+        {"1", "480x320", " 640x360 [SAR 4:3 DAR 64:27]", " -s 480x208 -aspect 480:208"},
+        // The same clip turned by a quarter: the probe gives it as shown.
+        {"0", "480x320", " 360x640 [SAR 3:4 DAR 27:64]", " -s 136x320 -padleft 172 -padright 172 -aspect 480:320"},
+        {"1", "480x320", " 360x640 [SAR 3:4 DAR 27:64]", " -s 128x320 -aspect 128:320"},
+        // DVD and DV: 4:3 and 16:9 pictures of 720x480 and 720x576.
+        {"0", "320x240", " 720x480 [SAR 8:9 DAR 4:3]", " -s 320x240 -padtop 0 -padbottom 0 -aspect 320:240"},
+        {"0", "320x240", " 720x480 [SAR 32:27 DAR 16:9]", " -s 320x180 -padtop 30 -padbottom 30 -aspect 320:240"},
+        {"0", "320x240", " 720x576 [SAR 64:45 DAR 16:9]", " -s 320x180 -padtop 30 -padbottom 30 -aspect 320:240"},
+        {"1", "640x480", " 720x576 [SAR 16:15 DAR 4:3]", " -s 640x480 -aspect 640:480"},
+        // HDV: 1440x1080 shown 16:9.
+        {"0", "640x480", " 1440x1080 [SAR 4:3 DAR 16:9]", " -s 640x360 -padtop 60 -padbottom 60 -aspect 640:480"},
+        {"1", "640x480", " 1440x1080 [SAR 4:3 DAR 16:9]", " -s 640x368 -aspect 640:368"},
+    };
+    for (const auto& c : cases) {
+        ProfileItem p = FixingProfile(c.method, c.target, c.source);
+        EXPECT_EQ(std::string(p.GetTranscodeCommand(false, false, false).utf8_str()),
+                  std::string("tool -i \"in\"") + c.appended)
+            << "method " << c.method << ": " << c.target << " from" << c.source;
+        // The preview is fitted alike.
+        EXPECT_NE(p.GetTranscodeCommand(true, false, false).Find(wxString(c.appended) + " $ARG[preview2]"),
+                  wxNOT_FOUND)
+            << c.source;
     }
 }
