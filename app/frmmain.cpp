@@ -839,6 +839,16 @@ int frmMain::ScreenHeight()
 
 namespace {
 
+// A screen reader says the picture button as its caption, the text under
+// it, which labels it. The library makes a text the label of the control
+// that follows it in the tab order: there the caption comes first (the tab
+// order of the controls themselves stays as it is).
+void SayAsCaption(wxWindow* button, wxStaticText* caption)
+{
+    Toolkit::SetAccessibleName(button, caption->GetLabelText());
+    caption->MoveBeforeInTabOrder(button);
+}
+
 // A bitmap button with its four pictures and its caption below it, added
 // to a column of its own.
 wxBitmapButton* AddCaptionedButton(frmMain* frame, wxSizer* column, int id, const wxString& base,
@@ -859,6 +869,7 @@ wxBitmapButton* AddCaptionedButton(frmMain* frame, wxSizer* column, int id, cons
     // it never runs into its neighbour's or the window's edge.
     wxStaticText* caption = new wxStaticText(frame, wxID_STATIC, wxGetTranslation(label));
     column->Add(caption, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 5);
+    SayAsCaption(button, caption);
     return button;
 }
 
@@ -867,6 +878,22 @@ wxBoxSizer* AddColumn(wxSizer* row)
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     row->Add(column, 0, 0, 5);
     return column;
+}
+
+// What a screen reader says of the controls that have no label of their
+// own.
+void NameControlsForScreenReaders(frmMain* frame)
+{
+    SayAsCaption(frame->configButton, frame->configCaption);
+    SayAsCaption(frame->previewButton, frame->previewCaption);
+    Toolkit::SetAccessibleName(frame->inputFileGrid, _("Input Control"));
+    Toolkit::SetAccessibleName(frame->outputDirectoryText, _("Output Directory"));
+    Toolkit::SetAccessibleName(frame->outputFolderButton, _("Select Output Directory"));
+    // A choice is said as the caption above it, not as its entry.
+    Toolkit::SetAccessibleName(frame->profileChoice, _("Style"));
+    Toolkit::SetAccessibleName(frame->sizeChoice, _("Image Size"));
+    Toolkit::SetAccessibleName(frame->videoQualityChoice, _("Video Quality when sized"));
+    Toolkit::SetAccessibleName(frame->audioQualityChoice, _("Audio Quality"));
 }
 
 }  // namespace
@@ -1169,6 +1196,7 @@ void frmMain::CreateControls()
     mediaCtrl->SetMinSize(wxSize(240, 259));
 
     menuBar->SetMenuLabel(2, _("Help_Windows"));
+    NameControlsForScreenReaders(this);
 
     if (ScreenHeight() <= 699)
         ApplyCompactLayout();

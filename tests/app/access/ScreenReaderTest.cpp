@@ -1,0 +1,198 @@
+// What a screen reader says of every control of every window, read over the
+// accessibility bus as a screen reader reads it: each control by its own
+// label or by its purpose, never blank, never by a neighbour's label.
+#include "AppHarness.h"
+#include "OnScreen.h"
+#include "ScreenReader.h"
+#include "TestWait.h"
+
+#include "MediaPlayerControls.h"
+#include "framepreview.h"
+#include "frmabout.h"
+#include "frmconfig.h"
+#include "frmmain.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/grid.h>
+#include <wx/intl.h>
+#include <wx/notebook.h>
+#include <wx/radiobox.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScreenReaderTest : public AppHarness
+{
+protected:
+    void SetUp() override
+    {
+        AppHarness::SetUp();
+        ASSERT_TRUE(OnTheAccessibilityBus()) << "this test needs the accessibility bus (QF_TEST_ACCESSIBILITY)";
+    }
+};
+
+wxString Said(const char* text)
+{
+    return wxGetTranslation(text);
+}
+
+// A control said by its own label.
+SaidAs ByLabel(const wxWindow* control)
+{
+    return {control, {wxControl::RemoveMnemonics(control->GetLabel())}};
+}
+
+}  // namespace
+
+TEST_F(ScreenReaderTest, MainWindowSaysEachControlAsWhatItIs)
+{
+    Create();
+    ASSERT_TRUE(WaitUntilOnScreen(frame)) << ScreenState(frame);
+    const MediaPlayerControls* player = frame->mediaPlayerControls;
+    const std::vector<SaidAs> table = {
+        {frame->inputFileGrid, {Said("Input Control")}},
+        {frame->inputFileGrid->GetGridWindow(), {Said("Input Control")}},
+        ByLabel(player->playPauseButton),
+        {player->positionSlider, {Said("Position")}},
+        {player->volumeSlider, {Said("Volume")}},
+        ByLabel(frame->playButton),
+        ByLabel(frame->playerButton),
+        {frame->addDirectoryButton, {Said("Add Directory")}},
+        ByLabel(frame->subTreeCheck),
+        {frame->addFileButton, {Said("Add File")}},
+        {frame->deleteButton, {Said("Delete")}},
+        {frame->deleteAllButton, {Said("Delete All")}},
+        {frame->stopButton, {Said("Stop")}},
+        {frame->convertButton, {Said("Convert")}},
+        ByLabel(frame->saveInputDirectoryRadio),
+        ByLabel(frame->saveThisDirectoryRadio),
+        {frame->outputDirectoryText, {Said("Output Directory")}},
+        {frame->outputFolderButton, {Said("Select Output Directory")}},
+        ByLabel(frame->sharpImageCheck),
+        ByLabel(frame->digestPhotoCheck),
+        ByLabel(frame->combinedVideoCheck),
+        ByLabel(frame->alterMethodCheck),
+        {frame->profileChoice, {Said("Style")}},
+        {frame->sizeChoice, {Said("Image Size")}},
+        {frame->videoQualityChoice, {Said("Video Quality when sized")}},
+        {frame->audioQualityChoice, {Said("Audio Quality")}},
+        {frame->configButton, {Said("Edit Current")}},
+        {frame->previewButton, {Said("Preview")}},
+    };
+    ExpectSaidAs(frame, table);
+}
+
+// Every page of the settings window in turn: its controls, the tabs and
+// the buttons below.
+TEST_F(ScreenReaderTest, SettingsWindowSaysEachControlOnEveryPageAsWhatItIs)
+{
+    Create();
+    frmConfig* settings = frame->settingsWindow;
+    settings->BuildControls();
+    const auto button = [settings](int id) { return ByLabel(settings->FindWindow(id)); };
+    const auto player = [](const wxTextCtrl* path, const wxButton* browse, const wxTextCtrl* ext, const char* title) {
+        const wxString name = wxGetTranslation(title);
+        return std::vector<SaidAs>{
+            {path, {wxString::Format(wxGetTranslation("Path of %s"), name)}},
+            {browse, {wxString::Format(wxGetTranslation("Choose %s"), name)}},
+            {ext, {wxString::Format(wxGetTranslation("Target extensions of %s"), name)}},
+        };
+    };
+    std::vector<SaidAs> table = {
+        {settings->settingsNotebook,
+         {Said("Params"), Said("Params_ZR"), Said("Sharp"), Said("Digest Photo Setting"), Said("Ext Setting"),
+          Said("Output FileName")}},
+        // Params
+        {settings->profileGrid, {Said("Params")}},
+        {settings->profileGrid->GetGridWindow(), {Said("Params")}},
+        ByLabel(settings->profileInitButton),
+        // Params_ZR
+        ByLabel(settings->mirrorCheck),
+        ByLabel(settings->rotate0Radio),
+        ByLabel(settings->rotate270Radio),
+        ByLabel(settings->rotate90Radio),
+        ByLabel(settings->rotate180Radio),
+        ByLabel(settings->fixAspectCheck),
+        {settings->resizeMethodRadioBox, {Said("Pad margin"), Said("Cut margin")}},
+        button(frmConfig::ID_BUTTON_ZRPARAM_INIT),
+        // Sharp
+        {settings->sharpSlider, {wxString(Said("Sharp:")).BeforeLast(':')}},
+        {settings->contrastSlider, {wxString(Said("Contrast:")).BeforeLast(':')}},
+        {settings->gammaSlider, {wxString(Said("Gamma:")).BeforeLast(':')}},
+        ByLabel(settings->sharpInitButton),
+        // Digest Photo Setting
+        {settings->thumbWidthText, {Said("Thumbnail width")}},
+        {settings->thumbHeightText, {Said("Thumbnail height")}},
+        {settings->digestRowsChoice, {Said("rows")}},
+        {settings->digestColsChoice, {Said("colmuns")}},
+        {settings->imageFormatChoice, {Said("Image format")}},
+        ByLabel(settings->printInfoCheck),
+        ByLabel(settings->printTimeCheck),
+        {settings->digestPostfixText, {Said("Extenssible printing comennt")}},
+        button(frmConfig::ID_BUTTON_DIGEST_INIT),
+        // Ext Setting
+        {settings->inputExtFilterText, {Said("Input Media's Ext filter")}},
+        ByLabel(settings->thruExtFilterCheck),
+        button(frmConfig::ID_BUTTON_EXT_INIT),
+        // Output FileName
+        ByLabel(settings->sameInputFileNameRadio),
+        ByLabel(settings->originalFileNameRadio),
+        {settings->fileNameText, {Said("Original FileName")}},
+        {settings->overlapChoice, {Said("Procedure when output filename overlaps")}},
+        button(frmConfig::ID_BUTTON_OUTFILE_INIT),
+        // Below the pages.
+        button(frmConfig::ID_BUTTON_CONFIG_CANCEL),
+        button(frmConfig::ID_BUTTON_APPLIES),
+        ByLabel(settings->okButton),
+    };
+    for (const auto& players : {player(settings->player2PathText, settings->player2BrowseButton,
+                                       settings->targetExt2Text, "Player2"),
+                                player(settings->player3PathText, settings->player3BrowseButton,
+                                       settings->targetExt3Text, "Player3"),
+                                player(settings->player4PathText, settings->player4BrowseButton,
+                                       settings->targetExt4Text, "Player4")})
+        table.insert(table.end(), players.begin(), players.end());
+
+    for (int page = 1; page <= 6; ++page) {
+        SCOPED_TRACE(settings->settingsNotebook->GetPageText(page - 1).utf8_string());
+        settings->Show(page);
+        ASSERT_TRUE(WaitUntilOnScreen(settings)) << ScreenState(settings);
+        ASSERT_TRUE(WaitUntil([&] { return settings->settingsNotebook->GetCurrentPage()->IsShownOnScreen(); }));
+        ExpectSaidAs(settings, table);
+    }
+}
+
+TEST_F(ScreenReaderTest, PreviewWindowSaysEachControlAsWhatItIs)
+{
+    Create();
+    framePreview* preview = frame->previewWindow;
+    preview->Show(true);
+    ASSERT_TRUE(WaitUntilOnScreen(preview)) << ScreenState(preview);
+    ExpectSaidAs(preview, {
+                              {preview->m_imagePanel, {Said("Preview")}},
+                              {preview->m_slider, {Said("Position")}},
+                              ByLabel(preview->m_saveButton),
+                              ByLabel(preview->FindWindow(framePreview::ID_BUTTON_UPDATE_IMAGE)),
+                              ByLabel(preview->m_okButton),
+                          });
+}
+
+TEST_F(ScreenReaderTest, AboutBoxSaysItsButtonAsWhatItIs)
+{
+    Create();
+    wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+    frame->ProcessWindowEvent(about);
+    frmAbout* box = frame->aboutWindow;
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(WaitUntilOnScreen(box)) << ScreenState(box);
+    ExpectSaidAs(box, {ByLabel(box->m_closeButton)});
+}
