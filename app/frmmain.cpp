@@ -1131,21 +1131,26 @@ void frmMain::CreateControls()
     wxStaticBoxSizer* transformSizer = new wxStaticBoxSizer(transformBox, wxVERTICAL);
     lowerRow->Add(transformSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
-    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Style")), 0, wxALL, 5);
+    // This column is the tallest of the lower row. Each caption stands on
+    // its choice, and the buttons have the border of their own columns
+    // above them: so the normal layout takes a display 768 pixels high
+    // whole with a window manager's frame around the window.
+    const int captionBorder = wxLEFT | wxRIGHT | wxTOP;
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Style")), 0, captionBorder, 5);
     profileChoice = new LongChoice(this, ID_CHOICE_TRANSFORM_PROFILE, wxDefaultPosition, wxSize(199, -1));
     transformSizer->Add(profileChoice, 0, wxEXPAND, 5);
-    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Image Size")), 0, wxALL, 5);
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Image Size")), 0, captionBorder, 5);
     sizeChoice = new wxChoice(this, ID_CHOICE_VIDEO_SIZE);
     transformSizer->Add(sizeChoice, 0, wxEXPAND, 5);
-    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Video Quality when sized")), 0, wxALL, 5);
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Video Quality when sized")), 0, captionBorder, 5);
     videoQualityChoice = new wxChoice(this, ID_CHOICE_VIDEO_QUALITY);
     transformSizer->Add(videoQualityChoice, 0, wxEXPAND, 5);
-    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Audio Quality")), 0, wxALL, 5);
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Audio Quality")), 0, captionBorder, 5);
     audioQualityChoice = new wxChoice(this, ID_CHOICE_AUDIO_QUALITY);
     transformSizer->Add(audioQualityChoice, 0, wxEXPAND, 5);
 
     commandRowSizer = new wxBoxSizer(wxHORIZONTAL);
-    transformSizer->Add(commandRowSizer, 0, wxEXPAND | wxTOP | wxRIGHT, 5);
+    transformSizer->Add(commandRowSizer, 0, wxEXPAND | wxRIGHT, 5);
     configColumnSizer = new wxBoxSizer(wxVERTICAL);
     commandRowSizer->Add(configColumnSizer, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
     configButton = new wxBitmapButton(this, ID_BUTTON_CONFIG, GetBitmapResource("config_off.png"),
