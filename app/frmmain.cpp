@@ -887,6 +887,7 @@ void NameControlsForScreenReaders(frmMain* frame)
     SayAsCaption(frame->configButton, frame->configCaption);
     SayAsCaption(frame->previewButton, frame->previewCaption);
     Toolkit::SetAccessibleName(frame->inputFileGrid, _("Input Control"));
+    Toolkit::SetAccessibleName(frame->mediaCtrl, _("Input video"));
     Toolkit::SetAccessibleName(frame->outputDirectoryText, _("Output Directory"));
     Toolkit::SetAccessibleName(frame->outputFolderButton, _("Select Output Directory"));
     // A choice is said as the caption above it, not as its entry.

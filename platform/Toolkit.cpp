@@ -286,9 +286,13 @@ void SetAccessibleName(wxWindow* control, const wxString& name)
         if (place)
             atk_object_set_name(gtk_widget_get_accessible(place), text);
     }
-    // A grid takes the focus in its window of cells, a window of its own.
-    if (auto* grid = dynamic_cast<wxGrid*>(control))
-        SetAccessibleName(grid->GetGridWindow(), name);
+    // A grid takes the focus in its window of cells, a window of its own;
+    // its windows of titles are parts of it too.
+    if (auto* grid = dynamic_cast<wxGrid*>(control)) {
+        for (wxWindow* part : {grid->GetGridWindow(), grid->GetGridColLabelWindow(), grid->GetGridRowLabelWindow(),
+                               grid->GetGridCornerLabelWindow()})
+            SetAccessibleName(part, name);
+    }
 }
 
 // ---------------------------------------------------------------------------

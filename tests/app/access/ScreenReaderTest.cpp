@@ -18,6 +18,7 @@
 #include <wx/choice.h>
 #include <wx/grid.h>
 #include <wx/intl.h>
+#include <wx/mediactrl.h>
 #include <wx/notebook.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
@@ -61,6 +62,7 @@ TEST_F(ScreenReaderTest, MainWindowSaysEachControlAsWhatItIs)
     const std::vector<SaidAs> table = {
         {frame->inputFileGrid, {Said("Input Control")}},
         {frame->inputFileGrid->GetGridWindow(), {Said("Input Control")}},
+        {frame->mediaCtrl, {Said("Input video")}},
         ByLabel(player->playPauseButton),
         {player->positionSlider, {Said("Position")}},
         {player->volumeSlider, {Said("Volume")}},

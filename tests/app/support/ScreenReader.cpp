@@ -113,6 +113,22 @@ std::vector<Accessible> ReadOwnTree(std::string* error, const wxString& title)
     return tree;
 }
 
+std::string Describe(const Accessible& object)
+{
+    wxString text = wxString::Format("%s \"%s\" at %d,%d %dx%d", object.role, object.name, object.place.x,
+                                     object.place.y, object.place.width, object.place.height);
+    if (!object.labels.empty()) {
+        text << ", labelled by";
+        for (const wxString& label : object.labels)
+            text << " \"" << label << "\"";
+    }
+    return text.utf8_string();
+}
+
+namespace {
+
+// Of the tree, the objects of the top-level window that are shown: the
+// window's own object (the one its title names) and those below it.
 std::vector<Accessible> ShownObjectsOf(const std::vector<Accessible>& tree, const wxTopLevelWindow* window)
 {
     std::vector<Accessible> objects;
@@ -131,6 +147,8 @@ std::vector<Accessible> ShownObjectsOf(const std::vector<Accessible>& tree, cons
     return objects;
 }
 
+// Whether a screen reader takes the object for a control that the user
+// works (a button, a field, a list, a slider, a tab...), by its role.
 bool IsControlRole(const std::string& role)
 {
     static const std::set<std::string> roles = {
@@ -140,31 +158,6 @@ bool IsControlRole(const std::string& role)
     };
     return roles.count(role) > 0;
 }
-
-std::vector<const Accessible*> ObjectsOfControl(const std::vector<Accessible>& objects, const wxWindow* control)
-{
-    std::vector<const Accessible*> found;
-    const wxRect place = control->GetScreenRect();
-    for (const Accessible& object : objects) {
-        if (IsControlRole(object.role) && !object.place.IsEmpty() && place.Contains(object.place))
-            found.push_back(&object);
-    }
-    return found;
-}
-
-std::string Describe(const Accessible& object)
-{
-    wxString text = wxString::Format("%s \"%s\" at %d,%d %dx%d", object.role, object.name, object.place.x,
-                                     object.place.y, object.place.width, object.place.height);
-    if (!object.labels.empty()) {
-        text << ", labelled by";
-        for (const wxString& label : object.labels)
-            text << " \"" << label << "\"";
-    }
-    return text.utf8_string();
-}
-
-namespace {
 
 // A text as it is compared: without keyboard markers, the colon that ends a
 // caption and letter case.
@@ -219,7 +212,9 @@ void ExpectSaidAs(const wxTopLevelWindow* window, const std::vector<SaidAs>& tab
     // The objects said for each control.
     std::vector<std::vector<const Accessible*>> said(shown.size());
     for (const Accessible& object : objects) {
-        if (!IsControlRole(object.role) || object.place.IsEmpty())
+        // A control, or any other object that takes the focus (a grid's
+        // windows, the video picture).
+        if (!(IsControlRole(object.role) || (object.focusable && object.role == "panel")) || object.place.IsEmpty())
             continue;
         SCOPED_TRACE(Describe(object));
         EXPECT_FALSE(Plain(object.name).empty()) << "a control said without a name";
@@ -246,12 +241,6 @@ void ExpectSaidAs(const wxTopLevelWindow* window, const std::vector<SaidAs>& tab
                                       entry.names.empty() ? wxString() : entry.names[0], place.x, place.y,
                                       place.width, place.height)
                          .utf8_string());
-        if (said[k].empty()) {
-            for (const Accessible& object : objects) {
-                if (object.place == place)
-                    said[k].push_back(&object);
-            }
-        }
         EXPECT_FALSE(said[k].empty()) << "not on the bus";
         std::vector<wxString> names;
         for (const Accessible* object : said[k]) {

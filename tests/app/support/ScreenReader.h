@@ -37,19 +37,6 @@ bool OnTheAccessibilityBus();
 // cannot be read.
 std::vector<Accessible> ReadOwnTree(std::string* error, const wxString& title = wxString());
 
-// Of the tree, the objects of the top-level window that are shown: the
-// window's own object (the one the window's title names) and those below it.
-std::vector<Accessible> ShownObjectsOf(const std::vector<Accessible>& tree, const wxTopLevelWindow* window);
-
-// Whether a screen reader takes the object for a control the user works (a
-// button, a field, a list, a slider, a tab...), by its role.
-bool IsControlRole(const std::string& role);
-
-// The objects that show the control on the screen: the control objects
-// that lie within the control's place (a list box's list inside its frame,
-// a radio box's buttons), the outermost first.
-std::vector<const Accessible*> ObjectsOfControl(const std::vector<Accessible>& objects, const wxWindow* control);
-
 // One object for a message: its role, name, place and labels.
 std::string Describe(const Accessible& object);
 
@@ -63,12 +50,12 @@ struct SaidAs {
 
 // Reads the window from the bus and checks it as a screen reader meets it,
 // for the controls of the table that are shown on the screen:
-// - every control the window shows (a button, a field, a list...) is said
-//   with a name, and is one of the table's: a control the table leaves out
-//   fails;
+// - every control the window shows (a button, a field, a list...), and
+//   every other object in it that takes the focus (a grid's windows, a
+//   video picture), is said with a name, and is one of the table's: a
+//   control the table leaves out fails;
 // - each of them is said as the table says (an object is the innermost
-//   control of the table that holds it; a control without an object of a
-//   control's kind, a grid's window of cells, is the object in its place);
+//   control of the table that holds it);
 // - a control is labelled only by texts that its name says too or by the
 //   title of a box it stands in, never by a text that belongs to another
 //   control.
