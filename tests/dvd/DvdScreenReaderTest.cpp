@@ -24,16 +24,6 @@ class DvdScreenReaderTest : public DvdWindowTest
 {
 };
 
-wxString Said(const char* text)
-{
-    return wxGetTranslation(text);
-}
-
-SaidAs ByLabel(const wxWindow* control)
-{
-    return {control, {wxControl::RemoveMnemonics(control->GetLabel())}};
-}
-
 }  // namespace
 
 TEST_F(DvdScreenReaderTest, EveryGroupSaysEachControlAsWhatItIs)
@@ -41,10 +31,10 @@ TEST_F(DvdScreenReaderTest, EveryGroupSaysEachControlAsWhatItIs)
     ASSERT_TRUE(OnTheAccessibilityBus()) << "this test needs the accessibility bus (QF_TEST_ACCESSIBILITY)";
     ASSERT_NO_FATAL_FAILURE(BuildFullLayout());
     ExpectSaidAs(window, {
-                             ByLabel(window->buttonOpenDrive),
-                             ByLabel(window->buttonOpenFolder),
+                             ByOwnLabel(window->buttonOpenDrive),
+                             ByOwnLabel(window->buttonOpenFolder),
                              {window->textDvdFolder, {Said("Select VIDEO_TS folder on DVD Drive")}},
-                             ByLabel(window->buttonFolderDialog),
+                             ByOwnLabel(window->buttonFolderDialog),
                              {window->bitmapbuttonEject, {Said("Eject dvd disk")}},
                              {window->bitmapbuttonMain, {Said("goto main panel")}},
                              {window->gridTitle, {Said("DVD Title")}},
@@ -58,13 +48,13 @@ TEST_F(DvdScreenReaderTest, EveryGroupSaysEachControlAsWhatItIs)
                              {window->comboboxAudioBitrate, {Said("ABitrate")}},
                              {window->bitmapbuttonStop, {Said("Stop")}},
                              {window->bitmapbuttonConvert, {Said("Convert")}},
-                             ByLabel(window->checkboxChapter),
+                             ByOwnLabel(window->checkboxChapter),
                              {window->gridChapter, {Said("DVD Chapter")}},
                              {window->gridChapter->GetGridWindow(), {Said("DVD Chapter")}},
-                             ByLabel(window->FindWindow(frmDVD::ID_BUTTON_RANGE_BEGIN)),
+                             ByOwnLabel(window->FindWindow(frmDVD::ID_BUTTON_RANGE_BEGIN)),
                              {window->textRangeBegin, {Said("Range Begin")}},
-                             ByLabel(window->FindWindow(frmDVD::ID_BUTTON_RANGE_END)),
+                             ByOwnLabel(window->FindWindow(frmDVD::ID_BUTTON_RANGE_END)),
                              {window->textRangeEnd, {Said("Range End")}},
-                             ByLabel(window->FindWindow(frmDVD::ID_BUTTON_RANGE_CLEAR)),
+                             ByOwnLabel(window->FindWindow(frmDVD::ID_BUTTON_RANGE_CLEAR)),
                          });
 }

@@ -41,17 +41,6 @@ protected:
     }
 };
 
-wxString Said(const char* text)
-{
-    return wxGetTranslation(text);
-}
-
-// A control said by its own label.
-SaidAs ByLabel(const wxWindow* control)
-{
-    return {control, {wxControl::RemoveMnemonics(control->GetLabel())}};
-}
-
 }  // namespace
 
 TEST_F(ScreenReaderTest, MainWindowSaysEachControlAsWhatItIs)
@@ -63,26 +52,26 @@ TEST_F(ScreenReaderTest, MainWindowSaysEachControlAsWhatItIs)
         {frame->inputFileGrid, {Said("Input Control")}},
         {frame->inputFileGrid->GetGridWindow(), {Said("Input Control")}},
         {frame->mediaCtrl, {Said("Input video")}},
-        ByLabel(player->playPauseButton),
+        ByOwnLabel(player->playPauseButton),
         {player->positionSlider, {Said("Position")}},
         {player->volumeSlider, {Said("Volume")}},
-        ByLabel(frame->playButton),
-        ByLabel(frame->playerButton),
+        ByOwnLabel(frame->playButton),
+        ByOwnLabel(frame->playerButton),
         {frame->addDirectoryButton, {Said("Add Directory")}},
-        ByLabel(frame->subTreeCheck),
+        ByOwnLabel(frame->subTreeCheck),
         {frame->addFileButton, {Said("Add File")}},
         {frame->deleteButton, {Said("Delete")}},
         {frame->deleteAllButton, {Said("Delete All")}},
         {frame->stopButton, {Said("Stop")}},
         {frame->convertButton, {Said("Convert")}},
-        ByLabel(frame->saveInputDirectoryRadio),
-        ByLabel(frame->saveThisDirectoryRadio),
+        ByOwnLabel(frame->saveInputDirectoryRadio),
+        ByOwnLabel(frame->saveThisDirectoryRadio),
         {frame->outputDirectoryText, {Said("Output Directory")}},
         {frame->outputFolderButton, {Said("Select Output Directory")}},
-        ByLabel(frame->sharpImageCheck),
-        ByLabel(frame->digestPhotoCheck),
-        ByLabel(frame->combinedVideoCheck),
-        ByLabel(frame->alterMethodCheck),
+        ByOwnLabel(frame->sharpImageCheck),
+        ByOwnLabel(frame->digestPhotoCheck),
+        ByOwnLabel(frame->combinedVideoCheck),
+        ByOwnLabel(frame->alterMethodCheck),
         {frame->profileChoice, {Said("Style")}},
         {frame->sizeChoice, {Said("Image Size")}},
         {frame->videoQualityChoice, {Said("Video Quality when sized")}},
@@ -100,7 +89,7 @@ TEST_F(ScreenReaderTest, SettingsWindowSaysEachControlOnEveryPageAsWhatItIs)
     Create();
     frmConfig* settings = frame->settingsWindow;
     settings->BuildControls();
-    const auto button = [settings](int id) { return ByLabel(settings->FindWindow(id)); };
+    const auto button = [settings](int id) { return ByOwnLabel(settings->FindWindow(id)); };
     const auto player = [](const wxTextCtrl* path, const wxButton* browse, const wxTextCtrl* ext, const char* title) {
         const wxString name = wxGetTranslation(title);
         return std::vector<SaidAs>{
@@ -116,45 +105,45 @@ TEST_F(ScreenReaderTest, SettingsWindowSaysEachControlOnEveryPageAsWhatItIs)
         // Params
         {settings->profileGrid, {Said("Params")}},
         {settings->profileGrid->GetGridWindow(), {Said("Params")}},
-        ByLabel(settings->profileInitButton),
+        ByOwnLabel(settings->profileInitButton),
         // Params_ZR
-        ByLabel(settings->mirrorCheck),
-        ByLabel(settings->rotate0Radio),
-        ByLabel(settings->rotate270Radio),
-        ByLabel(settings->rotate90Radio),
-        ByLabel(settings->rotate180Radio),
-        ByLabel(settings->fixAspectCheck),
+        ByOwnLabel(settings->mirrorCheck),
+        ByOwnLabel(settings->rotate0Radio),
+        ByOwnLabel(settings->rotate270Radio),
+        ByOwnLabel(settings->rotate90Radio),
+        ByOwnLabel(settings->rotate180Radio),
+        ByOwnLabel(settings->fixAspectCheck),
         {settings->resizeMethodRadioBox, {Said("Pad margin"), Said("Cut margin")}},
         button(frmConfig::ID_BUTTON_ZRPARAM_INIT),
         // Sharp
         {settings->sharpSlider, {wxString(Said("Sharp:")).BeforeLast(':')}},
         {settings->contrastSlider, {wxString(Said("Contrast:")).BeforeLast(':')}},
         {settings->gammaSlider, {wxString(Said("Gamma:")).BeforeLast(':')}},
-        ByLabel(settings->sharpInitButton),
+        ByOwnLabel(settings->sharpInitButton),
         // Digest Photo Setting
         {settings->thumbWidthText, {Said("Thumbnail width")}},
         {settings->thumbHeightText, {Said("Thumbnail height")}},
         {settings->digestRowsChoice, {Said("rows")}},
         {settings->digestColsChoice, {Said("colmuns")}},
         {settings->imageFormatChoice, {Said("Image format")}},
-        ByLabel(settings->printInfoCheck),
-        ByLabel(settings->printTimeCheck),
+        ByOwnLabel(settings->printInfoCheck),
+        ByOwnLabel(settings->printTimeCheck),
         {settings->digestPostfixText, {Said("Extenssible printing comennt")}},
         button(frmConfig::ID_BUTTON_DIGEST_INIT),
         // Ext Setting
         {settings->inputExtFilterText, {Said("Input Media's Ext filter")}},
-        ByLabel(settings->thruExtFilterCheck),
+        ByOwnLabel(settings->thruExtFilterCheck),
         button(frmConfig::ID_BUTTON_EXT_INIT),
         // Output FileName
-        ByLabel(settings->sameInputFileNameRadio),
-        ByLabel(settings->originalFileNameRadio),
+        ByOwnLabel(settings->sameInputFileNameRadio),
+        ByOwnLabel(settings->originalFileNameRadio),
         {settings->fileNameText, {Said("Original FileName")}},
         {settings->overlapChoice, {Said("Procedure when output filename overlaps")}},
         button(frmConfig::ID_BUTTON_OUTFILE_INIT),
         // Below the pages.
         button(frmConfig::ID_BUTTON_CONFIG_CANCEL),
         button(frmConfig::ID_BUTTON_APPLIES),
-        ByLabel(settings->okButton),
+        ByOwnLabel(settings->okButton),
     };
     for (const auto& players : {player(settings->player2PathText, settings->player2BrowseButton,
                                        settings->targetExt2Text, "Player2"),
@@ -182,9 +171,9 @@ TEST_F(ScreenReaderTest, PreviewWindowSaysEachControlAsWhatItIs)
     ExpectSaidAs(preview, {
                               {preview->m_imagePanel, {Said("Preview")}},
                               {preview->m_slider, {Said("Position")}},
-                              ByLabel(preview->m_saveButton),
-                              ByLabel(preview->FindWindow(framePreview::ID_BUTTON_UPDATE_IMAGE)),
-                              ByLabel(preview->m_okButton),
+                              ByOwnLabel(preview->m_saveButton),
+                              ByOwnLabel(preview->FindWindow(framePreview::ID_BUTTON_UPDATE_IMAGE)),
+                              ByOwnLabel(preview->m_okButton),
                           });
 }
 
@@ -196,5 +185,5 @@ TEST_F(ScreenReaderTest, AboutBoxSaysItsButtonAsWhatItIs)
     frmAbout* box = frame->aboutWindow;
     ASSERT_TRUE(box);
     ASSERT_TRUE(WaitUntilOnScreen(box)) << ScreenState(box);
-    ExpectSaidAs(box, {ByLabel(box->m_closeButton)});
+    ExpectSaidAs(box, {ByOwnLabel(box->m_closeButton)});
 }

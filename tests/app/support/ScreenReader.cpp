@@ -4,6 +4,7 @@
 #include "Utils.h"
 
 #include <wx/control.h>
+#include <wx/intl.h>
 #include <wx/tokenzr.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -194,6 +195,16 @@ bool FitsAsLabel(const wxString& label, const Accessible& object, const std::vec
 }
 
 }  // namespace
+
+SaidAs ByOwnLabel(const wxWindow* control)
+{
+    return {control, {wxControl::RemoveMnemonics(control->GetLabel())}};
+}
+
+wxString Said(const char* key)
+{
+    return wxGetTranslation(key);
+}
 
 void ExpectSaidAs(const wxTopLevelWindow* window, const std::vector<SaidAs>& table)
 {

@@ -48,6 +48,12 @@ struct SaidAs {
     std::vector<wxString> names;
 };
 
+// A control said by its own label (without its keyboard marker).
+SaidAs ByOwnLabel(const wxWindow* control);
+
+// The text shown for a catalog key, as a screen reader says it.
+wxString Said(const char* key);
+
 // Reads the window from the bus and checks it as a screen reader meets it,
 // for the controls of the table that are shown on the screen:
 // - every control the window shows (a button, a field, a list...), and
