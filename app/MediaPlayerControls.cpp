@@ -1,5 +1,7 @@
 #include "MediaPlayerControls.h"
 
+#include "Toolkit.h"
+
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/mediactrl.h>
@@ -26,10 +28,12 @@ MediaPlayerControls::MediaPlayerControls(wxWindow* parent, wxMediaCtrl* media)
 
     positionSlider = new wxSlider(this, wxID_ANY, 0, 0, 1, wxDefaultPosition, wxSize(40, -1), wxSL_HORIZONTAL);
     positionSlider->SetToolTip(_("Position"));
+    Toolkit::SetAccessibleName(positionSlider, _("Position"));
     row->Add(positionSlider, 3, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
 
     volumeSlider = new wxSlider(this, wxID_ANY, 100, 0, 100, wxDefaultPosition, wxSize(40, -1), wxSL_HORIZONTAL);
     volumeSlider->SetToolTip(_("Volume"));
+    Toolkit::SetAccessibleName(volumeSlider, _("Volume"));
     row->Add(volumeSlider, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
 
     playPauseButton->Bind(wxEVT_BUTTON, &MediaPlayerControls::OnPlayPause, this);

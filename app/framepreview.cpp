@@ -7,6 +7,8 @@
 #include "ExecProcBase.h"
 #include "FFmpegConverter.h"
 #include "FileNames.h"
+#include "PlainText.h"
+#include "Toolkit.h"
 #include "WindowPlacement.h"
 #include "ProcLauncherBase.h"
 #include "Prompts.h"
@@ -148,16 +150,19 @@ void framePreview::CreateControls()
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
 
-    m_fileNameLabel = new wxStaticText(this, ID_FILE_NAME_LABEL, wxEmptyString);
+    // The file name is shown over the picture and labels no control.
+    m_fileNameLabel = new PlainText(this, ID_FILE_NAME_LABEL, wxEmptyString);
     top->Add(m_fileNameLabel, 0, wxLEFT | wxRIGHT | wxTOP, 5);
 
     m_imagePanel = new wxScrolledWindow(this, ID_IMAGE_PANEL, wxDefaultPosition, wxSize(100, 100),
                                         wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
     m_imagePanel->SetScrollbars(1, 1, 0, 0);
+    Toolkit::SetAccessibleName(m_imagePanel, _("Preview"));
     top->Add(m_imagePanel, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 5);
 
     m_slider = new wxSlider(this, ID_SLIDER, 0, 0, SLIDER_MAX, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
     top->Add(m_slider, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    Toolkit::SetAccessibleName(m_slider, _("Position"));
 
     m_positionLabel = new wxStaticText(this, ID_POSITION_LABEL, _("0ms"));
     top->Add(m_positionLabel, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);

@@ -839,6 +839,16 @@ int frmMain::ScreenHeight()
 
 namespace {
 
+// A screen reader says the picture button as its caption, the text under
+// it, which labels it. The library makes a text the label of the control
+// that follows it in the tab order: there the caption comes first (the tab
+// order of the controls themselves stays as it is).
+void SayAsCaption(wxWindow* button, wxStaticText* caption)
+{
+    Toolkit::SetAccessibleName(button, caption->GetLabelText());
+    caption->MoveBeforeInTabOrder(button);
+}
+
 // A bitmap button with its four pictures and its caption below it, added
 // to a column of its own.
 wxBitmapButton* AddCaptionedButton(frmMain* frame, wxSizer* column, int id, const wxString& base,
@@ -859,6 +869,7 @@ wxBitmapButton* AddCaptionedButton(frmMain* frame, wxSizer* column, int id, cons
     // it never runs into its neighbour's or the window's edge.
     wxStaticText* caption = new wxStaticText(frame, wxID_STATIC, wxGetTranslation(label));
     column->Add(caption, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 5);
+    SayAsCaption(button, caption);
     return button;
 }
 
@@ -867,6 +878,23 @@ wxBoxSizer* AddColumn(wxSizer* row)
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     row->Add(column, 0, 0, 5);
     return column;
+}
+
+// What a screen reader says of the controls that have no label of their
+// own.
+void NameControlsForScreenReaders(frmMain* frame)
+{
+    SayAsCaption(frame->configButton, frame->configCaption);
+    SayAsCaption(frame->previewButton, frame->previewCaption);
+    Toolkit::SetAccessibleName(frame->inputFileGrid, _("Input Control"));
+    Toolkit::SetAccessibleName(frame->mediaCtrl, _("Input video"));
+    Toolkit::SetAccessibleName(frame->outputDirectoryText, _("Output Directory"));
+    Toolkit::SetAccessibleName(frame->outputFolderButton, _("Select Output Directory"));
+    // A choice is said as the caption above it, not as its entry.
+    Toolkit::SetAccessibleName(frame->profileChoice, _("Style"));
+    Toolkit::SetAccessibleName(frame->sizeChoice, _("Image Size"));
+    Toolkit::SetAccessibleName(frame->videoQualityChoice, _("Video Quality when sized"));
+    Toolkit::SetAccessibleName(frame->audioQualityChoice, _("Audio Quality"));
 }
 
 }  // namespace
@@ -1104,21 +1132,26 @@ void frmMain::CreateControls()
     wxStaticBoxSizer* transformSizer = new wxStaticBoxSizer(transformBox, wxVERTICAL);
     lowerRow->Add(transformSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
-    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Style")), 0, wxALL, 5);
+    // This column is the tallest of the lower row. Each caption stands on
+    // its choice, and the buttons have the border of their own columns
+    // above them: so the normal layout takes a display 768 pixels high
+    // whole with a window manager's frame around the window.
+    const int captionBorder = wxLEFT | wxRIGHT | wxTOP;
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Style")), 0, captionBorder, 5);
     profileChoice = new LongChoice(this, ID_CHOICE_TRANSFORM_PROFILE, wxDefaultPosition, wxSize(199, -1));
     transformSizer->Add(profileChoice, 0, wxEXPAND, 5);
-    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Image Size")), 0, wxALL, 5);
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Image Size")), 0, captionBorder, 5);
     sizeChoice = new wxChoice(this, ID_CHOICE_VIDEO_SIZE);
     transformSizer->Add(sizeChoice, 0, wxEXPAND, 5);
-    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Video Quality when sized")), 0, wxALL, 5);
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Video Quality when sized")), 0, captionBorder, 5);
     videoQualityChoice = new wxChoice(this, ID_CHOICE_VIDEO_QUALITY);
     transformSizer->Add(videoQualityChoice, 0, wxEXPAND, 5);
-    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Audio Quality")), 0, wxALL, 5);
+    transformSizer->Add(new wxStaticText(this, wxID_STATIC, _("Audio Quality")), 0, captionBorder, 5);
     audioQualityChoice = new wxChoice(this, ID_CHOICE_AUDIO_QUALITY);
     transformSizer->Add(audioQualityChoice, 0, wxEXPAND, 5);
 
     commandRowSizer = new wxBoxSizer(wxHORIZONTAL);
-    transformSizer->Add(commandRowSizer, 0, wxEXPAND | wxTOP | wxRIGHT, 5);
+    transformSizer->Add(commandRowSizer, 0, wxEXPAND | wxRIGHT, 5);
     configColumnSizer = new wxBoxSizer(wxVERTICAL);
     commandRowSizer->Add(configColumnSizer, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
     configButton = new wxBitmapButton(this, ID_BUTTON_CONFIG, GetBitmapResource("config_off.png"),
@@ -1169,6 +1202,7 @@ void frmMain::CreateControls()
     mediaCtrl->SetMinSize(wxSize(240, 259));
 
     menuBar->SetMenuLabel(2, _("Help_Windows"));
+    NameControlsForScreenReaders(this);
 
     if (ScreenHeight() <= 699)
         ApplyCompactLayout();

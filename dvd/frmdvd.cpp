@@ -13,6 +13,7 @@
 #include "OpticalDrive.h"
 #include "ProcLauncherBase.h"
 #include "ReadTranscoding.h"
+#include "Toolkit.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
@@ -501,6 +502,30 @@ void frmDVD::CreateControls()
     sliderPosition->Bind(wxEVT_KEY_UP, &frmDVD::OnKeyUp, this);
 
     GetMenuBar()->SetMenuLabel(1, _("Help_Windows"));
+
+    // What a screen reader says of the controls that have no label of their
+    // own: the text beside them, or what they are for. The captions of the
+    // lists stand under them: in the tab order each comes before its list,
+    // as the library makes a text the label of the control that follows it
+    // there.
+    languageLabel->MoveBeforeInTabOrder(listAudio);
+    subtitleLabel->MoveBeforeInTabOrder(listSubtitle);
+    Toolkit::SetAccessibleName(listAudio, languageLabel->GetLabelText());
+    Toolkit::SetAccessibleName(listSubtitle, subtitleLabel->GetLabelText());
+    Toolkit::SetAccessibleName(textDvdFolder, labelFolderHint->GetLabelText());
+    Toolkit::SetAccessibleName(bitmapbuttonEject, _("Eject dvd disk"));
+    Toolkit::SetAccessibleName(bitmapbuttonMain, _("goto main panel"));
+    Toolkit::SetAccessibleName(gridTitle, titleBox->GetLabelText());
+    Toolkit::SetAccessibleName(sliderPosition, _("Position"));
+    Toolkit::SetAccessibleName(comboboxFormat, formatLabel->GetLabelText());
+    Toolkit::SetAccessibleName(sliderVolume, volumeCaption->GetLabelText());
+    Toolkit::SetAccessibleName(comboboxVideoBitrate, videoCaption->GetLabelText());
+    Toolkit::SetAccessibleName(comboboxAudioBitrate, audioCaption->GetLabelText());
+    Toolkit::SetAccessibleName(bitmapbuttonStop, _("Stop"));
+    Toolkit::SetAccessibleName(bitmapbuttonConvert, _("Convert"));
+    Toolkit::SetAccessibleName(gridChapter, chapterBox->GetLabelText());
+    Toolkit::SetAccessibleName(textRangeBegin, rangeBegin->GetLabelText());
+    Toolkit::SetAccessibleName(textRangeEnd, rangeEnd->GetLabelText());
 
     // Compact layout for small screens.
     if (ScreenHeight() <= 699)

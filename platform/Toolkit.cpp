@@ -5,6 +5,7 @@
 #include <wx/arrstr.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -267,6 +268,31 @@ wxWindow* FocusedWindow(wxTopLevelWindow* window)
 {
     GtkWidget* focus = static_cast<GtkWidget*>(const_cast<void*>(FocusedPlace(window)));
     return focus ? HolderOf(window, focus) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// What a screen reader says of a control
+
+void SetAccessibleName(wxWindow* control, const wxString& name)
+{
+    GtkWidget* widget = control ? control->GetHandle() : nullptr;
+    if (!widget)
+        return;
+    const wxScopedCharBuffer text = name.utf8_str();
+    // The control's own object, and those of the widgets inside it that
+    // take the focus (the library's widget of its inside, a field's text in
+    // its scrolled frame), which a screen reader says when it gets there.
+    for (GtkWidget* place : {widget, control->m_wxwindow, control->m_focusWidget}) {
+        if (place)
+            atk_object_set_name(gtk_widget_get_accessible(place), text);
+    }
+    // A grid takes the focus in its window of cells, a window of its own;
+    // its windows of titles are parts of it too.
+    if (auto* grid = dynamic_cast<wxGrid*>(control)) {
+        for (wxWindow* part : {grid->GetGridWindow(), grid->GetGridColLabelWindow(), grid->GetGridRowLabelWindow(),
+                               grid->GetGridCornerLabelWindow()})
+            SetAccessibleName(part, name);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -119,6 +119,17 @@ wxWindow* FocusedWindow(wxTopLevelWindow* window);
 const void* FocusedPlace(wxTopLevelWindow* window);
 
 // ---------------------------------------------------------------------------
+// What a screen reader says of a control
+
+// Gives the control the name that a screen reader says for it, in every
+// place of it that takes the keyboard focus (a multi-line field's text
+// inside its scrolled frame, a grid's window of cells). The toolkit names a
+// control by its own label only: a picture button, a field, a list or a
+// slider has none. name is a shown text, looked up in the catalog by the
+// caller.
+void SetAccessibleName(wxWindow* control, const wxString& name);
+
+// ---------------------------------------------------------------------------
 // Modal dialogs
 
 // Ends a dialog that shows modally as its Cancel (or the Escape key) does:

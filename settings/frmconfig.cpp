@@ -9,6 +9,7 @@
 #include "FFmpegZrParam.h"
 #include "FileNameParam.h"
 #include "GridKeys.h"
+#include "PlainText.h"
 #include "ProfileGridTable.h"
 #include "ProfileItem.h"
 #include "Prompts.h"
@@ -110,6 +111,16 @@ public:
         combo->SetSelection(position);
     }
 };
+
+// A caption as a name: without the colon that ends it (a full-width or
+// spaced one too).
+wxString WithoutColon(wxString text)
+{
+    text.Trim();
+    if (text.EndsWith(":") || text.EndsWith(wxUniChar(0xFF1A)))
+        text.RemoveLast();
+    return text.Trim();
+}
 
 // A rotation label: the digits and the degree sign.
 wxString DegreeLabel(int degrees)
@@ -277,8 +288,10 @@ void frmConfig::CreateControls()
     {
         wxWindow* page = settingsNotebook->GetPage(0);
         wxSizer* sizer = page->GetSizer();
-        sizer->Add(new wxStaticText(page, wxID_STATIC,
-                                    _("Press Enter key, then press Apply or OK button, when you change the value.")),
+        // A hint: it labels no control (a screen reader says the grid as the
+        // page's title).
+        sizer->Add(new PlainText(page, wxID_STATIC,
+                                 _("Press Enter key, then press Apply or OK button, when you change the value.")),
                    0, wxLEFT | wxRIGHT | wxTOP, 5);
         sizer->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
         profileGrid = new wxGrid(page, ID_GRID_PROFILE, wxDefaultPosition, wxSize(400, 400),
@@ -289,6 +302,7 @@ void frmConfig::CreateControls()
         profileGrid->SetRowLabelSize(150);
         profileGrid->CreateGrid(5, 1, wxGrid::wxGridSelectRows);
         TabLeavesGrid(profileGrid);
+        Toolkit::SetAccessibleName(profileGrid, _("Params"));
         sizer->Add(profileGrid, 1, wxEXPAND | wxALL, 5);
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(row, 0, wxALIGN_RIGHT | wxALL, 5);
@@ -351,9 +365,11 @@ void frmConfig::CreateControls()
                                              wxWindowID labelId, wxSlider** slider, wxStaticText** valueLabel) {
             wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
             sizer->Add(row, 0, wxEXPAND | wxALL, 5);
-            row->Add(new wxStaticText(page, wxID_STATIC, label, wxDefaultPosition, wxSize(70, -1)), 0,
-                     wxALIGN_CENTER_VERTICAL | wxALL, 5);
+            wxStaticText* caption = new wxStaticText(page, wxID_STATIC, label, wxDefaultPosition, wxSize(70, -1));
+            row->Add(caption, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
             *slider = new wxSlider(page, sliderId, value, 0, 255, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
+            // Said as its caption, without the colon.
+            Toolkit::SetAccessibleName(*slider, WithoutColon(caption->GetLabelText()));
             row->Add(*slider, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
             *valueLabel = new wxStaticText(page, labelId, "0", wxDefaultPosition, wxSize(30, -1));
             row->Add(*valueLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -372,7 +388,7 @@ void frmConfig::CreateControls()
     {
         wxWindow* page = settingsNotebook->GetPage(3);
         wxSizer* sizer = page->GetSizer();
-        sizer->Add(new wxStaticText(page, wxID_STATIC, _("Creating digest photo may take a while.")), 0, wxALL, 5);
+        sizer->Add(new PlainText(page, wxID_STATIC, _("Creating digest photo may take a while.")), 0, wxALL, 5);
         sizer->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
         wxBoxSizer* columns = new wxBoxSizer(wxHORIZONTAL);
@@ -380,7 +396,9 @@ void frmConfig::CreateControls()
         const auto titledColumn = [page, columns](const wxString& title) {
             wxBoxSizer* col = new wxBoxSizer(wxVERTICAL);
             columns->Add(col, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-            col->Add(new wxStaticText(page, wxID_STATIC, title), 0, wxALL, 5);
+            // A heading over the column's controls, which have names of
+            // their own: it labels none of them.
+            col->Add(new PlainText(page, wxID_STATIC, title), 0, wxALL, 5);
             wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
             col->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
             return row;
@@ -390,22 +408,34 @@ void frmConfig::CreateControls()
         wxBoxSizer* sizeRow = titledColumn(_("Thumbnail Image size"));
         thumbWidthText = new wxTextCtrl(page, ID_TEXTCTRL_THUMB_WIDTH, wxEmptyString, wxDefaultPosition, wxSize(40, -1));
         sizeRow->Add(thumbWidthText, 0, centred, 5);
-        sizeRow->Add(new wxStaticText(page, wxID_STATIC, _(L"\u00D7")), 0, centred, 5);
+        sizeRow->Add(new PlainText(page, wxID_STATIC, _(L"\u00D7")), 0, centred, 5);
         thumbHeightText = new wxTextCtrl(page, ID_TEXTCTRL_THUMB_HEIGHT, wxEmptyString, wxDefaultPosition,
                                          wxSize(40, -1));
         sizeRow->Add(thumbHeightText, 0, centred, 5);
+        Toolkit::SetAccessibleName(thumbWidthText, _("Thumbnail width"));
+        Toolkit::SetAccessibleName(thumbHeightText, _("Thumbnail height"));
 
         wxBoxSizer* layoutRow = titledColumn(_("Layout"));
         digestRowsChoice = new wxChoice(page, ID_CHOICE_DIGEST_ROWS, wxDefaultPosition, wxSize(60, -1));
         layoutRow->Add(digestRowsChoice, 0, centred, 5);
-        layoutRow->Add(new wxStaticText(page, wxID_STATIC, _("rows")), 0, centred, 5);
+        // Each choice is said as the word after it, which labels it: in the
+        // tab order the word comes first, as the library makes a text the
+        // label of the control that follows it there.
+        const auto unitAfter = [page, layoutRow, centred](wxChoice* choice, const wxString& unit) {
+            wxStaticText* text = new wxStaticText(page, wxID_STATIC, unit);
+            layoutRow->Add(text, 0, centred, 5);
+            text->MoveBeforeInTabOrder(choice);
+            Toolkit::SetAccessibleName(choice, text->GetLabelText());
+        };
+        unitAfter(digestRowsChoice, _("rows"));
         digestColsChoice = new wxChoice(page, ID_CHOICE_DIGEST_COLS, wxDefaultPosition, wxSize(60, -1));
         layoutRow->Add(digestColsChoice, 0, centred, 5);
-        layoutRow->Add(new wxStaticText(page, wxID_STATIC, _("colmuns")), 0, centred, 5);
+        unitAfter(digestColsChoice, _("colmuns"));
 
         wxBoxSizer* formatRow = titledColumn(_("Image format"));
         imageFormatChoice = new wxChoice(page, ID_CHOICE_IMAGE_FORMAT, wxDefaultPosition, wxSize(90, -1));
         formatRow->Add(imageFormatChoice, 0, centred, 5);
+        Toolkit::SetAccessibleName(imageFormatChoice, _("Image format"));
 
         wxBoxSizer* printRow = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(printRow, 0, wxEXPAND | wxALL, 5);
@@ -418,6 +448,7 @@ void frmConfig::CreateControls()
 
         sizer->Add(new wxStaticText(page, wxID_STATIC, _("Extenssible printing comennt")), 0, wxALL, 5);
         digestPostfixText = new wxTextCtrl(page, ID_TEXTCTRL_DIGEST_POSTFIX, wxEmptyString);
+        Toolkit::SetAccessibleName(digestPostfixText, _("Extenssible printing comennt"));
         sizer->Add(digestPostfixText, 0, wxEXPAND | wxALL, 5);
         sizer->Add(new wxButton(page, ID_BUTTON_DIGEST_INIT, _("&Initialize")), 0, wxALIGN_RIGHT | wxALL, 5);
     }
@@ -448,11 +479,15 @@ void frmConfig::CreateControls()
             // As narrow as the toolkit's button frame lets the "..." stand.
             *browse = new wxButton(page, browseId, _("..."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
             pathRow->Add(*browse, 0, centred, 5);
+            // The three boxes are alike: each control says whose it is.
+            Toolkit::SetAccessibleName(*path, wxString::Format(_("Path of %s"), title));
+            Toolkit::SetAccessibleName(*browse, wxString::Format(_("Choose %s"), title));
             wxBoxSizer* extRow = new wxBoxSizer(wxHORIZONTAL);
             box->Add(extRow, 0, wxEXPAND, 5);
             extRow->Add(new wxStaticText(page, wxID_STATIC, _("Target Ext:")), 0, centred, 5);
             *ext = new wxTextCtrl(page, extId, wxEmptyString);
             extRow->Add(*ext, 1, centred, 5);
+            Toolkit::SetAccessibleName(*ext, wxString::Format(_("Target extensions of %s"), title));
         };
         playerBox(_("Player2"), ID_TEXTCTRL_PLAYER2_PATH, ID_BUTTON_PLAYER2_PATH, ID_TEXTCTRL_TARGET_EXT2,
                   &player2PathText, &player2BrowseButton, &targetExt2Text);
@@ -466,9 +501,12 @@ void frmConfig::CreateControls()
         if (ShowToolTips())
             filterTitle->SetToolTip(_("*description"));
         sizer->Add(filterTitle, 0, wxEXPAND | wxALL, 5);
-        sizer->Add(new wxStaticText(page, wxID_STATIC, _("*description")), 0, wxEXPAND | wxALL, 5);
+        // The description labels nothing: the title above it labels the
+        // field.
+        sizer->Add(new PlainText(page, wxID_STATIC, _("*description")), 0, wxEXPAND | wxALL, 5);
         inputExtFilterText = new wxTextCtrl(page, ID_TEXTCTRL_INPUT_EXT_FILTER, wxEmptyString, wxDefaultPosition,
                                             wxDefaultSize, wxTE_MULTILINE);
+        Toolkit::SetAccessibleName(inputExtFilterText, _("Input Media's Ext filter"));
         sizer->Add(inputExtFilterText, 1, wxEXPAND | wxALL, 5);
         thruExtFilterCheck = new wxCheckBox(page, ID_CHECKBOX_THRU_EXT_FILTER, _("ThruExtFilter"));
         thruExtFilterCheck->SetValue(true);
@@ -490,6 +528,7 @@ void frmConfig::CreateControls()
         originalFileNameRadio->SetValue(true);
         nameBox->Add(originalFileNameRadio, 0, wxEXPAND | wxALL, 5);
         fileNameText = new wxTextCtrl(page, ID_TEXTCTRL_FILENAME, wxEmptyString);
+        Toolkit::SetAccessibleName(fileNameText, _("Original FileName"));
         nameBox->Add(fileNameText, 0, wxEXPAND | wxALL, 5);
 
         wxBoxSizer* macros = new wxBoxSizer(wxVERTICAL);
@@ -511,6 +550,7 @@ void frmConfig::CreateControls()
             new wxStaticBox(page, wxID_ANY, _("Procedure when output filename overlaps")), wxVERTICAL);
         sizer->Add(overlapBox, 0, wxEXPAND | wxALL, 5);
         overlapChoice = new wxChoice(page, ID_CHOICE_OVERLAP);
+        Toolkit::SetAccessibleName(overlapChoice, _("Procedure when output filename overlaps"));
         overlapBox->Add(overlapChoice, 0, wxEXPAND | wxALL, 5);
         sizer->Add(new wxButton(page, ID_BUTTON_OUTFILE_INIT, _("&Initialize")), 0, wxALIGN_RIGHT | wxALL, 5);
     }

@@ -630,8 +630,8 @@ TEST_F(MainWindowTest, FirstShowingShowsEveryControlAndColumnWholeOnTheDisplay)
         ASSERT_TRUE(WaitUntilOnScreen(frame)) << ScreenState(frame);
         WaitUntil([&] { return IsOnScreen(frame) && DisplayAreaOf(frame).Contains(frame->GetScreenRect()); });
         // A small screen takes the compact layout; so does a display that
-        // does not take the normal one whole (1024x768 with a window
-        // manager's frame), but a large one never.
+        // does not take the normal one whole with a window manager's frame
+        // around it, but a large one never.
         if (compact) {
             ASSERT_TRUE(frame->IsCompactLayout());
         } else if (DisplayAreaOf(frame).height >= 1000) {

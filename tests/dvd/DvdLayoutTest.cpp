@@ -1,7 +1,9 @@
 // The DVD window's layout on a display of 1024 x 768 pixels with the
 // toolkit's default theme: every text fits its control, and the window with
-// all its groups shown stays on the display.
+// all its groups shown stays on the display, with and without a window
+// manager's frame around it.
 #include "DvdWindowSupport.h"
+#include "WindowFit.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
@@ -173,9 +175,17 @@ TEST_F(DvdLayoutTest, TheWindowWithTheChapterGroupStaysOnTheDisplay)
         ASSERT_TRUE(WaitFor([&] { return IsOnScreen(window) && area.Contains(window->GetRect()); }))
             << window->GetRect().x << "," << window->GetRect().y << " " << window->GetRect().width << "x"
             << window->GetRect().height;
+        // As the display server shows it, with the frame.
+        ExpectWholeOnTheScreen(window);
         delete window;
         window = nullptr;
     }
+}
+
+TEST(DvdLayoutOnDisplays, TheWindowStaysWholeWithAWindowManagersFrame)
+{
+    ExpectPassingOnDisplays("DvdLayoutTest.TheWindowWithTheChapterGroupStaysOnTheDisplay", 1,
+                            {{"1024x768", "openbox"}});
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "OnScreen.h"
 #include "TestEnv.h"
 #include "TestWait.h"
+#include "Toolkit.h"
 #include "Utils.h"
 #include "WindowPlacement.h"
 
@@ -69,6 +71,31 @@ inline void ExpectControlsWhole(wxTopLevelWindow* window, std::initializer_list<
         EXPECT_LE(rect.GetRight(), client.x - 1);
         EXPECT_LE(rect.GetBottom(), client.y - 1);
     }
+}
+
+// The window as the display server shows it, judged once it is there and
+// any refit for a window manager's frame is done: all of it, with the frame
+// the manager put around it, lies within the display's work area, and its
+// inside (as the toolkit laid it out) is no smaller than its layout's least
+// size, so that nothing in it is squeezed or cut.
+inline void ExpectWholeOnTheScreen(wxTopLevelWindow* window)
+{
+    const wxRect area = DisplayAreaOf(window);
+    const auto whole = [window, &area] {
+        const wxSize inside = Toolkit::LaidOutClientSize(window);
+        const wxSize least = window->GetSizer()->GetMinSize();
+        return IsOnScreen(window) && area.Contains(FramedOnScreen(window)) && inside.x >= least.x &&
+               inside.y >= least.y;
+    };
+    WaitUntil(whole, kWaitBoundMs);
+    const wxRect framed = FramedOnScreen(window);
+    EXPECT_TRUE(area.Contains(framed)) << "framed " << framed.x << "," << framed.y << " " << framed.width << "x"
+                                       << framed.height << " on a work area " << area.x << "," << area.y << " "
+                                       << area.width << "x" << area.height << "; " << ScreenState(window);
+    const wxSize inside = Toolkit::LaidOutClientSize(window);
+    const wxSize least = window->GetSizer()->GetMinSize();
+    EXPECT_GE(inside.x, least.x) << ScreenState(window);
+    EXPECT_GE(inside.y, least.y) << ScreenState(window);
 }
 
 // Set in a test program that runs on a display of another size: the size

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -65,4 +66,35 @@ std::string ScreenState(wxTopLevelWindow* window)
     return wxString::Format("shown %d, window %d,%d %dx%d, client %dx%d, the sizer's least %dx%d", window->IsShown(),
                             rect.x, rect.y, rect.width, rect.height, client.x, client.y, least.x, least.y)
         .utf8_string();
+}
+
+wxRect FramedOnScreen(wxTopLevelWindow* window)
+{
+    const Window xwindow = Toolkit::XWindowOf(window);
+    Display* display = Toolkit::XDisplayOf(window);
+    XWindowAttributes attributes;
+    if (xwindow == None || !display || !XGetWindowAttributes(display, xwindow, &attributes) ||
+        attributes.map_state != IsViewable)
+        return wxRect();
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display, xwindow, attributes.root, 0, 0, &x, &y, &child))
+        return wxRect();
+    // Left, right, top and bottom.
+    long extents[4] = {0, 0, 0, 0};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, xwindow, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (type == XA_CARDINAL && format == 32 && count == 4) {
+            for (int k = 0; k < 4; ++k)
+                extents[k] = reinterpret_cast<long*>(data)[k];
+        }
+        XFree(data);
+    }
+    return wxRect(x - extents[0], y - extents[2], attributes.width + extents[0] + extents[1],
+                  attributes.height + extents[2] + extents[3]);
 }

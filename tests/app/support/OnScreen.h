@@ -6,6 +6,8 @@
 // manager.
 #pragma once
 
+#include <wx/gdicmn.h>
+
 #include <string>
 
 class wxTopLevelWindow;
@@ -27,3 +29,10 @@ bool WaitUntilOnScreen(wxTopLevelWindow* window, int timeoutMs = kWaitBoundMs);
 
 // The window's place and size as the toolkit has them, for a message.
 std::string ScreenState(wxTopLevelWindow* window);
+
+// The window with the frame that a window manager put around it, as the
+// display server has them: the place and size of the window's own X window
+// and, around it, the frame's extents that the manager gives
+// (_NET_FRAME_EXTENTS; none without a manager). An empty rectangle before
+// the window is shown.
+wxRect FramedOnScreen(wxTopLevelWindow* window);
