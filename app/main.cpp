@@ -2,6 +2,7 @@
 #include "quillfernapp.h"
 
 #include "Guardian.h"
+#include "Leftovers.h"
 
 wxIMPLEMENT_APP_NO_MAIN(QuillfernApp);
 
@@ -9,6 +10,6 @@ int main(int argc, char** argv)
 {
     // First of all, while the program runs one thread: the guardian that
     // finishes what an abrupt end leaves undone.
-    Guardian::Start(nullptr);
+    Guardian::Start(Leftovers::NoteHowLeft);
     return wxEntry(argc, argv);
 }

@@ -5,6 +5,7 @@
 // converted byte for byte as in the program.
 #include "FileNames.h"
 #include "Guardian.h"
+#include "Leftovers.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ void AssertToFailure(const wxString& file, int line, const wxString& func, const
 
 int main(int argc, char** argv)
 {
-    Guardian::Start(nullptr);
+    Guardian::Start(Leftovers::NoteHowLeft);
     ::testing::InitGoogleTest(&argc, argv);
     // The application is reached through its own class: wxTheApp converts
     // to wxApp, which a console test's application is not.

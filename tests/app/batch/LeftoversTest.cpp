@@ -116,21 +116,27 @@ protected:
         EXPECT_TRUE(PumpUntil(writing));
         ASSERT_TRUE(wxRemoveFile(Out("z.mp4")));
 
+        const size_t locked = LockedRecords();
         copy.Kill();
         const long tool = NumberIn(toolPid);
         kill(-tool, SIGKILL);
         EXPECT_TRUE(PumpUntil([&] { return ProcessGone(tool); }));
+        // The copy's guardian has noted how the copy left its files.
+        EXPECT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
         ASSERT_TRUE(wxRemoveFile(slow));
         EXPECT_GT(SizeOf(Out("a.mp4")), 0);
         for (const char* name : held)
             EXPECT_EQ(SizeOf(Out(name)), 0) << name;
     }
 
+    wxString DataFolder() const { return env.Home() + "/.Quillfern.dir"; }
+    size_t LockedRecords() const { return LockedEntries(DataFolder(), "unfinished-"); }
+
     // The records of running copies in the data folder.
     std::vector<wxString> Records() const
     {
         std::vector<wxString> found;
-        for (const wxString& file : FilesBelow(env.Home() + "/.Quillfern.dir")) {
+        for (const wxString& file : FilesBelow(DataFolder())) {
             if (wxFileName(file).GetFullName().StartsWith("unfinished-"))
                 found.push_back(file);
         }
@@ -207,6 +213,7 @@ TEST_F(LeftoversTest, WhatKilledCopiesLeftGoesAtTheNextStartAndThatIsSaidOnce)
     Clip("b.avi");
     ASSERT_NO_FATAL_FAILURE(KillACopyMidBatch({"a.avi", "b.avi"}, {"b.mp4", "all.mp4"}));
     program.Kill();
+    ASSERT_TRUE(PumpUntil([&] { return LockedRecords() == 0; }));
     const std::vector<wxString> after = FilesBelow(folder);
     ASSERT_EQ(before.size() + 1, after.size());
     wxString copy;
