@@ -3,6 +3,7 @@
 #include "ChildStatus.h"
 #include "CommandLine.h"
 #include "FileNames.h"
+#include "TempFiles.h"
 #include "ToolChildren.h"
 
 #include <wx/ffile.h>
@@ -425,6 +426,12 @@ wxString RemoveSep(wxString path)
 wxString TempDir()
 {
     return AddSep(MyDocument) + "temp/";
+}
+
+wxString OwnTempDir()
+{
+    const wxString place = TempFiles::OwnPlace();
+    return place.empty() ? TempDir() : place;
 }
 
 wxString MP4Box() { return "cores/mp4box"; }

@@ -3,12 +3,13 @@
 // and the time of each frame, and writes it beside the video without
 // replacing any file.
 //
-//   Glim.exe [-i] [-t] -app=A -vid=V -post=TEXT -f=jpg|bmp -w=W -h=H
-//            -r=ROWS -c=COLS -o=SHEET VIDEO
+//   Glim.exe [-i] [-t] [-tmp=FOLDER] -app=A -vid=V -post=TEXT -f=jpg|bmp
+//            -w=W -h=H -r=ROWS -c=COLS -o=SHEET VIDEO
 //
 // The program passes fixed texts for TEXT, SHEET and VIDEO ("PostfixDummy",
 // "imgfileDummy", "flvfileDummy"); the real values then come from the
-// information file "_info.Quillfern.utf8.txt" in its temporary folder. The
+// information file "_info.Quillfern.utf8.txt" in its temporary folder, or
+// in FOLDER, the running copy's own, where the frames are made too. The
 // name of the sheet it makes is the last line on standard output.
 #include "ToolProcess.h"
 
@@ -38,6 +39,7 @@ struct Options
 {
     bool info = false;
     bool times = false;
+    std::string folder;  // of the information file and the frames; empty: the usual ones
     std::string post = "PostfixDummy";
     std::string format = "jpg";
     long width = 160, height = 120, rows = 5, cols = 5;
@@ -106,11 +108,13 @@ std::string HomeDir()
 }
 
 // The six lines: base name, time stamp, input, output folder, temporary
-// folder, comment.
-std::vector<std::string> ReadInfo()
+// folder, comment. The file lies in folder, or else in the program's
+// temporary folder.
+std::vector<std::string> ReadInfo(const std::string& folder)
 {
     std::vector<std::string> lines;
-    std::ifstream in(Join(Join(HomeDir(), ".Quillfern.dir/temp"), kInfoFile), std::ios::binary);
+    std::ifstream in(Join(folder.empty() ? Join(HomeDir(), ".Quillfern.dir/temp") : folder, kInfoFile),
+                     std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
         if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -367,6 +371,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error)
             ;  // the product's names: nothing to do with them here
         else if (key == "-post=")
             o->post = value;
+        else if (key == "-tmp=")
+            o->folder = value;
         else if (key == "-f=")
             o->format = Lower(value);
         else if (key == "-o=")
@@ -398,10 +404,11 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error)
 class TempDir
 {
 public:
-    TempDir()
+    // In folder, or else in the system's temporary folder.
+    explicit TempDir(const std::string& folder)
     {
         const char* t = std::getenv("TMPDIR");
-        std::string base = t && *t ? t : "/tmp";
+        std::string base = !folder.empty() ? folder : t && *t ? t : "/tmp";
         // The folder's name goes into a picture pattern and filter options.
         if (base.find_first_of("%'\\:,;[]") != std::string::npos)
             base = "/tmp";
@@ -443,7 +450,7 @@ int main(int argc, char** argv)
         return Fail(error);
 
     const bool needInfo = o.video == "flvfileDummy" || o.sheet == "imgfileDummy" || o.post == "PostfixDummy";
-    const std::vector<std::string> info = needInfo ? ReadInfo() : std::vector<std::string>(6);
+    const std::vector<std::string> info = needInfo ? ReadInfo(o.folder) : std::vector<std::string>(6);
     if (o.post == "PostfixDummy")
         o.post = info[5];
     if (o.video == "flvfileDummy") {
@@ -456,7 +463,7 @@ int main(int argc, char** argv)
     if (o.sheet == "imgfileDummy")
         o.sheet = Join(Dir(o.video), Stem(Name(o.video)) + "_digest." + o.format);
 
-    TempDir tmp;
+    TempDir tmp(o.folder);
     if (tmp.Path().empty())
         return Fail("cannot make a temporary folder");
     tools::ForwardSignals();
