@@ -200,7 +200,7 @@ void framePreview::CreateControls()
 
 wxString framePreview::SnapshotPath()
 {
-    return TempDir() + "_snapshot_.jpg";
+    return OwnTempDir() + "_snapshot_.jpg";
 }
 
 int64_t framePreview::PositionMs(int sliderValue, int64_t durationMs)

@@ -431,6 +431,9 @@ wxString DigestPhotoCommand(const DigestPhotoParam* digest)
         cmd << "-i ";
     if (digest->GetThumbTime() == "1")
         cmd << "-t ";
+    // The tool reads this copy's information file, and makes its frames,
+    // in this copy's own folder.
+    cmd << CommandLine::Quote("-tmp=" + RemoveSep(OwnTempDir())) << " ";
     cmd << wxString::Format("-app=\"%s\" -vid=\"%s\" -post=\"%s\" -f=%s -w=%s -h=%s -r=%s -c=%s -o=\"%s\" \"%s\"",
                             "Quillfern.app", "Quillfern", "PostfixDummy",
                             digest->GetDigestFormat() == "0" ? "jpg" : "bmp", digest->GetThumbWidth(),
@@ -526,7 +529,7 @@ wxString JoinCommand(const frmMain& w, const wxString& joined, bool made)
             cmd << " " << CommandLine::QuotePath(file);
         cmd << " -oac copy -ovc copy -o " << CommandLine::QuotePath(joined);
     } else {
-        cmd = MP4Box() + " -tmp " + CommandLine::QuotePath(wxGetHomeDir());
+        cmd = MP4Box() + " -tmp " + CommandLine::QuotePath(RemoveSep(OwnTempDir()));
         for (size_t k = 0; k < parts.size(); ++k)
             cmd << (k == 0 ? " -add " : " -cat ") << CommandLine::QuotePath(parts[k]);
         cmd << " -new " << CommandLine::QuotePath(joined);
@@ -1408,7 +1411,7 @@ bool frmMain::WriteInfoFile()
         if (line.find_first_of("\r\n") != wxString::npos)
             return false;
     }
-    WriteLines(TempDir() + kInfoFileName, lines);
+    WriteLines(OwnTempDir() + kInfoFileName, lines);
     return true;
 }
 

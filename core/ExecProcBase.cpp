@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "FileNames.h"
 #include "ProcLauncherBase.h"
+#include "ToolChildren.h"
 #include "Utils.h"
 
 #include <wx/evtloop.h>
@@ -309,7 +310,10 @@ ExecProcBase::ExecProcBase(wxEvtHandler* owner, const wxString& command, int tim
         // built (so only this class's OnTerminate is reached): its end is
         // kept and delivered from the event loop instead.
         m_launching = true;
-        pid = wxExecute(argv.Get(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, this);
+        {
+            const ToolChildren::Launch tool;
+            pid = wxExecute(argv.Get(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, this);
+        }
         m_launching = false;
     }
 

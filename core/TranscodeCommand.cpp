@@ -203,7 +203,7 @@ wxString ProfileItem::GetTranscodeCommand(bool preview, bool sharpImage, bool al
     }
 
     if (preview) {
-        cmd << " $ARG[preview2] " << CommandLine::Quote(TempDir() + "_snapshot_.jpg");
+        cmd << " $ARG[preview2] " << CommandLine::Quote(OwnTempDir() + "_snapshot_.jpg");
         return cmd;
     }
 

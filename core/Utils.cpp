@@ -3,6 +3,8 @@
 #include "ChildStatus.h"
 #include "CommandLine.h"
 #include "FileNames.h"
+#include "TempFiles.h"
+#include "ToolChildren.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -14,7 +16,6 @@
 #include <wx/textfile.h>
 #include <wx/utils.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -157,47 +158,12 @@ wxString DecodeToolOutput(const char* data, size_t size)
 
 namespace {
 
-// True while any process of the group is alive (zombies do not count).
-bool GroupAlive(long pgid)
-{
-    DIR* dir = opendir("/proc");
-    if (!dir)
-        return false;
-    bool alive = false;
-    while (!alive) {
-        const dirent* entry = readdir(dir);
-        if (!entry)
-            break;
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
-            continue;
-        char path[300];
-        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
-        FILE* f = std::fopen(path, "r");
-        if (!f)
-            continue;
-        char buf[512];
-        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-        std::fclose(f);
-        buf[n] = '\0';
-        const char* close = std::strrchr(buf, ')');
-        if (!close)
-            continue;
-        char state = 0;
-        long ppid = 0, pgrp = 0;
-        if (std::sscanf(close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == pgid &&
-            state != 'Z' && state != 'X')
-            alive = true;
-    }
-    closedir(dir);
-    return alive;
-}
-
 // Waits up to timeoutMs for the group to be gone; true when it is.
 bool WaitGroupGone(long pgid, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (!GroupAlive(pgid))
+        if (!ToolChildren::GroupAlive(pgid))
             return true;
         if (std::chrono::steady_clock::now() >= end)
             return false;
@@ -400,7 +366,11 @@ long SyncExecute(wxString command, wxString* out, wxString* err, bool capture, S
     wait.Watch(&process);
     if (watcher)
         watcher->Watch(&process);
-    const long code = wxExecute(argv.Get(), wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER, &process);
+    long code;
+    {
+        const ToolChildren::Launch tool;
+        code = wxExecute(argv.Get(), wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER, &process);
+    }
     if (watcher)
         watcher->Unwatch(&process);
     // No child at all: the system refused to make one.
@@ -456,6 +426,12 @@ wxString RemoveSep(wxString path)
 wxString TempDir()
 {
     return AddSep(MyDocument) + "temp/";
+}
+
+wxString OwnTempDir()
+{
+    const wxString place = TempFiles::OwnPlace();
+    return place.empty() ? TempDir() : place;
 }
 
 wxString MP4Box() { return "cores/mp4box"; }

@@ -116,6 +116,12 @@ wxString RemoveSep(wxString path);
 // The per-user data folder; set by the main window at start-up.
 extern wxString MyDocument;
 wxString TempDir();
+// This running copy's own folder in the temporary folder, ending in a
+// separator: the files that the copy makes for itself under fixed names
+// (the snapshots, the preview's picture, the information file, the joiner's
+// list) lie there, where no other copy takes them (see TempFiles). The
+// temporary folder itself when the copy has no such folder.
+wxString OwnTempDir();
 
 wxString MP4Box();
 wxString MEncoder();

@@ -567,7 +567,7 @@ void frmDVD::TakePendingRowChoice()
 
 wxString frmDVD::SnapshotCommand(const wxString& device, int title, const wxString& time)
 {
-    wxString folder = TempDir();
+    wxString folder = OwnTempDir();
     if (folder.Find('/', true) != wxNOT_FOUND)
         folder = folder.BeforeLast('/');
     // The folder is a value of a sub-option of an entry of the player's
@@ -614,7 +614,7 @@ bool frmDVD::TakeSnapshot(const wxString& device, int title, const wxString& tim
 {
     if (syncRunning || PrivateFiles::IsUnsafeFolder(RemoveSep(TempDir())))
         return false;
-    const wxString frame = TempDir() + kSnapshotFile;
+    const wxString frame = OwnTempDir() + kSnapshotFile;
     if (wxFileExists(frame))
         wxRemoveFile(frame);
 

@@ -1,9 +1,13 @@
 #include "Leftovers.h"
 
+#include "Guardian.h"
 #include "PrivateFiles.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <dirent.h>
@@ -23,12 +27,14 @@ namespace {
 // <path>" when a file becomes unfinished, "- <device> <inode> <birth>
 // <path>" when it is no longer, the birth time in nanoseconds (0 where the
 // file system keeps none) and the path written as hexadecimal bytes (a name
-// may hold any byte but NUL). A line that an abrupt end cut short has no
-// line end yet, and is passed over, as is any line that does not read
-// whole: no part of a line is ever taken for a file. A line that cannot be
-// written whole ends the record at once (it goes, and what it named is
-// left as it is): a record that is not whole could name a finished file as
-// unfinished.
+// may hold any byte but NUL). The guardian of a copy that has gone adds
+// "= <device> <inode> <birth> <size> <modified> <changed> <path>" for each
+// file still unfinished, as it stood then (the two times in nanoseconds). A
+// line that an abrupt end cut short has no line end yet, and is passed
+// over, as is any line that does not read whole: no part of a line is ever
+// taken for a file. A line that cannot be written whole ends the record at
+// once (it goes, and what it named is left as it is): a record that is not
+// whole could name a finished file as unfinished.
 const char kRecordPrefix[] = "unfinished-";
 
 // A file as it was made: the number of its inode may be given to another
@@ -57,7 +63,56 @@ Identity IdentityOf(const struct statx& st)
     return id;
 }
 
+// A file as it stands: which file it is, and what was last done to it.
+// Whatever writes into a file, truncates it, changes its mode or makes it
+// anew changes the time of its last change (the inode's), which nothing can
+// set back.
+struct State
+{
+    Identity id;
+    unsigned long long size = 0;
+    unsigned long long modified = 0;  // nanoseconds
+    unsigned long long changed = 0;   // nanoseconds
+};
+
+bool operator==(const State& a, const State& b)
+{
+    return a.id == b.id && a.size == b.size && a.modified == b.modified && a.changed == b.changed;
+}
+
+unsigned long long Nanoseconds(const struct statx_timestamp& t)
+{
+    return static_cast<unsigned long long>(t.tv_sec) * 1000000000ULL + t.tv_nsec;
+}
+
+// The state of the plain file at name (relative to dir), a link not
+// followed; false for anything else. Asked of the file system itself, not
+// of what this system keeps of it (a network file system may keep it for a
+// while).
+bool StateOf(int dir, const char* name, State* state)
+{
+    struct statx st;
+    if (statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS | STATX_BTIME, &st) != 0 ||
+        !S_ISREG(st.stx_mode) || st.stx_mtime.tv_sec < 0 || st.stx_ctime.tv_sec < 0)
+        return false;
+    state->id = IdentityOf(st);
+    state->size = st.stx_size;
+    state->modified = Nanoseconds(st.stx_mtime);
+    state->changed = Nanoseconds(st.stx_ctime);
+    return true;
+}
+
+// A file that a record names as unfinished, and how its copy left it,
+// when its guardian noted that.
+struct Entry
+{
+    Identity id;
+    bool noted = false;
+    State left;
+};
+
 using Files = std::map<std::string, Identity>;
+using Entries = std::map<std::string, Entry>;
 
 struct Record
 {
@@ -75,15 +130,27 @@ Record& TheRecord()
 
 const char kHexDigits[] = "0123456789abcdef";
 
+std::string Hex(const std::string& path)
+{
+    std::string hex;
+    for (unsigned char c : path) {
+        hex += kHexDigits[c >> 4];
+        hex += kHexDigits[c & 15];
+    }
+    return hex;
+}
+
 std::string Line(char change, const std::string& path, const Identity& id)
 {
-    std::string line(1, change);
-    line += " " + std::to_string(id.device) + " " + std::to_string(id.inode) + " " + std::to_string(id.birth) + " ";
-    for (unsigned char c : path) {
-        line += kHexDigits[c >> 4];
-        line += kHexDigits[c & 15];
-    }
-    return line + "\n";
+    return std::string(1, change) + " " + std::to_string(id.device) + " " + std::to_string(id.inode) + " " +
+           std::to_string(id.birth) + " " + Hex(path) + "\n";
+}
+
+std::string LeftLine(const std::string& path, const State& state)
+{
+    return "= " + std::to_string(state.id.device) + " " + std::to_string(state.id.inode) + " " +
+           std::to_string(state.id.birth) + " " + std::to_string(state.size) + " " + std::to_string(state.modified) +
+           " " + std::to_string(state.changed) + " " + Hex(path) + "\n";
 }
 
 int HexValue(char c)
@@ -112,14 +179,18 @@ bool ReadNumber(const std::string& line, size_t* at, unsigned long long* number)
     return true;
 }
 
-// One line of a record, without its line end.
-bool ReadLine(const std::string& line, char* change, std::string* path, Identity* id)
+// One line of a record, without its line end: the change, the path and
+// the file's state (of a "+" or "-" line only its identity).
+bool ReadLine(const std::string& line, char* change, std::string* path, State* state)
 {
-    if (line.size() < 2 || (line[0] != '+' && line[0] != '-') || line[1] != ' ')
+    if (line.size() < 2 || (line[0] != '+' && line[0] != '-' && line[0] != '=') || line[1] != ' ')
         return false;
     size_t at = 2;
-    if (!ReadNumber(line, &at, &id->device) || !ReadNumber(line, &at, &id->inode) ||
-        !ReadNumber(line, &at, &id->birth))
+    Identity& id = state->id;
+    if (!ReadNumber(line, &at, &id.device) || !ReadNumber(line, &at, &id.inode) || !ReadNumber(line, &at, &id.birth))
+        return false;
+    if (line[0] == '=' && (!ReadNumber(line, &at, &state->size) || !ReadNumber(line, &at, &state->modified) ||
+                           !ReadNumber(line, &at, &state->changed)))
         return false;
     const size_t digits = line.size() - at;
     if (digits == 0 || digits % 2 != 0)
@@ -135,38 +206,81 @@ bool ReadLine(const std::string& line, char* change, std::string* path, Identity
     return (*path)[0] == '/';
 }
 
-// What a record names as unfinished at its end.
-Files Replay(const std::string& bytes)
+// What a record names as unfinished at its end, each with how its copy
+// left it where that was noted after the file last became unfinished.
+Entries Replay(const std::string& bytes)
 {
-    Files files;
+    Entries files;
     size_t from = 0;
     for (size_t end; (end = bytes.find('\n', from)) != std::string::npos; from = end + 1) {
         char change = 0;
         std::string path;
-        Identity id;
-        if (!ReadLine(bytes.substr(from, end - from), &change, &path, &id))
+        State state;
+        if (!ReadLine(bytes.substr(from, end - from), &change, &path, &state))
             continue;
         const auto it = files.find(path);
-        if (change == '+')
-            files[path] = id;
-        else if (it != files.end() && it->second == id)
-            files.erase(it);
+        if (change == '+') {
+            files[path] = Entry{state.id, false, State()};
+        } else if (it != files.end() && it->second.id == state.id) {
+            if (change == '-') {
+                files.erase(it);
+            } else {
+                it->second.noted = true;
+                it->second.left = state;
+            }
+        }
     }
     return files;
 }
 
+// The whole file, from its start (whatever the descriptor's offset).
 std::string ReadAll(int fd)
 {
     std::string bytes;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+        const ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return bytes;
         bytes.append(buffer, static_cast<size_t>(n));
     }
+}
+
+// What is said once on stderr about a folder or a record not obeyed.
+void TellOnce(const std::string& what)
+{
+    static std::set<std::string> told;
+    if (told.insert(what).second)
+        std::fprintf(stderr, "Quillfern: %s\n", what.c_str());
+}
+
+// The folder open (a descriptor to read it), when it is the user's own: it
+// belongs to the user, and so does the link that leads to it, if one
+// does. -1 otherwise, said once.
+int OpenOwnFolder(const std::string& folder)
+{
+    struct stat name, opened;
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return -1;
+    if (lstat(folder.c_str(), &name) == 0 && fstat(dir, &opened) == 0 && name.st_uid == geteuid() &&
+        opened.st_uid == geteuid())
+        return dir;
+    close(dir);
+    TellOnce("the folder " + folder +
+             " is not the user's own: no unfinished file is recorded there, and what a run that ended abruptly "
+             "may have left unfinished is neither looked for there nor removed.");
+    return -1;
+}
+
+// A record that this user made: theirs, no other may write it, and it has
+// no other name.
+bool OwnRecord(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+           st.st_nlink == 1;
 }
 
 // Begins this copy's record in the folder, locked at once. A copy that
@@ -176,6 +290,10 @@ bool Begin(Record& record)
 {
     if (record.folder.empty())
         return false;
+    const int dir = OpenOwnFolder(record.folder);
+    if (dir < 0)
+        return false;
+    close(dir);
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::string name = record.folder + "/" + kRecordPrefix + "XXXXXX";
         const int fd = mkostemp(name.data(), O_APPEND | O_CLOEXEC);
@@ -197,6 +315,7 @@ bool Begin(Record& record)
         if (fstat(fd, &st) == 0 && st.st_nlink > 0) {
             record.fd = fd;
             record.path = name;
+            Guardian::HoldRecord(fd);
             return true;
         }
         close(fd);
@@ -209,18 +328,48 @@ bool Begin(Record& record)
 void End(Record& record)
 {
     unlink(record.path.c_str());
+    Guardian::HoldRecord(-1);
     close(record.fd);
     record.fd = -1;
     record.path.clear();
     record.files.clear();
 }
 
-// Appends a line to the record; a line that cannot be written whole ends
-// the record.
+// Appends a line to the record, and puts it on the disk; a line that
+// cannot be written whole ends the record.
 void Append(Record& record, const std::string& line)
 {
     if (!PrivateFiles::WriteAll(record.fd, line))
         End(record);
+    else
+        fdatasync(record.fd);
+}
+
+// Puts the finished file at path, when it is the one of that identity, and
+// its name on the disk.
+void PutOnDisk(const std::string& path, const Identity& id)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // A file that the umask left without the right to read it is written.
+    if (fd < 0 && errno == EACCES)
+        fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct statx st;
+    const bool same = statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME, &st) == 0 &&
+                      S_ISREG(st.stx_mode) && IdentityOf(st) == id;
+    if (same)
+        fsync(fd);
+    close(fd);
+    if (!same)
+        return;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
 }
 
 // The record is kept on the side: whoever noted a change still finds the
@@ -249,11 +398,26 @@ std::string Absolute(const std::string& path)
     return full + (full == "/" ? "" : "/") + path;
 }
 
-// Removes the file at path when it is the one of that device and inode, a
-// plain file; a link standing at the name is never followed. The identity
-// is read right before the removal, through the folder, so that both name
-// the same entry.
-bool RemoveIfSame(const std::string& path, const Identity& id)
+// The moment the system started, in nanoseconds of the real time clock.
+long long g_bootTimeForTesting = 0;
+
+long long BootTime()
+{
+    if (g_bootTimeForTesting != 0)
+        return g_bootTimeForTesting;
+    timespec real, sinceBoot;
+    clock_gettime(CLOCK_REALTIME, &real);
+    clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
+    return (static_cast<long long>(real.tv_sec) - sinceBoot.tv_sec) * 1000000000LL + real.tv_nsec - sinceBoot.tv_nsec;
+}
+
+// Removes the file at path when it is the one that the record names, a
+// plain file, as its copy left it: as its guardian noted it, or, where no
+// guardian could, not changed since before the system started (then the
+// record was not either: beforeBoot). A link standing at the name is never
+// followed. The state is read right before the removal, through the
+// folder, so that both name the same entry.
+bool RemoveIfLeft(const std::string& path, const Entry& entry, bool beforeBoot, long long boot)
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash + 1 == path.size())
@@ -263,11 +427,11 @@ bool RemoveIfSame(const std::string& path, const Identity& id)
     const int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return false;
-    struct statx st;
-    const bool same =
-        statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &st) == 0 &&
-        S_ISREG(st.stx_mode) && IdentityOf(st) == id;
-    const bool removed = same && unlinkat(dir, name.c_str(), 0) == 0;
+    State now;
+    const bool left = StateOf(dir, name.c_str(), &now) && now.id == entry.id &&
+                      (entry.noted ? now == entry.left
+                                   : beforeBoot && static_cast<long long>(now.changed) < boot);
+    const bool removed = left && unlinkat(dir, name.c_str(), 0) == 0;
     close(dir);
     return removed;
 }
@@ -325,10 +489,12 @@ void Finished(const std::string& path)
     const std::string full = it->first;
     const Identity id = it->second;
     record.files.erase(it);
-    if (record.files.empty())
+    // The record lets the file go only once the file is whole on the disk;
+    // the last line too, should the record itself not reach it.
+    PutOnDisk(full, id);
+    Append(record, Line('-', full, id));
+    if (record.fd >= 0 && record.files.empty())
         End(record);
-    else
-        Append(record, Line('-', full, id));
 }
 
 int RemoveLeftByEndedCopies()
@@ -336,7 +502,7 @@ int RemoveLeftByEndedCopies()
     const Record& record = TheRecord();
     if (record.folder.empty())
         return 0;
-    const int dir = open(record.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = OpenOwnFolder(record.folder);
     if (dir < 0)
         return 0;
     std::vector<std::string> names;
@@ -355,21 +521,35 @@ int RemoveLeftByEndedCopies()
         }
         closedir(listing);
     }
+    const long long boot = BootTime();
     int removed = 0;
     for (const std::string& name : names) {
         const int fd = openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        // Locked: its copy still runs. Without a name: another copy has
-        // dealt with it since it was listed.
         struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-            fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             close(fd);
             continue;
         }
-        for (const auto& [path, id] : Replay(ReadAll(fd))) {
-            if (RemoveIfSame(path, id))
+        if (!OwnRecord(st)) {
+            TellOnce(record.folder + "/" + name +
+                     " is not a record of the user's own (another account may have written it): the files it "
+                     "names are not removed.");
+            close(fd);
+            continue;
+        }
+        // Locked: its copy still runs, or its guardian is not done yet.
+        // Without a name: another copy has dealt with it since it was
+        // listed.
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            close(fd);
+            continue;
+        }
+        const bool beforeBoot =
+            static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec < boot;
+        for (const auto& [path, entry] : Replay(ReadAll(fd))) {
+            if (RemoveIfLeft(path, entry, beforeBoot, boot))
                 ++removed;
         }
         unlinkat(dir, name.c_str(), 0);
@@ -377,6 +557,27 @@ int RemoveLeftByEndedCopies()
     }
     close(dir);
     return removed;
+}
+
+void NoteHowLeft(int fd)
+{
+    const std::string bytes = ReadAll(fd);
+    // A line that the copy did not end is ended here, spoilt (no digit of a
+    // number or a name ends so): no part of it is ever taken for a file, nor
+    // is it part of what follows.
+    std::string lines = !bytes.empty() && bytes.back() != '\n' ? "!\n" : "";
+    for (const auto& [path, entry] : Replay(bytes)) {
+        State now;
+        if (StateOf(AT_FDCWD, path.c_str(), &now) && now.id == entry.id)
+            lines += LeftLine(path, now);
+    }
+    if (PrivateFiles::WriteAll(fd, lines))
+        fdatasync(fd);
+}
+
+void SetBootTimeForTesting(long long nanoseconds)
+{
+    g_bootTimeForTesting = nanoseconds;
 }
 
 }  // namespace Leftovers

@@ -1,10 +1,13 @@
 #include "TempFiles.h"
 
+#include "Guardian.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,7 +37,12 @@ struct Use
     std::string folder;     // its path, ending in "/"
     std::map<std::string, Identity> written;
     std::set<std::string> prefixes;
+    int place = -1;         // this copy's place, locked while it is open
+    std::string placeName;  // its name in the folder
+    bool noPlace = false;   // it could not be made
 };
+
+const char kPlacePrefix[] = "copy-";
 
 Use& TheUse()
 {
@@ -93,6 +101,27 @@ bool SameIdentity(const Identity& a, const Identity& b)
            SameTime(a.changed, b.changed) && a.contents == b.contents;
 }
 
+// The entries of the folder open as dir, from its first on: read through
+// a descriptor of its own, so that no reading moves another one's place.
+std::vector<std::string> Entries(int dir)
+{
+    std::vector<std::string> names;
+    const int own = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = own < 0 ? nullptr : fdopendir(own);
+    if (!listing) {
+        if (own >= 0)
+            close(own);
+        return names;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(listing);
+    return names;
+}
+
 void RemoveOwnFiles(const Use& use)
 {
     for (const auto& [path, noted] : use.written) {
@@ -102,22 +131,103 @@ void RemoveOwnFiles(const Use& use)
     }
     if (use.prefixes.empty())
         return;
-    DIR* dir = fdopendir(dup(use.fd));
-    if (!dir)
-        return;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
+    for (const std::string& name : Entries(use.fd)) {
         for (const std::string& prefix : use.prefixes) {
             struct stat st;
-            if (name.compare(0, prefix.size(), prefix) == 0 && fstatat(dirfd(dir), name.c_str(), &st,
-                                                                         AT_SYMLINK_NOFOLLOW) == 0 &&
-                !S_ISDIR(st.st_mode)) {
-                unlinkat(dirfd(dir), name.c_str(), 0);
+            if (name.compare(0, prefix.size(), prefix) == 0 &&
+                fstatat(use.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+                unlinkat(use.fd, name.c_str(), 0);
                 break;
             }
         }
     }
-    closedir(dir);
+}
+
+// Removes everything in the folder open as dir, never following a link: a
+// link goes, not what it names. Folders below it go with what they hold.
+void RemoveContents(int dir, int depth)
+{
+    for (const std::string& name : Entries(dir)) {
+        struct stat st;
+        if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISDIR(st.st_mode)) {
+            unlinkat(dir, name.c_str(), 0);
+            continue;
+        }
+        const int below = depth < 16 ? openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+        if (below < 0)
+            continue;
+        RemoveContents(below, depth + 1);
+        close(below);
+        unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// Removes the places of the folder open as dir whose lock nobody holds:
+// their copies have ended.
+void RemoveEndedPlaces(int dir)
+{
+    for (const std::string& name : Entries(dir)) {
+        if (name.compare(0, sizeof kPlacePrefix - 1, kPlacePrefix) != 0)
+            continue;
+        const int place = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (place < 0)
+            continue;
+        struct stat st;
+        if (fstat(place, &st) == 0 && st.st_uid == geteuid() && flock(place, LOCK_EX | LOCK_NB) == 0) {
+            RemoveContents(place, 0);
+            unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+        }
+        close(place);
+    }
+}
+
+// Makes this copy's place, locked at once. A copy that looked at it before
+// the lock took it for the place of a copy that has ended and may have
+// removed it: it is then made anew.
+bool MakePlace(Use& use)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string name = use.folder + kPlacePrefix + "XXXXXX";
+        if (!mkdtemp(name.data()))
+            return false;
+        const int place = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (place < 0)
+            return false;
+        // The user's to write, whatever the umask (0277 leaves 0500).
+        fchmod(place, S_IRWXU);
+        int locked;
+        while ((locked = flock(place, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat st;
+        if (locked != 0) {
+            // A file system that takes no locks: no place can be kept there.
+            close(place);
+            rmdir(name.c_str());
+            return false;
+        }
+        if (fstat(place, &st) == 0 && st.st_nlink > 0) {
+            use.place = place;
+            use.placeName = name.substr(use.folder.size());
+            Guardian::HoldPlace(place);
+            return true;
+        }
+        close(place);
+    }
+    return false;
+}
+
+// This copy's place goes, with everything in it.
+void RemovePlace(Use& use)
+{
+    if (use.place < 0)
+        return;
+    RemoveContents(use.place, 0);
+    unlinkat(use.fd, use.placeName.c_str(), AT_REMOVEDIR);
+    Guardian::HoldPlace(-1);
+    close(use.place);
+    use.place = -1;
 }
 
 }  // namespace
@@ -141,6 +251,17 @@ void Join(const wxString& folder)
     }
     use.fd = fd;
     use.folder = name + "/";
+    RemoveEndedPlaces(fd);
+}
+
+wxString OwnPlace()
+{
+    Use& use = TheUse();
+    if (use.fd < 0 || (use.place < 0 && (use.noPlace || !MakePlace(use)))) {
+        use.noPlace = use.fd >= 0;
+        return wxString();
+    }
+    return wxString((use.folder + use.placeName + "/").c_str(), *wxConvFileName);
 }
 
 void NoteWritten(const wxString& path)
@@ -166,6 +287,7 @@ void NoteOwnNames(const wxString& prefix)
 bool EndUse(const std::function<void()>& emptyFolder)
 {
     Use& use = TheUse();
+    RemovePlace(use);
     // The share becomes the only one when no other copy holds any; while
     // it is held so, no copy can join.
     const bool alone = use.fd >= 0 && flock(use.fd, LOCK_EX | LOCK_NB) == 0;

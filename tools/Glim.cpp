@@ -3,12 +3,13 @@
 // and the time of each frame, and writes it beside the video without
 // replacing any file.
 //
-//   Glim.exe [-i] [-t] -app=A -vid=V -post=TEXT -f=jpg|bmp -w=W -h=H
-//            -r=ROWS -c=COLS -o=SHEET VIDEO
+//   Glim.exe [-i] [-t] [-tmp=FOLDER] -app=A -vid=V -post=TEXT -f=jpg|bmp
+//            -w=W -h=H -r=ROWS -c=COLS -o=SHEET VIDEO
 //
 // The program passes fixed texts for TEXT, SHEET and VIDEO ("PostfixDummy",
 // "imgfileDummy", "flvfileDummy"); the real values then come from the
-// information file "_info.Quillfern.utf8.txt" in its temporary folder. The
+// information file "_info.Quillfern.utf8.txt" in its temporary folder, or
+// in FOLDER, the running copy's own, where the frames are made too. The
 // name of the sheet it makes is the last line on standard output.
 #include "ToolProcess.h"
 
@@ -38,6 +39,7 @@ struct Options
 {
     bool info = false;
     bool times = false;
+    std::string folder;  // of the information file and the frames; empty: the usual ones
     std::string post = "PostfixDummy";
     std::string format = "jpg";
     long width = 160, height = 120, rows = 5, cols = 5;
@@ -105,24 +107,29 @@ std::string HomeDir()
     return pw ? pw->pw_dir : "";
 }
 
-// Why the information file in the program's data folder cannot be read:
-// a folder on its way that is not there, and why it could not be made (the
-// program makes both when it starts), or the file's own fault. Read the
-// way the program writes it.
-std::string WhyNoInfo(const std::string& dataFolder)
+// Why the information file in folder cannot be read: the first folder on
+// its way that is not there, and why it could not be made (the program
+// makes them when it starts, or before a step), or the file's own fault.
+// Read the way the program writes it.
+std::string WhyNoInfo(std::string folder)
 {
-    for (const std::string& folder : {dataFolder, Join(dataFolder, "temp")}) {
+    while (!folder.empty() && folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::string missing;
+    for (std::string f = folder; f != "/" && f != "."; f = Dir(f)) {
         struct stat st;
-        if (stat(folder.c_str(), &st) == 0)
-            continue;
+        if (stat(f.c_str(), &st) == 0)
+            break;
         if (errno != ENOENT)
-            return "the folder " + folder + " cannot be reached: " + std::strerror(errno);
-        if (access(Dir(folder).c_str(), W_OK | X_OK) != 0)
-            return "the folder " + folder + " could not be created: " + std::strerror(errno);
-        return "the folder " + folder + " does not exist";
+            return "the folder " + f + " cannot be reached: " + std::strerror(errno);
+        missing = f;
     }
-    const std::string path = Join(Join(dataFolder, "temp"), kInfoFile);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!missing.empty()) {
+        if (access(Dir(missing).c_str(), W_OK | X_OK) != 0)
+            return "the folder " + missing + " could not be created: " + std::strerror(errno);
+        return "the folder " + missing + " does not exist";
+    }
+    const int fd = open(Join(folder, kInfoFile).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         close(fd);
         return std::string();
@@ -131,13 +138,15 @@ std::string WhyNoInfo(const std::string& dataFolder)
 }
 
 // The six lines: base name, time stamp, input, output folder, temporary
-// folder, comment. When the file cannot be read, *why says why.
-std::vector<std::string> ReadInfo(std::string* why)
+// folder, comment. The file lies in folder, or else in the program's
+// temporary folder. When the file cannot be read, *why says why.
+std::vector<std::string> ReadInfo(const std::string& folder, std::string* why)
 {
     std::vector<std::string> lines;
-    std::ifstream in(Join(Join(HomeDir(), ".Quillfern.dir/temp"), kInfoFile), std::ios::binary);
+    const std::string infoFolder = folder.empty() ? Join(HomeDir(), ".Quillfern.dir/temp") : folder;
+    std::ifstream in(Join(infoFolder, kInfoFile), std::ios::binary);
     if (!in)
-        *why = WhyNoInfo(Join(HomeDir(), ".Quillfern.dir"));
+        *why = WhyNoInfo(infoFolder);
     std::string line;
     while (std::getline(in, line)) {
         if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -460,6 +469,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error)
             ;  // the product's names: nothing to do with them here
         else if (key == "-post=")
             o->post = value;
+        else if (key == "-tmp=")
+            o->folder = value;
         else if (key == "-f=")
             o->format = Lower(value);
         else if (key == "-o=")
@@ -491,10 +502,11 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error)
 class TempDir
 {
 public:
-    TempDir()
+    // In folder, or else in the system's temporary folder.
+    explicit TempDir(const std::string& folder)
     {
         const char* t = std::getenv("TMPDIR");
-        std::string base = t && *t ? t : "/tmp";
+        std::string base = !folder.empty() ? folder : t && *t ? t : "/tmp";
         // The folder's name goes into a picture pattern and filter options.
         if (base.find_first_of("%'\\:,;[]") != std::string::npos)
             base = "/tmp";
@@ -537,7 +549,7 @@ int main(int argc, char** argv)
 
     const bool needInfo = o.video == "flvfileDummy" || o.sheet == "imgfileDummy" || o.post == "PostfixDummy";
     std::string noInfo;
-    const std::vector<std::string> info = needInfo ? ReadInfo(&noInfo) : std::vector<std::string>(6);
+    const std::vector<std::string> info = needInfo ? ReadInfo(o.folder, &noInfo) : std::vector<std::string>(6);
     if (o.post == "PostfixDummy")
         o.post = info[5];
     if (o.video == "flvfileDummy") {
@@ -551,7 +563,7 @@ int main(int argc, char** argv)
     if (o.sheet == "imgfileDummy")
         o.sheet = Join(Dir(o.video), Stem(Name(o.video)) + "_digest." + o.format);
 
-    TempDir tmp;
+    TempDir tmp(o.folder);
     if (tmp.Path().empty())
         return Fail("cannot make a temporary folder");
     tools::ForwardSignals();

@@ -204,11 +204,11 @@ TEST_F(DvdDiscTest, ChapterClickTakesASnapshotAndFillsTheRange)
     ASSERT_EQ(window->gridChapter->GetNumberRows(), 3);
     // The picture of the opened disc goes: the click brings one of its own.
     window->bitmapPreview->SetBitmap(wxNullBitmap);
-    wxRemoveFile(TempDir() + "00000001.jpg");
+    wxRemoveFile(OwnTempDir() + "00000001.jpg");
 
     ClickCell(window->gridChapter, 1);
     EXPECT_EQ(window->selectedChapter, 1);
-    EXPECT_TRUE(wxFileExists(TempDir() + "00000001.jpg"));
+    EXPECT_TRUE(wxFileExists(OwnTempDir() + "00000001.jpg"));
     EXPECT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
     EXPECT_EQ(window->bitmapPreview->GetBitmap().GetSize(), window->bitmapPreview->GetSize());
     EXPECT_EQ(window->textRangeBegin->GetValue(), "00:00:03.000");
@@ -222,14 +222,14 @@ TEST_F(DvdDiscTest, ChapterClickTakesASnapshotAndFillsTheRange)
     EXPECT_EQ(window->textRangeEnd->GetValue(), "00:00:09");
 
     // Releasing the slider snaps at its position.
-    wxRemoveFile(TempDir() + "00000001.jpg");
+    wxRemoveFile(OwnTempDir() + "00000001.jpg");
     window->sliderPosition->SetValue(5);
     wxScrollEvent scroll(wxEVT_SCROLL_THUMBTRACK, frmDVD::ID_SLIDER_POSITION, 5);
     window->GetEventHandler()->ProcessEvent(scroll);
     wxMouseEvent up(wxEVT_LEFT_UP);
     up.SetEventObject(window->sliderPosition);
     window->sliderPosition->GetEventHandler()->ProcessEvent(up);
-    EXPECT_TRUE(wxFileExists(TempDir() + "00000001.jpg"));
+    EXPECT_TRUE(wxFileExists(OwnTempDir() + "00000001.jpg"));
     const wxArrayString args = CommandLine::Split(wxString(ReadFileBytes(TempDir() + "CommandHistory.txt")));
     ASSERT_GE(args.size(), 8u);
     EXPECT_EQ(args[1], "dvd://2");
@@ -375,7 +375,7 @@ TEST_F(DvdDiscTest, SnapshotsAreMadeWhateverTheFolderOfTheirPictureIsCalled)
         OpenFolder(DvdFolder());
         EXPECT_EQ(window->labelStatus->GetLabel(), "Ready");
         EXPECT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
-        EXPECT_TRUE(wxFileExists(TempDir() + "00000001.jpg"));
+        EXPECT_TRUE(wxFileExists(OwnTempDir() + "00000001.jpg"));
         EXPECT_TRUE(prompts.Calls().empty()) << prompts.Calls()[0].message;
     }
 }
@@ -416,7 +416,7 @@ TEST_F(DvdDiscTest, FailedSnapshotSaysWhatToTryAndKeepsNoOldFrame)
 {
     WriteTool("mplayer", "exit 1\n");
     Build(kFormats);
-    ASSERT_TRUE(WriteFileBytes(TempDir() + "00000001.jpg", "stale"));
+    ASSERT_TRUE(WriteFileBytes(OwnTempDir() + "00000001.jpg", "stale"));
     const struct {
         bool asDrive;
         const char* message;
@@ -433,7 +433,7 @@ TEST_F(DvdDiscTest, FailedSnapshotSaysWhatToTryAndKeepsNoOldFrame)
         EXPECT_EQ(prompts.Calls()[0].caption, "Message");
         EXPECT_EQ(prompts.Calls()[0].style & wxICON_EXCLAMATION, wxICON_EXCLAMATION);
         EXPECT_EQ(prompts.parents[0], window);
-        EXPECT_FALSE(wxFileExists(TempDir() + "00000001.jpg"));
+        EXPECT_FALSE(wxFileExists(OwnTempDir() + "00000001.jpg"));
     }
     // A frame file that is no picture is no snapshot either.
     WriteTool("mplayer", "echo garbage > '" + std::string(TempDir().utf8_str()) + "00000001.jpg'\n");

@@ -21,11 +21,11 @@
 namespace {
 
 // Another running copy: a process of its own that holds its share of the
-// folder until it is let go.
+// folder (and its place in it, when asked) until it is let go.
 class OtherCopy
 {
 public:
-    explicit OtherCopy(const wxString& folder)
+    explicit OtherCopy(const wxString& folder, bool withPlace = false)
     {
         int ready[2];
         if (pipe(ready) != 0 || pipe(m_release) != 0)
@@ -36,8 +36,8 @@ public:
             close(ready[0]);
             close(m_release[1]);
             TempFiles::Join(folder);
-            const char joined = 'j';
-            if (write(ready[1], &joined, 1) != 1)
+            const std::string said = "j" + std::string(withPlace ? TempFiles::OwnPlace().fn_str() : "") + "\n";
+            if (write(ready[1], said.data(), said.size()) != static_cast<ssize_t>(said.size()))
                 _exit(2);
             char end;
             while (read(m_release[0], &end, 1) < 0 && errno == EINTR) {
@@ -46,14 +46,20 @@ public:
         }
         close(ready[1]);
         close(m_release[0]);
-        char joined = 0;
-        m_joined = m_pid > 0 && read(ready[0], &joined, 1) == 1 && joined == 'j';
+        std::string said;
+        char c = 0;
+        while (m_pid > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+            said += c;
+        m_joined = c == '\n' && !said.empty() && said[0] == 'j';
+        m_place = m_joined ? wxString(said.substr(1).c_str(), *wxConvFileName) : wxString();
         close(ready[0]);
     }
     ~OtherCopy() { End(); }
 
     bool Joined() const { return m_joined; }
     long Pid() const { return m_pid; }
+    // Its place, when it was asked to make one.
+    const wxString& Place() const { return m_place; }
 
     // The copy ends.
     void End()
@@ -70,6 +76,7 @@ private:
     pid_t m_pid = -1;
     int m_release[2] = {-1, -1};
     bool m_joined = false;
+    wxString m_place;
 };
 
 bool Exists(const wxString& path)
@@ -148,4 +155,51 @@ TEST(TempFiles, ACopyRemovesOnlyWhatItMadeWhileAnotherRunsAndEverythingAlone)
     emptied = false;
     EXPECT_FALSE(TempFiles::EndUse([&] { emptied = true; }));
     EXPECT_FALSE(emptied);
+}
+
+// Each running copy has a place of its own in the folder. One whose copy
+// has ended (nobody holds its lock) goes, with all that it holds, when a
+// copy joins: a link in it goes, not what the link names. The place of a
+// copy that runs stays, and a copy's own goes at its end.
+TEST(TempFiles, EachCopyHasAPlaceOfItsOwnAndThoseOfEndedCopiesGo)
+{
+    TempEnv env;
+    const wxString folder = env.Root() + "/temp";
+    ASSERT_TRUE(PrivateFiles::MakeFolder(folder));
+    const wxString outside = env.Root() + "/precious.txt";
+    ASSERT_TRUE(WriteFileBytes(outside, "precious"));
+    // What a killed copy left in its place: a picture, the sheet tool's
+    // frames, a link.
+    const wxString ended = folder + "/copy-Ended1";
+    ASSERT_TRUE(wxMkdir(ended, 0700));
+    ASSERT_TRUE(WriteFileBytes(ended + "/00000001.jpg", "picture"));
+    ASSERT_TRUE(wxMkdir(ended + "/glim-Ab12Cd", 0700));
+    ASSERT_TRUE(WriteFileBytes(ended + "/glim-Ab12Cd/cell0000.bmp", "frame"));
+    ASSERT_EQ(symlink(outside.fn_str(), (ended + "/_snapshot_.jpg").fn_str()), 0);
+
+    OtherCopy other(folder, true);
+    ASSERT_TRUE(other.Joined());
+    const wxString theirs = other.Place();
+    ASSERT_TRUE(theirs.StartsWith(folder + "/copy-")) << theirs;
+    ASSERT_TRUE(WriteFileBytes(theirs + "00000001.jpg", "their picture"));
+    // The other copy came first: the ended copy's place went then.
+    EXPECT_FALSE(Exists(ended));
+    EXPECT_EQ(ReadFileBytes(outside), "precious");
+
+    ASSERT_TRUE(wxMkdir(ended, 0700));
+    ASSERT_TRUE(WriteFileBytes(ended + "/00000001.jpg", "picture"));
+    TempFiles::Join(folder);
+    EXPECT_FALSE(Exists(ended));
+    const wxString ours = TempFiles::OwnPlace();
+    ASSERT_TRUE(ours.StartsWith(folder + "/copy-")) << ours;
+    EXPECT_NE(ours, theirs);
+    EXPECT_EQ(ours, TempFiles::OwnPlace());
+    EXPECT_EQ(ModeOf(ours.BeforeLast('/')), 0700);
+    ASSERT_TRUE(WriteFileBytes(ours + "00000001.jpg", "our picture"));
+    EXPECT_EQ(ReadFileBytes(theirs + "00000001.jpg"), "their picture");
+
+    EXPECT_FALSE(TempFiles::EndUse([] {}));
+    EXPECT_FALSE(Exists(ours.BeforeLast('/')));
+    EXPECT_EQ(ReadFileBytes(theirs + "00000001.jpg"), "their picture");
+    EXPECT_TRUE(TempFiles::OwnPlace().empty());
 }

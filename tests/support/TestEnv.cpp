@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 TempEnv::TempEnv()
@@ -124,6 +127,52 @@ bool IsLink(const wxString& path)
 {
     struct stat st;
     return lstat(path.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string LeftoverRecordLines(const std::string& path, long long birthShift)
+{
+    struct statx st;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+        return std::string();
+    const auto nanoseconds = [](const struct statx_timestamp& t) {
+        return static_cast<unsigned long long>(t.tv_sec) * 1000000000ULL + t.tv_nsec;
+    };
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : path) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    const unsigned long long birth =
+        (st.stx_mask & STATX_BTIME) ? nanoseconds(st.stx_btime) + static_cast<unsigned long long>(birthShift) : 0;
+    const std::string id = std::to_string(makedev(st.stx_dev_major, st.stx_dev_minor)) + " " +
+                           std::to_string(st.stx_ino) + " " + std::to_string(birth) + " ";
+    return "+ " + id + hex + "\n= " + id + std::to_string(st.stx_size) + " " +
+           std::to_string(nanoseconds(st.stx_mtime)) + " " + std::to_string(nanoseconds(st.stx_ctime)) + " " + hex +
+           "\n";
+}
+
+size_t LockedEntries(const wxString& folder, const wxString& prefix)
+{
+    const std::string path(folder.fn_str());
+    const std::string start(prefix.fn_str());
+    DIR* dir = opendir(path.c_str());
+    if (!dir)
+        return 0;
+    size_t locked = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::string(entry->d_name).compare(0, start.size(), start) != 0)
+            continue;
+        const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // A lock of this process's own, on another open file, stops this
+        // one as well.
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            ++locked;
+        if (fd >= 0)
+            close(fd);
+    }
+    closedir(dir);
+    return locked;
 }
 
 std::vector<wxString> FilesBelow(const wxString& folder)

@@ -56,6 +56,18 @@ int ModeOf(const wxString& path);
 // Whether a symbolic link stands at path.
 bool IsLink(const wxString& path);
 
+// The lines of a record of unfinished files (see Leftovers) that a copy of
+// the program and its guardian write for the file at path as it stands now:
+// that it is unfinished, and how its copy left it. Its birth time (where the
+// file system keeps one) shifted by birthShift nanoseconds.
+std::string LeftoverRecordLines(const std::string& path, long long birthShift = 0);
+
+// How many entries of the folder whose name begins with prefix are locked
+// (flock) by some process: by the copies of the program that run (their
+// records "unfinished-", their places "copy-"), and by the guardians of
+// those that have ended but whose guardians have not yet done their work.
+size_t LockedEntries(const wxString& folder, const wxString& prefix);
+
 // The files below the folder, hidden ones and those in folders below it
 // too, sorted; nothing when there is no folder.
 std::vector<wxString> FilesBelow(const wxString& folder);

@@ -1,8 +1,11 @@
-// GoogleTest entry for every test program: a wx application object (a GUI
-// one when QF_TEST_GUI is set), wx assertions reported as test failures,
-// wx log messages sent to stderr instead of message boxes, and file names
+// GoogleTest entry for every test program: a guardian made first, as the
+// program makes its own, a wx application object (a GUI one when
+// QF_TEST_GUI is set), wx assertions reported as test failures, wx log
+// messages sent to stderr instead of message boxes, and file names
 // converted byte for byte as in the program.
 #include "FileNames.h"
+#include "Guardian.h"
+#include "Leftovers.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,7 @@ void AssertToFailure(const wxString& file, int line, const wxString& func, const
 
 int main(int argc, char** argv)
 {
+    Guardian::Start(Leftovers::NoteHowLeft);
     ::testing::InitGoogleTest(&argc, argv);
     // The application is reached through its own class: wxTheApp converts
     // to wxApp, which a console test's application is not.

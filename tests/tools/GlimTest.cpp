@@ -54,14 +54,18 @@ protected:
         ASSERT_TRUE(WriteFileBytes(wxString::FromUTF8(temp + "_info.Quillfern.utf8.txt"), text));
     }
 
-    // The command as the batch planner composes it, split into arguments.
-    RunResult Sheet(bool info, bool times, const std::string& format, int w, int h, int rows, int cols)
+    // The command as the batch planner composes it, split into arguments;
+    // folder: the running copy's own (-tmp=), if any.
+    RunResult Sheet(bool info, bool times, const std::string& format, int w, int h, int rows, int cols,
+                    const std::string& folder = std::string())
     {
         std::vector<std::string> args;
         if (info)
             args.push_back("-i");
         if (times)
             args.push_back("-t");
+        if (!folder.empty())
+            args.push_back("-tmp=" + folder);
         args.insert(args.end(), {"-app=Quillfern.app", "-vid=Quillfern", "-post=PostfixDummy", "-f=" + format,
                                  "-w=" + std::to_string(w), "-h=" + std::to_string(h),
                                  "-r=" + std::to_string(rows), "-c=" + std::to_string(cols),
@@ -151,6 +155,37 @@ TEST_F(GlimTest, FindsTheConvertedFile)
     EXPECT_NE(Sheet(false, false, "jpg", 80, 60, 1, 1).status, 0);
     unlink((temp + "_info.Quillfern.utf8.txt").c_str());
     EXPECT_NE(Sheet(false, false, "jpg", 80, 60, 1, 1).status, 0);
+}
+
+// Given the running copy's own folder, the tool reads that copy's
+// information file there, not the one in the temporary folder that every
+// copy shares, and makes its frames there too, leaving nothing behind.
+TEST_F(GlimTest, InTheCopysOwnFolderItReadsItsInformationAndMakesItsFrames)
+{
+    CopyFile(Clip(), out + "clip.mp4");
+    CopyFile(Clip(), out + "other.mp4");
+    WriteInfo("other", in + "other.avi", out);
+    const std::string own = temp + "copy-Ab12Cd";
+    ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+    const std::string text = "clip\r\n2026_01_02_03_04_05\r\n" + in + "clip.avi\r\n" + out + "\r\n" + temp + "\r\n\r\n";
+    ASSERT_TRUE(WriteFileBytes(wxString::FromUTF8(own + "/_info.Quillfern.utf8.txt"), text));
+    // ffmpeg, through a stand-in that notes where it writes the frames.
+    const std::string calls = std::string(env.Root().utf8_str()) + "/calls.txt";
+    const std::string stand = std::string(env.Root().utf8_str()) + "/ffmpeg";
+    ASSERT_TRUE(WriteFileBytes(wxString::FromUTF8(stand), "#!/bin/sh\nfor a; do printf '%s\\n' \"$a\"; done >> '" +
+                                                             calls + "'\nexec /usr/bin/ffmpeg \"$@\"\n"));
+    ASSERT_EQ(chmod(stand.c_str(), 0755), 0);
+    env.SetEnv("QF_FFMPEG", wxString::FromUTF8(stand));
+
+    const RunResult r = Sheet(false, false, "jpg", 80, 60, 2, 2, own);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(out + "clip_digest.jpg\n", r.out);
+    EXPECT_FALSE(Exists(out + "other_digest.jpg"));
+    const std::string called = ReadAll(calls);
+    EXPECT_NE(called.find("\n" + own + "/glim-"), std::string::npos) << called;
+    EXPECT_EQ(called.find("\n/tmp/glim-"), std::string::npos) << called;
+    EXPECT_EQ(std::vector<wxString>{wxString::FromUTF8(own + "/_info.Quillfern.utf8.txt")},
+              FilesBelow(wxString::FromUTF8(own)));
 }
 
 TEST_F(GlimTest, RefusesBadOptions)

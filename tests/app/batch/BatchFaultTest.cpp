@@ -19,14 +19,16 @@ class BatchFaultTest : public BatchTest
 protected:
     // Replaces the working folder's Glim.exe by a script that sees the
     // row's base name as $base and the sheet the real tool would write
-    // as $sheet, and says that name as the real tool does.
+    // as $sheet, and says that name as the real tool does. It reads the
+    // information file in the folder its command names.
     void WriteGlim(const std::string& branches)
     {
         const wxString glim = env.Work() + "/Glim.exe";
         unlink(glim.fn_str());
-        const std::string info = (TempDir() + "_info.Quillfern.utf8.txt").utf8_string();
-        ASSERT_TRUE(WriteScript(glim, "base=$(sed -n 1p '" + info + "' | tr -d '\\r')\n"
-                                      "dir=$(sed -n 4p '" + info + "' | tr -d '\\r')\n"
+        ASSERT_TRUE(WriteScript(glim, "for a; do case $a in -tmp=*) info=\"${a#-tmp=}/_info.Quillfern.utf8.txt\" ;; "
+                                      "esac; done\n"
+                                      "base=$(sed -n 1p \"$info\" | tr -d '\\r')\n"
+                                      "dir=$(sed -n 4p \"$info\" | tr -d '\\r')\n"
                                       "sheet=\"$dir${base}_digest.jpg\"\n"
                                       "[ -e \"$sheet\" ] && sheet=\"$dir${base}_digest[0].jpg\"\n"
                                       "printf '%s\\n' \"$sheet\"\n"

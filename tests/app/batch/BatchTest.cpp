@@ -62,7 +62,8 @@ TEST_F(BatchTest, ThreeFilesSinglePass)
     // The history file holds the first command, the information file the
     // last row's values.
     EXPECT_EQ((frame->commandLines[0] + "\r\n").utf8_string(), ReadFileBytes(TempDir() + "CommandHistory.txt"));
-    const std::string info = ReadFileBytes(TempDir() + "_info.Quillfern.utf8.txt");
+    // The information file lies in this copy's own folder.
+    const std::string info = ReadFileBytes(OwnTempDir() + "_info.Quillfern.utf8.txt");
     ASSERT_FALSE(info.empty());
     EXPECT_NE(0, info.compare(0, 3, "\xEF\xBB\xBF"));
     const std::vector<std::string> lines = SplitLines(info, "\r\n");
@@ -114,14 +115,19 @@ TEST_F(BatchTest, TwoPassWithDigestPhotosJoinedOnce)
     EXPECT_TRUE(frame->commandLines[0].EndsWith(" -pass 1 -passlogfile " + log + " ")) << frame->commandLines[0];
     EXPECT_TRUE(frame->commandLines[1].EndsWith(" -pass 2 -passlogfile " + log + " ")) << frame->commandLines[1];
     EXPECT_EQ(std::vector<wxString>(), PassLogsLeft());
-    EXPECT_EQ(wxString("Glim.exe -i -app=\"Quillfern.app\" -vid=\"Quillfern\" -post=\"PostfixDummy\" -f=jpg -w=160 "
-                       "-h=120 -r=2 -c=2 -o=\"imgfileDummy\" \"flvfileDummy\""),
+    // The sheet tool reads this copy's information file, and makes its
+    // frames, in the copy's own folder.
+    EXPECT_TRUE(OwnTempDir().StartsWith(TempDir() + "copy-")) << OwnTempDir();
+    EXPECT_EQ(wxString("Glim.exe -i ") + CommandLine::Quote("-tmp=" + RemoveSep(OwnTempDir())) +
+                  " -app=\"Quillfern.app\" -vid=\"Quillfern\" -post=\"PostfixDummy\" -f=jpg -w=160 -h=120 -r=2 -c=2 "
+                  "-o=\"imgfileDummy\" \"flvfileDummy\"",
               frame->commandLines[2]);
 
-    // The joining command names each converted file once.
+    // The joining command names each converted file once; the joiner's
+    // list lies in this copy's own folder.
     const wxArrayString join = CommandLine::Split(frame->commandLines.Last());
     wxArrayString expectedJoin;
-    for (const wxString& s : {wxString("cores/mp4box"), wxString("-tmp"), env.Home(), wxString("-add"),
+    for (const wxString& s : {wxString("cores/mp4box"), wxString("-tmp"), RemoveSep(OwnTempDir()), wxString("-add"),
                               out + "/a.mp4", wxString("-cat"), out + "/b.mp4", wxString("-new"), out + "/all.mp4"})
         expectedJoin.Add(s);
     EXPECT_EQ(expectedJoin, join);
@@ -673,7 +679,7 @@ TEST_F(BatchTest, NamesThatAreNoUtf8ConvertAndGetTheirSheetUnderTheirOwnBytes)
     EXPECT_EQ(wxString("ffmpeg process tarminated."), Status());
     EXPECT_TRUE(Messages().empty());
 
-    const std::vector<std::string> lines = SplitLines(ReadFileBytes(TempDir() + "_info.Quillfern.utf8.txt"), "\r\n");
+    const std::vector<std::string> lines = SplitLines(ReadFileBytes(OwnTempDir() + "_info.Quillfern.utf8.txt"), "\r\n");
     ASSERT_EQ(6u, lines.size());
     EXPECT_EQ("caf\xe9", lines[0]);
     EXPECT_EQ(clipBytes, lines[2]);

@@ -4,7 +4,9 @@
 // copy of the settings file. None of it is ever taken for a finished file:
 // the next start, or the next Convert of a copy that runs, removes it and
 // says how many files went. A file that another program put at such a
-// name stays, and a copy that still runs keeps all of its files.
+// name, or wrote into since, stays, and a copy that still runs keeps all
+// of its files. However a copy ends, no tool of it runs on; what it kept in
+// its own place in the temporary folder goes at the next start.
 //
 // The killed copy is a second process of this test program that runs the
 // case DISABLED_CopyKilledMidBatch in the same home and working folder,
@@ -13,8 +15,14 @@
 
 #include <wx/stdpaths.h>
 
+#include <wx/dir.h>
+
 #include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <memory>
+
+#include <sys/wait.h>
 
 #include "ProgramProcess.h"
 // X11's type name, not the fixture's Status().
@@ -26,6 +34,9 @@ namespace {
 // that is killed.
 const char kCopyOf[] = "QF_LEFTOVERS_COPY_OF";
 const char kCopyInputs[] = "QF_LEFTOVERS_COPY_INPUTS";
+// Its profile, and whether it makes a sheet of each row.
+const char kCopyProfile[] = "QF_LEFTOVERS_COPY_PROFILE";
+const char kCopySheet[] = "QF_LEFTOVERS_COPY_SHEET";
 
 // What must come before any other preloaded library: in a build with
 // AddressSanitizer its runtime, which this test program has loaded too
@@ -45,6 +56,33 @@ long long SizeOf(const wxString& path)
 {
     struct stat st;
     return stat(path.fn_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// The processes alive (not zombies) whose arguments name the file: the
+// tools that write it.
+std::vector<std::string> ProcessesNaming(const wxString& path)
+{
+    std::vector<std::string> found;
+    const std::string name = path.utf8_string();
+    wxDir proc("/proc");
+    wxString pid;
+    for (bool more = proc.GetFirst(&pid, wxEmptyString, wxDIR_DIRS); more; more = proc.GetNext(&pid)) {
+        long number = 0;
+        if (!pid.ToLong(&number) || number == getpid() || ProcessGone(number))
+            continue;
+        std::string arguments = ReadProcFile("/proc/" + pid.utf8_string() + "/cmdline");
+        std::replace(arguments.begin(), arguments.end(), '\0', ' ');
+        if (arguments.find(name) != std::string::npos)
+            found.push_back(pid.utf8_string() + ": " + arguments);
+    }
+    return found;
+}
+
+// Runs a command to its end; its exit code.
+long RunToItsEnd(const wxString& command)
+{
+    wxString output, error;
+    return SyncExecute(command, &output, &error, true);
 }
 
 class LeftoversTest : public BatchTest
@@ -77,22 +115,33 @@ protected:
 
     wxString Out(const char* name) const { return out + "/" + name; }
 
-    // Another copy converts the inputs (names in "in") under the skip rule,
-    // joined into "all". Once its tool is writing a.mp4, which grows, and
-    // the names of the rest are held, the copy is killed with SIGKILL, and
-    // so is its tool.
-    void KillACopyMidBatch(const std::vector<const char*>& inputs, const std::vector<const char*>& held)
+    // Starts another copy that converts the inputs (names in "in") under the
+    // skip rule with the profile, joined into "all" when there are several,
+    // with a sheet of each row when asked. What it says goes into said.
+    std::unique_ptr<ProgramProcess> StartACopy(const std::vector<const char*>& inputs, int profile = SINGLE,
+                                               bool sheet = false)
     {
-        ASSERT_TRUE(WriteFileBytes(slow, ""));
-        RemoveIfThere(toolPid);
         wxString names;
         for (const char* input : inputs)
             names << (names.empty() ? "" : " ") << input;
         env.SetEnv(kCopyOf, env.Root());
         env.SetEnv(kCopyInputs, names);
-        const wxString said = env.Root() + "/killed-copy.txt";
-        ProgramProcess copy(wxStandardPaths::Get().GetExecutablePath(),
-                            SecondCopyArguments("LeftoversTest.DISABLED_CopyKilledMidBatch"), said);
+        env.SetEnv(kCopyProfile, wxString::Format("%d", profile));
+        env.SetEnv(kCopySheet, sheet ? "1" : "0");
+        RemoveIfThere(env.Root() + "/copy-place");
+        return std::make_unique<ProgramProcess>(wxStandardPaths::Get().GetExecutablePath(),
+                                                SecondCopyArguments("LeftoversTest.DISABLED_CopyKilledMidBatch"), said);
+    }
+
+    // Another copy converts the inputs as StartACopy has it. Once its tool
+    // is writing a.mp4, which grows, and the names of the rest are held,
+    // the copy is killed with SIGKILL, and so is its tool.
+    void KillACopyMidBatch(const std::vector<const char*>& inputs, const std::vector<const char*>& held)
+    {
+        ASSERT_TRUE(WriteFileBytes(slow, ""));
+        RemoveIfThere(toolPid);
+        const std::unique_ptr<ProgramProcess> started = StartACopy(inputs);
+        ProgramProcess& copy = *started;
         ASSERT_TRUE(copy.Started());
         long long size = -1;
         const auto writing = [&] {
@@ -116,21 +165,27 @@ protected:
         EXPECT_TRUE(PumpUntil(writing));
         ASSERT_TRUE(wxRemoveFile(Out("z.mp4")));
 
+        const size_t locked = LockedRecords();
         copy.Kill();
         const long tool = NumberIn(toolPid);
         kill(-tool, SIGKILL);
         EXPECT_TRUE(PumpUntil([&] { return ProcessGone(tool); }));
+        // The copy's guardian has noted how the copy left its files.
+        EXPECT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
         ASSERT_TRUE(wxRemoveFile(slow));
         EXPECT_GT(SizeOf(Out("a.mp4")), 0);
         for (const char* name : held)
             EXPECT_EQ(SizeOf(Out(name)), 0) << name;
     }
 
+    wxString DataFolder() const { return env.Home() + "/.Quillfern.dir"; }
+    size_t LockedRecords() const { return LockedEntries(DataFolder(), "unfinished-"); }
+
     // The records of running copies in the data folder.
     std::vector<wxString> Records() const
     {
         std::vector<wxString> found;
-        for (const wxString& file : FilesBelow(env.Home() + "/.Quillfern.dir")) {
+        for (const wxString& file : FilesBelow(DataFolder())) {
             if (wxFileName(file).GetFullName().StartsWith("unfinished-"))
                 found.push_back(file);
         }
@@ -146,6 +201,7 @@ protected:
     wxString toolPid;
     wxString slow;
     wxString copyRoot;
+    wxString said = env.Root() + "/killed-copy.txt";
 };
 
 TEST_F(LeftoversTest, WhatAKilledCopyLeftGoesAtTheNextConvertAndTheBatchIsMade)
@@ -207,6 +263,7 @@ TEST_F(LeftoversTest, WhatKilledCopiesLeftGoesAtTheNextStartAndThatIsSaidOnce)
     Clip("b.avi");
     ASSERT_NO_FATAL_FAILURE(KillACopyMidBatch({"a.avi", "b.avi"}, {"b.mp4", "all.mp4"}));
     program.Kill();
+    ASSERT_TRUE(PumpUntil([&] { return LockedRecords() == 0; }));
     const std::vector<wxString> after = FilesBelow(folder);
     ASSERT_EQ(before.size() + 1, after.size());
     wxString copy;
@@ -230,22 +287,145 @@ TEST_F(LeftoversTest, WhatKilledCopiesLeftGoesAtTheNextStartAndThatIsSaidOnce)
     EXPECT_EQ("", Status().utf8_string());
 }
 
+// After a kill in the middle of a batch the user writes into names the
+// killed copy held: a finished clip copied into one (cp writes into the
+// file that stands there), a text of twelve bytes into the joined file's,
+// ffmpeg into a third, a shell's ">" into a fourth. Each is the user's now,
+// and stays; only the partial file that the copy's tool left goes.
+TEST_F(LeftoversTest, WhatTheUserWroteIntoAHeldNameAfterTheKillStays)
+{
+    Open(SINGLE);
+    for (const char* name : {"a.avi", "b.avi", "c.avi", "d.avi"})
+        Clip(name);
+    const wxString good = in + "/good.mp4", note = in + "/note.txt";
+    ASSERT_TRUE(MakeClip(good, 1));
+    ASSERT_TRUE(WriteFileBytes(note, "twelve bytes"));
+    ASSERT_NO_FATAL_FAILURE(
+        KillACopyMidBatch({"a.avi", "b.avi", "c.avi", "d.avi"}, {"b.mp4", "c.mp4", "d.mp4", "all.mp4"}));
+
+    ASSERT_EQ(0, RunToItsEnd("cp " + CommandLine::QuotePath(good) + " " + CommandLine::QuotePath(Out("b.mp4"))));
+    ASSERT_EQ(0, RunToItsEnd("cp " + CommandLine::QuotePath(note) + " " + CommandLine::QuotePath(Out("all.mp4"))));
+    ASSERT_EQ(0, RunToItsEnd("ffmpeg -nostdin -v error -f lavfi -i testsrc=duration=1:size=160x120:rate=25 -y " +
+                     CommandLine::QuotePath(Out("c.mp4"))));
+    ASSERT_EQ(0, RunToItsEnd("sh -c " + CommandLine::Quote(": > \"$0\"") + " " + CommandLine::QuotePath(Out("d.mp4"))));
+
+    Destroy();
+    Open(SINGLE);
+    EXPECT_EQ(Removed(1).utf8_string(), Status().utf8_string());
+    EXPECT_FALSE(Exists(Out("a.mp4")));
+    EXPECT_EQ(ReadFileBytes(good), ReadFileBytes(Out("b.mp4")));
+    EXPECT_EQ("twelve bytes", ReadFileBytes(Out("all.mp4")));
+    ExpectDuration(Out("c.mp4"), 1.0);
+    EXPECT_TRUE(Exists(Out("d.mp4")));
+    EXPECT_TRUE(Records().empty());
+}
+
+// However the program ends, killed (SIGKILL) or by a signal that it does
+// not catch (SIGUSR1), while the first of two passes writes into the
+// output: no tool of it runs on, so nothing grows at the output's name, and
+// the next start removes what the pass had written.
+TEST_F(LeftoversTest, NoToolOutlivesTheProgram)
+{
+    Open(TWO_PASS);
+    Clip("long.avi", 10);
+    // The passes read the clip at its own pace.
+    UseTool("ffmpegzr", "exec '" + (RunDir() + "/cores/ffmpegzr").utf8_string() + "' -re \"$@\"\n");
+    for (int signo : {SIGKILL, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(signo));
+        const wxString output = Out("long.mp4");
+        RemoveIfThere(output);
+        const std::unique_ptr<ProgramProcess> copy = StartACopy({"long.avi"}, TWO_PASS);
+        ASSERT_TRUE(copy->Started());
+        long long size = -1;
+        ASSERT_TRUE(PumpUntil([&] {
+            const long long now = SizeOf(output);
+            const bool grew = size > 0 && now > size;
+            size = now;
+            return grew || copy->Ended();
+        })) << ReadFileBytes(said);
+        ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
+        ASSERT_FALSE(ProcessesNaming(output).empty());
+
+        const size_t locked = LockedRecords();
+        ASSERT_TRUE(copy->Signal(signo));
+        ASSERT_TRUE(copy->WaitForEnd());
+        EXPECT_TRUE(WIFSIGNALED(copy->WaitStatus()) && WTERMSIG(copy->WaitStatus()) == signo) << copy->WaitStatus();
+        // The copy's guardian is done once nothing of the copy's can write
+        // any more.
+        ASSERT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
+        EXPECT_EQ(std::vector<std::string>(), ProcessesNaming(output));
+
+        Open(TWO_PASS);
+        EXPECT_EQ(Removed(1).utf8_string(), Status().utf8_string());
+        EXPECT_FALSE(Exists(output));
+        EXPECT_TRUE(Records().empty());
+    }
+}
+
+// A copy killed while its sheet tool takes the frames of a row leaves them
+// in its own place in the temporary folder, never in the system's
+// temporary folder: the place goes, with the frames, at the next start.
+TEST_F(LeftoversTest, AKilledCopysPlaceGoesWithTheSheetToolsFramesAtTheNextStart)
+{
+    Open(SINGLE);
+    Clip("sheet.avi");
+    const wxString systemTemp = env.Root() + "/tmp";
+    ASSERT_TRUE(wxMkdir(systemTemp));
+    env.SetEnv("TMPDIR", systemTemp);
+    // The sheet tool's ffmpeg, once it has made the first frames, waits
+    // while the hold stands.
+    const wxString made = env.Root() + "/frames-made", hold = env.Root() + "/hold";
+    ASSERT_TRUE(WriteFileBytes(hold, ""));
+    const wxString ffmpeg = env.Root() + "/ffmpeg";
+    ASSERT_TRUE(WriteScript(ffmpeg, "case \"$*\" in *\"/glim-\"*)\n  /usr/bin/ffmpeg \"$@\"\n  : > '" +
+                                        made.utf8_string() + "'\n  " + ShellWaitWhile("[ -e '" + hold.utf8_string() + "' ]") +
+                                        "\n  exit 1 ;;\nesac\nexec /usr/bin/ffmpeg \"$@\"\n"));
+    env.SetEnv("QF_FFMPEG", ffmpeg);
+    const std::unique_ptr<ProgramProcess> copy = StartACopy({"sheet.avi"}, SINGLE, true);
+    ASSERT_TRUE(copy->Started());
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(made) || copy->Ended(); })) << ReadFileBytes(said);
+    ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
+    const wxString place = wxString(ReadFileBytes(env.Root() + "/copy-place")).Trim();
+    ASSERT_TRUE(place.StartsWith(TempDir() + "copy-")) << place;
+    bool frames = false;
+    for (const wxString& file : FilesBelow(place))
+        frames = frames || (file.Contains("/glim-") && file.EndsWith(".bmp"));
+    EXPECT_TRUE(frames);
+
+    const size_t places = LockedEntries(TempDir(), "copy-");
+    copy->Kill();
+    ASSERT_TRUE(PumpUntil([&] { return LockedEntries(TempDir(), "copy-") < places; }));
+    ASSERT_TRUE(wxRemoveFile(hold));
+    EXPECT_TRUE(wxDirExists(place));
+    Destroy();
+    Open(SINGLE);
+    EXPECT_FALSE(wxDirExists(place));
+    EXPECT_TRUE(FilesBelow(systemTemp).empty());
+}
+
 // The copy that is killed: run only by the cases above, as a process of its
 // own.
 TEST_F(LeftoversTest, DISABLED_CopyKilledMidBatch)
 {
-    wxString first, inputs;
+    wxString first, inputs, profile, sheet;
     ASSERT_TRUE(wxGetEnv(kCopyOf, &first));
     ASSERT_TRUE(wxGetEnv(kCopyInputs, &inputs));
+    ASSERT_TRUE(wxGetEnv(kCopyProfile, &profile));
+    ASSERT_TRUE(wxGetEnv(kCopySheet, &sheet));
     // Its own test folder, for the first copy to remove: this one never
     // ends by itself.
     ASSERT_TRUE(WriteFileBytes(first + "/copy-root", env.Root().utf8_string()));
     ASSERT_NO_FATAL_FAILURE(ShareTheFoldersOf(first));
-    Open(SINGLE);
+    long profileIndex = SINGLE;
+    profile.ToLong(&profileIndex);
+    Open(static_cast<int>(profileIndex));
+    ASSERT_TRUE(WriteFileBytes(first + "/copy-place", OwnTempDir().utf8_string()));
     frame->configParam->fileNameParam->SetOverlapRule(0);
-    for (const wxString& name : wxSplit(inputs, ' '))
+    const wxArrayString names = wxSplit(inputs, ' ');
+    for (const wxString& name : names)
         AddRow(in + "/" + name);
-    frame->combinedVideoCheck->SetValue(true);
+    frame->combinedVideoCheck->SetValue(names.size() > 1);
+    frame->digestPhotoCheck->SetValue(sheet == "1");
     prompts.AnswerText("all");
     ClickConvert();
     // Until it is killed.

@@ -24,13 +24,13 @@ namespace {
 class PrivateWritesTest : public AppHarness
 {
 protected:
-    // Plants a link at name in the temporary folder that points to a file
-    // of its own; returns that file.
-    wxString PlantLink(const wxString& name)
+    // Plants a link at name in the folder (the temporary folder, unless
+    // said) that points to a file of its own; returns that file.
+    wxString PlantLink(const wxString& name, const wxString& folder = TempDir())
     {
         const wxString victim = env.Root() + "/victim-" + name;
         EXPECT_TRUE(WriteFileBytes(victim, "precious"));
-        EXPECT_EQ(symlink(victim.fn_str(), (TempDir() + name).fn_str()), 0);
+        EXPECT_EQ(symlink(victim.fn_str(), (folder + name).fn_str()), 0);
         return victim;
     }
 
@@ -45,7 +45,8 @@ TEST_F(PrivateWritesTest, TheBatchRefusesLinksInTheTemporaryFolder)
     Create();
     frame->Show();
     const wxString history = PlantLink("CommandHistory.txt");
-    const wxString info = PlantLink("_info.Quillfern.utf8.txt");
+    // The information file is written in the copy's own folder.
+    const wxString info = PlantLink("_info.Quillfern.utf8.txt", OwnTempDir());
 
     ASSERT_TRUE(ListOneClip(frame, env.Root() + "/clip.avi", 1, env.Root() + "/out"));
 
@@ -57,7 +58,7 @@ TEST_F(PrivateWritesTest, TheBatchRefusesLinksInTheTemporaryFolder)
     EXPECT_EQ(ReadFileBytes(history), "precious");
     EXPECT_EQ(ReadFileBytes(info), "precious");
     EXPECT_TRUE(IsLink(TempDir() + "CommandHistory.txt"));
-    EXPECT_TRUE(IsLink(TempDir() + "_info.Quillfern.utf8.txt"));
+    EXPECT_TRUE(IsLink(OwnTempDir() + "_info.Quillfern.utf8.txt"));
     // Each refusal is told once, naming the file.
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), 2u);

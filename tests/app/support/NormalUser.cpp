@@ -101,6 +101,38 @@ bool Succeeded(const Outcome& outcome)
 
 }  // namespace
 
+namespace {
+
+// Runs the case named by filter as nobody and checks that it passed;
+// what stands in the way of such a run goes into run->skip.
+void RunFilterAsNobody(const std::string& filter, const std::string& name, bool disabled, NormalUserRun* run)
+{
+    if (access(kSetpriv, X_OK) != 0) {
+        run->skip = "the test runs as root, and without setpriv it cannot run as a normal user";
+        return;
+    }
+    const std::string key = KeyForNobody();
+    std::vector<std::string> arguments{filter};
+    if (disabled)
+        arguments.push_back("--gtest_also_run_disabled_tests");
+    // Whether nobody can run this program on the display at all.
+    std::vector<std::string> listing = arguments;
+    listing.push_back("--gtest_list_tests");
+    const Outcome probe = RunAsNobody(listing, key);
+    if (!Succeeded(probe) || probe.said.find(name) == std::string::npos) {
+        run->skip = "the test runs as root, and this test program cannot run as nobody here: " + probe.said;
+    } else {
+        const Outcome outcome = RunAsNobody(arguments, key);
+        EXPECT_TRUE(Succeeded(outcome)) << "the case " << name << ", run as nobody, "
+                                        << (outcome.ended ? "failed" : "did not end") << ":\n"
+                                        << outcome.said;
+    }
+    if (!key.empty())
+        unlink(key.c_str());
+}
+
+}  // namespace
+
 NormalUserRun RunAsNormalUser()
 {
     NormalUserRun run;
@@ -108,24 +140,21 @@ NormalUserRun RunAsNormalUser()
         run.here = true;
         return run;
     }
-    if (access(kSetpriv, X_OK) != 0) {
-        run.skip = "the test runs as root, and without setpriv it cannot run as a normal user";
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    RunFilterAsNobody(std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name(), info->name(),
+                      false, &run);
+    return run;
+}
+
+NormalUserRun RunCaseAsNobody(const std::string& testCase)
+{
+    NormalUserRun run;
+    if (geteuid() != 0) {
+        run.skip = "a second user's doings can be had only when the tests run as root";
         return run;
     }
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    const std::string key = KeyForNobody();
-    // Whether nobody can run this program on the display at all.
-    const Outcome probe = RunAsNobody({filter, "--gtest_list_tests"}, key);
-    if (!Succeeded(probe) || probe.said.find(info->name()) == std::string::npos) {
-        run.skip = "the test runs as root, and this test program cannot run as nobody here: " + probe.said;
-    } else {
-        const Outcome outcome = RunAsNobody({filter}, key);
-        EXPECT_TRUE(Succeeded(outcome)) << "the case, run as nobody, "
-                                        << (outcome.ended ? "failed" : "did not end") << ":\n"
-                                        << outcome.said;
-    }
-    if (!key.empty())
-        unlink(key.c_str());
+    const size_t dot = testCase.find('.');
+    RunFilterAsNobody("--gtest_filter=" + testCase, dot == std::string::npos ? testCase : testCase.substr(dot + 1),
+                      true, &run);
     return run;
 }

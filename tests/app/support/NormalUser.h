@@ -22,6 +22,14 @@ struct NormalUserRun
 // As root, runs the current case as nobody and checks its outcome.
 NormalUserRun RunAsNormalUser();
 
+// A second user, for a case whose user meets what another account did:
+// runs the named case of this test program (a disabled one, such as
+// "Suite.DISABLED_Plant") alone as nobody, with this process's environment,
+// and checks its outcome. Only root can: run by a normal user, or where
+// nobody cannot run this program, the run's skip says why. here is never
+// set.
+NormalUserRun RunCaseAsNobody(const std::string& testCase);
+
 #define RUN_AS_NORMAL_USER()                          \
     do {                                              \
         const NormalUserRun run_ = RunAsNormalUser(); \

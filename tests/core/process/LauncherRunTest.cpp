@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <set>
@@ -671,6 +672,45 @@ TEST_F(LauncherTest, RealFFmpegConversionOfALavfiClip)
     for (const wxString& text : texts)
         letters += text == "ffmpeg 0s Processing..." ? 's' : text == "ffmpeg 0.0 % Converted" ? '0' : '?';
     EXPECT_TRUE(std::regex_match(letters, std::regex("s*0+"))) << letters;
+}
+
+// The tools start with the default action for every signal and none
+// blocked, whatever the program ignores or blocks (it ignores SIGPIPE): run
+// in the background by the launcher and run while the program waits alike.
+TEST_F(LauncherTest, ToolsStartWithTheDefaultActionForEverySignal)
+{
+    // Read by the shell itself: a command it started would see it as it
+    // starts that command, with every signal blocked for the moment.
+    const wxString tool = WriteScript("signals", "while read -r line; do\n"
+                                                 "  case $line in SigBlk:*|SigIgn:*) printf '%s\\n' \"$line\" ;; esac\n"
+                                                 "done < /proc/self/status > \"$1\"\n");
+    struct sigaction ignore, oldPipe, oldHangUp;
+    std::memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(0, sigaction(SIGPIPE, &ignore, &oldPipe));
+    ASSERT_EQ(0, sigaction(SIGHUP, &ignore, &oldHangUp));
+    sigset_t blocked, oldMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &oldMask));
+
+    const wxString background = env.Work() + "/background.txt", waited = env.Work() + "/waited.txt";
+    FFmpegConverter converter(&owner);
+    Execute(converter, CommandLine::Quote(tool) + " " + CommandLine::QuotePath(background), 0);
+    const bool ended = WaitFor(kExit);
+    wxString out, err;
+    const long status = SyncExecute(CommandLine::Quote(tool) + " " + CommandLine::QuotePath(waited), &out, &err, true);
+
+    pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    sigaction(SIGHUP, &oldHangUp, nullptr);
+    sigaction(SIGPIPE, &oldPipe, nullptr);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(0, status) << err;
+    for (const wxString& report : {background, waited}) {
+        SCOPED_TRACE(report.utf8_string());
+        EXPECT_EQ("SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n", ReadFileBytes(report));
+    }
 }
 
 TEST_F(LauncherTest, PlayerGetsTheFileAsOneArgumentUnlessVerbatim)
