@@ -41,6 +41,28 @@ wxString TrimmedRight(wxString text)
     return text.Trim(true);
 }
 
+// Where the last macro of a command begins when it is begun and never
+// closed: a format file cut short in the middle of the command. Run, the
+// tool would take what is left of the macro for a name (a cut "<%output%>"
+// makes a file of that name in the working folder). npos when every macro
+// is closed.
+size_t UnclosedMacro(const wxString& command)
+{
+    const size_t begun = command.rfind("<%");
+    return begun != wxString::npos && command.find("%>", begun) == wxString::npos ? begun : wxString::npos;
+}
+
+// Why the post-processing command of the format cannot run: it is cut
+// short within a macro. Empty when it can (or when there is none).
+wxString PostCommandCut(const wxString& post)
+{
+    const size_t begun = UnclosedMacro(post);
+    if (begun == wxString::npos)
+        return wxString();
+    return wxString::Format(_("The output format's post-processing command is cut short: %s is not closed by %s."),
+                            post.Mid(begun), "%>");
+}
+
 // The window's own conversion command parts are raw command text; every
 // value that comes from outside goes in quoted.
 DVDTemplate MakeTemplate(const wxString& output, const wxString& input)
@@ -134,14 +156,17 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
         ShowProblem(_("The output format has no command."));
         return;
     }
-    // A macro that is begun and never closed is a format file cut short in
-    // the middle of its command: run, the tool would take what is left of
-    // the macro for a name (a cut "<%output%>" makes a file of that name in
-    // the working folder).
-    const size_t begun = conversion.rfind("<%");
-    if (begun != wxString::npos && conversion.find("%>", begun) == wxString::npos) {
+    // Nor is a command cut short within a macro, the conversion's or the
+    // one that would run after it.
+    const size_t begun = UnclosedMacro(conversion);
+    if (begun != wxString::npos) {
         ShowProblem(wxString::Format(_("The output format's command is cut short: %s is not closed by %s."),
                                      conversion.Mid(begun), "%>"));
+        return;
+    }
+    const wxString postCut = PostCommandCut(TrimmedRight(transCoding->GetValueString(format, "Command1")));
+    if (!postCut.empty()) {
+        ShowProblem(postCut);
         return;
     }
 
@@ -328,7 +353,11 @@ void frmDVD::FinishConversion(long exitStatus)
         ShowStatus(_("mencoder process completed."));
         const int format = comboboxFormat->GetSelection();
         const wxString post = format < 0 ? wxString() : TrimmedRight(transCoding->GetValueString(format, "Command1"));
-        if (!post.empty())
+        // The format chosen meanwhile may be one whose command is cut short.
+        const wxString postCut = PostCommandCut(post);
+        if (!postCut.empty())
+            ShowProblem(postCut);
+        else if (!post.empty())
             RunSyncTool(MakeTemplate(outputBase, wxString()).Fill(post));
     }
     EnableGUI(true);

@@ -675,6 +675,65 @@ TEST_F(DvdConvertTest, RefusedInputRunsNothing)
     EXPECT_TRUE(RecordedArgs("enc").empty());
 }
 
+// A post-processing command cut short within a macro never runs: what is
+// left of the macro would be taken for a name. A format whose command is
+// cut so is refused before anything runs, as one whose conversion command
+// is; and when such a format was chosen while a run lasted, the run's end
+// says so instead of running it.
+TEST_F(DvdConvertTest, APostProcessingCommandCutShortWithinAMacroNeverRuns)
+{
+    UseRealTool("ffmpegzr");
+    const std::string started = std::string((env.Work() + "/started").utf8_str());
+    const std::string release = std::string((env.Work() + "/release").utf8_str());
+    // Ten seconds of sound, the range's length, once the test releases it.
+    WriteRecordingTool("enc", ": > '" + started + "'\n" + ShellWaitWhile("[ ! -e '" + release + "' ]") +
+                                  "for last; do :; done\n"
+                                  "ffmpeg -nostdin -v error -y -f lavfi -i sine=duration=10 -c:a libmp3lame \"$last\"\n");
+    WriteRecordingTool("post");
+    const char formats[] =
+        "[whole]\nTitle=Whole\nCommand0=<%CoresPath%>/enc <%input%> -o \"<%output%>.avi\"\n"
+        "Command1=<%CoresPath%>/post \"<%output%>.avi\"\n"
+        "[cut]\nTitle=Cut\nCommand0=<%CoresPath%>/enc <%input%> -o \"<%output%>.avi\"\n"
+        "Command1=<%CoresPath%>/post \"<%outp\n";
+    const wxString said = "The output format's post-processing command is cut short: <%outp is not closed by %>.";
+    const auto choose = [this](int format) {
+        window->comboboxFormat->SetSelection(format);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, frmDVD::ID_COMBOBOX_FORMAT);
+        chosen.SetInt(format);
+        window->GetEventHandler()->ProcessEvent(chosen);
+    };
+    BuildOpened(formats);
+    window->textRangeBegin->SetValue("00:01:00");
+    window->textRangeEnd->SetValue("00:01:10");
+
+    // Chosen before the run: nothing runs, not even the name is asked for.
+    choose(1);
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/release", ""));
+    Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    EXPECT_EQ(window->labelStatus->GetLabel(), said);
+    EXPECT_EQ(window->GetTitle(), said);
+    EXPECT_TRUE(prompts.Calls().empty());
+    Pump();
+    EXPECT_FALSE(window->dvdConverter->IsRunning());
+    EXPECT_TRUE(RecordedArgs("enc").empty());
+    ASSERT_TRUE(wxRemoveFile(env.Work() + "/release"));
+
+    // Chosen while the run lasts: the conversion is made, its end says why
+    // nothing more runs.
+    choose(0);
+    prompts.AnswerPath(Out("made.avi"));
+    Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    ASSERT_TRUE(WaitFor([&] { return wxFileExists(env.Work() + "/started"); }));
+    choose(1);
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/release", ""));
+    ASSERT_TRUE(WaitFor([this] {
+        return !window->dvdConverter->IsRunning() && window->bitmapbuttonConvert->IsEnabled();
+    }));
+    EXPECT_EQ(window->labelStatus->GetLabel(), said);
+    EXPECT_NEAR(ProbeDuration(Out("made.avi")), 10, 0.5);
+    EXPECT_TRUE(RecordedArgs("post").empty());
+}
+
 TEST_F(DvdConvertTest, OneRunAtATime)
 {
     const std::string runs = std::string((env.Work() + "/runs").utf8_str());
