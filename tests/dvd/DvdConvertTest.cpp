@@ -1252,6 +1252,25 @@ TEST_F(DvdRealRunTest, ADiscWithoutItsPictureFileConvertsNothing)
     }
 }
 
+// A title set stored over two VOB files that are both there: the title
+// that reaches into the second converts whole.
+TEST_F(DvdRealRunTest, ATitleOverTwoPicturePartsConvertsWhole)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTool("mencoder");
+    ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
+    unsigned audioOnly = 0;
+    while (audioOnly < shipped.Count() && shipped.GetValueString(audioOnly, "Command0").Find("-ovc frameno") == wxNOT_FOUND)
+        ++audioOnly;
+    ASSERT_NO_FATAL_FAILURE(BuildShippedFormat(audioOnly));
+    OpenFolder(SplitDvdFolder(SecondPart::WHOLE));
+    ASSERT_EQ(window->selectedTitle, 1);
+    ASSERT_EQ(window->labelStatus->GetLabel(), "Ready");
+    Convert(Out("two parts.mp3"));
+    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+    EXPECT_NEAR(ProbeDuration(Out("two parts.mp3")), 9, 0.6);
+}
+
 // A format file cut in the middle of a command: the run fails, and the
 // status says why in mencoder's own words, or, when the cut falls into the
 // tool's name, why that tool cannot be started.
