@@ -9,6 +9,7 @@
 #include "Prompts.h"
 #include "ProcLauncherBase.h"
 #include "ReadTranscoding.h"
+#include "TakenNames.h"
 #include "Utils.h"
 
 #include <wx/bmpbuttn.h>
@@ -215,8 +216,11 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
 
     // A link at the output name is a name taken, never a way to another
     // file: the user agreed to replace what stands there, so the link
-    // itself goes, and the tool makes a file of its own in its place.
-    if (FileStamp::Of(outputFile).link) {
+    // itself goes, and the tool makes a file of its own in its place. So
+    // does this name of a file that has other names too: the tool writes
+    // into the file that stands at its output's name, and every other name
+    // would hold what it writes.
+    if (TakenNames::NeverWrittenInto(outputFile)) {
         wxLogNull quiet;
         if (!wxRemoveFile(outputFile) || FileStamp::Of(outputFile).present) {
             ShowProblem(wxString::Format(_("%s was not written: a link or another special file stands in its place."),

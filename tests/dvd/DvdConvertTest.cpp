@@ -499,29 +499,41 @@ TEST_F(DvdConvertTest, AFailedRunTakesBackWhatItWroteAndSaysAFullDisk)
     }
 }
 
+// A link at the output name, or another name of a file: "Yes" replaces
+// the name with the run's own file, and what the link points at, or the
+// file under its other name, stays as it was.
 TEST_F(DvdConvertTest, ALinkAtTheOutputNameIsReplacedNeverWrittenThrough)
 {
+    // The encoder writes into the file at its output's name, as mencoder
+    // does.
     WriteRecordingTool("enc", kWritesOutput);
     const wxString theirs = env.Work() + "/theirs.avi";
     const wxString nowhere = env.Work() + "/nowhere/film.avi";
+    enum Kind { LIVE_LINK, DANGLING_LINK, SECOND_NAME };
     const struct {
         const char* name;
-        bool live;
+        Kind kind;
         int answer;
     } cases[] = {
-        {"live link, replaced", true, wxYES},
-        {"live link, kept", true, wxNO},
-        {"dangling link, replaced", false, wxYES},
-        {"dangling link, kept", false, wxNO},
+        {"live link, replaced", LIVE_LINK, wxYES},
+        {"live link, kept", LIVE_LINK, wxNO},
+        {"dangling link, replaced", DANGLING_LINK, wxYES},
+        {"dangling link, kept", DANGLING_LINK, wxNO},
+        {"another name of a file, replaced", SECOND_NAME, wxYES},
+        {"another name of a file, kept", SECOND_NAME, wxNO},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const wxString out = Out("linked.avi");
         wxRemoveFile(out);
         wxRemoveFile(env.Work() + "/enc.args");
+        wxRemoveFile(theirs);
         ASSERT_TRUE(WriteFileBytes(theirs, "theirs\n"));
-        const wxString target = c.live ? theirs : nowhere;
-        ASSERT_EQ(symlink(target.utf8_str(), out.utf8_str()), 0);
+        if (c.kind == SECOND_NAME) {
+            ASSERT_EQ(link(theirs.utf8_str(), out.utf8_str()), 0);
+        } else {
+            ASSERT_EQ(symlink((c.kind == LIVE_LINK ? theirs : nowhere).utf8_str(), out.utf8_str()), 0);
+        }
         StartRun(out, c.answer);
         // The name is taken, dangling link or not: the user is asked.
         ASSERT_EQ(prompts.Calls().size(), 2u);
@@ -532,13 +544,18 @@ TEST_F(DvdConvertTest, ALinkAtTheOutputNameIsReplacedNeverWrittenThrough)
             // A file of the run's own stands where the link stood.
             const FileStamp now = FileStamp::Of(out);
             EXPECT_TRUE(now.regular);
+            EXPECT_NE(now.inode, FileStamp::Of(theirs).inode);
             EXPECT_EQ(ReadFileBytes(out), "data\n");
         } else {
             HandlePendingEvents();
             EXPECT_TRUE(RecordedArgs("enc").empty());
-            EXPECT_TRUE(FileStamp::Of(out).link);
+            if (c.kind == SECOND_NAME) {
+                EXPECT_EQ(FileStamp::Of(out).inode, FileStamp::Of(theirs).inode);
+            } else {
+                EXPECT_TRUE(FileStamp::Of(out).link);
+            }
         }
-        // What the link pointed at is as it was.
+        // What the link pointed at, or the file's other name, is as it was.
         EXPECT_EQ(ReadFileBytes(theirs), "theirs\n");
         EXPECT_FALSE(wxFileName::Exists(nowhere, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
         delete window;
