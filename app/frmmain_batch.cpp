@@ -21,6 +21,7 @@
 #include "QualityParam.h"
 #include "TempFiles.h"
 #include "Utils.h"
+#include "WrittenWhole.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -1114,6 +1115,28 @@ size_t SkipTakenStep(frmMain& w)
     return next;
 }
 
+// Why the step at currentStep, whose tool ended well, did not write its
+// file whole: ffmpeg says so in a line and still ends with 0, and mencoder
+// (the joiner of DivX files) says nothing and leaves its file cut short.
+// Empty when it did, or when that cannot be told.
+wxString UnwrittenReason(const frmMain& w)
+{
+    const int step = w.currentStep;
+    const wxString name = w.stepNames[step];
+    const wxString product = w.stepProducts[step];
+    const wxString said = w.converter->GetEndText();
+    wxString failure;
+    if (name == "mencoder") {
+        if (WrittenWhole::MencoderCutShort(w.commandLines[step], product, said))
+            failure = _("the joiner could not write the joined file whole");
+    } else if (IsConversionStep(name) || name == "psp") {
+        failure = WrittenWhole::FfmpegWriteFailure(said);
+    }
+    if (failure.empty())
+        return failure;
+    return WrittenWhole::NoRoomLeft(product) ? _("the disk is full") : failure;
+}
+
 // Whether the step at currentStep, which has ended with the exit status,
 // failed, and why, for the status bar: why it was not started, what its
 // tool said, or what it left; empty when it succeeded. Every step must
@@ -1146,6 +1169,11 @@ wxString FailureReason(const frmMain& w, long exitStatus, bool emptyOutput)
     if (LeavesFile(w, step) && !HasContent(product))
         return exitStatus == 0 && w.stepNames[step] == "psp" ? _("the clip's picture is too short for its thumbnail")
                                                               : _("the tool wrote no file");
+    if (exitStatus == 0 && !product.empty()) {
+        const wxString unwritten = UnwrittenReason(w);
+        if (!unwritten.empty())
+            return unwritten;
+    }
     if (exitStatus != 0)
         return wxString::Format(_("the tool ended with exit code %ld"), exitStatus);
     return wxString();

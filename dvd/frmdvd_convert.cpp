@@ -11,6 +11,7 @@
 #include "ReadTranscoding.h"
 #include "TakenNames.h"
 #include "Utils.h"
+#include "WrittenWhole.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
@@ -28,14 +29,9 @@
 
 #include <cerrno>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
-
-// A file system with less room than this left after a failed run is full:
-// no output of a video conversion fits into it.
-constexpr unsigned long long kFullBelowBytes = 1024 * 1024;
 
 wxString TrimmedRight(wxString text)
 {
@@ -395,15 +391,22 @@ wxString frmDVD::CheckOutput(bool* pending)
         *pending = true;
         return wxString();
     }
+    // A tool that ended well may still have failed to write all of its
+    // file: mencoder says nothing of it, ffmpeg a line.
+    const wxString run = dvdConverter->Command();
+    const bool cut = !WrittenWhole::FfmpegWriteFailure(dvdConverter->ToolText()).empty() ||
+                     (DVDConverter::GetCommandNameFromPath(run) == "mencoder" &&
+                      WrittenWhole::MencoderCutShort(run, outputFile, dvdConverter->ToolText()));
+    const wxString notWhole = cut ? _("mencoder process failed: the output file was not written whole.") : wxString();
     // Without the media tool only the file itself could be looked at.
     if (!SyncToolRan(lastToolStatus, lastToolStartError))
-        return wxString();
+        return notWhole;
     double reached = 0;
     if (lastToolStatus != 0 || !ReadReachedTime(lastToolError, &reached))
         return _("mencoder process failed: the output file cannot be read.");
     if (!OutputLongEnough(reached, runSeconds))
         return _("mencoder process failed: the output file is too short.");
-    return wxString();
+    return notWhole;
 }
 
 void frmDVD::RemoveRunOutput()
@@ -424,14 +427,8 @@ bool frmDVD::DiskFull() const
     if (said.Contains("No space left on device") || said.Contains(wxSysErrorMsgStr(ENOSPC)))
         return true;
     // mencoder says nothing when its writes fail for want of room: the
-    // room left where it wrote tells (the reserve of the super-user counts
-    // for the super-user).
-    struct statvfs room;
-    const wxString folder = wxFileName(outputFile).GetPath();
-    if (outputFile.empty() || statvfs((folder.empty() ? wxString(".") : folder).fn_str(), &room) != 0)
-        return false;
-    const unsigned long long blocks = geteuid() == 0 ? room.f_bfree : room.f_bavail;
-    return blocks * room.f_frsize < kFullBelowBytes;
+    // room left where it wrote tells.
+    return WrittenWhole::NoRoomLeft(outputFile);
 }
 
 void frmDVD::OnBitmapbuttonClick(wxCommandEvent& event)

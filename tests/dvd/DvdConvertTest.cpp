@@ -9,6 +9,7 @@
 #include "FileStamp.h"
 #include "MediaProbe.h"
 #include "ReadTranscoding.h"
+#include "SmallFileSystem.h"
 #include "TestWait.h"
 #include "Utils.h"
 
@@ -30,8 +31,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -1427,29 +1426,54 @@ TEST_F(DvdRealRunTest, AnotherDiscStartsFromItsOwnWholeTitle)
     }
 }
 
+// A run into a file system that fills up. mencoder says nothing of the
+// writes that fail and ends with 0, its file cut short by what did not fit:
+// with room for much less than the file, or for all of it but a few per
+// cent (sized from a whole run), which a file whose length is checked
+// would still pass for whole. The run fails because the disk is full, and
+// its partial file goes.
 TEST_F(DvdRealRunTest, AFullDiskIsSaidAndWhatWasWrittenRemoved)
 {
     SKIP_WITHOUT_DVD();
     UseRealTool("mencoder");
-    // A file system of 200 kB, in a mount namespace of this test program's
-    // own (it goes with the program).
-    const wxString full = env.Work() + "/full";
-    ASSERT_TRUE(wxFileName::Mkdir(full, wxS_DIR_DEFAULT, 0));
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", full.utf8_str(), "tmpfs", 0, "size=200k") != 0)
-        GTEST_SKIP() << "no file system of the test's own can be mounted here";
-    struct Unmount {
-        wxString path;
-        ~Unmount() { umount2(path.utf8_str(), MNT_DETACH); }
-    } unmount{full};
-
-    BuildWithShippedFormat(0);
-    Click(frmDVD::ID_BUTTON_RANGE_CLEAR);
-    // mencoder itself says nothing when its writes fail.
-    Convert(full + "/film.avi");
-    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed: the disk is full.");
-    EXPECT_FALSE(wxFileName::Exists(full + "/film.avi", wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
-    EXPECT_TRUE(RecordedArgs("post").empty());
+    ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
+    unsigned audioOnly = 0;
+    while (audioOnly < shipped.Count() && shipped.GetValueString(audioOnly, "Command0").Find("-ovc frameno") == wxNOT_FOUND)
+        ++audioOnly;
+    const struct {
+        const char* name;
+        unsigned format;
+        double share;  // of the whole file that fits; 0: 200 kB of room
+    } cases[] = {
+        {"DivX, room for 200 kB", 0, 0},
+        {"MP3, room for 97 %", audioOnly, 0.97},
+        {"DivX, room for 99 %", 0, 0.99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(BuildWithShippedFormat(c.format));
+        Click(frmDVD::ID_BUTTON_RANGE_CLEAR);
+        const wxString extension = OutputExtension(shipped.GetValueString(c.format, "Command0"));
+        unsigned long long room = 200 * 1024;
+        if (c.share > 0) {
+            const wxString whole = Out("whole" + extension);
+            Convert(whole);
+            ASSERT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+            room = SmallFileSystem::RoomFor(FileStamp::Of(whole).size, c.share);
+            wxRemoveFile(env.Work() + "/post.args");
+        }
+        const wxString full = env.Work() + "/full " + std::to_string(&c - cases);
+        ASSERT_TRUE(wxFileName::Mkdir(full, wxS_DIR_DEFAULT, 0));
+        const SmallFileSystem disk(full, room);
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.WhyNot();
+        Convert(full + "/film" + extension);
+        EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed: the disk is full.");
+        EXPECT_FALSE(wxFileName::Exists(full + "/film" + extension, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
+        EXPECT_TRUE(RecordedArgs("post").empty());
+        delete window;
+        window = nullptr;
+    }
 }
 
 TEST_F(DvdRealRunTest, TheVolumeSliderGivesTheGainItsLabelShows)
