@@ -999,6 +999,16 @@ protected:
         Build(formats.c_str());
     }
 
+    // The position of the shipped audio-only format.
+    static unsigned AudioOnlyFormat()
+    {
+        ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
+        unsigned index = 0;
+        while (index < shipped.Count() && shipped.GetValueString(index, "Command0").Find("-ovc frameno") == wxNOT_FOUND)
+            ++index;
+        return index;
+    }
+
     // The same with the generated disc opened.
     void BuildWithShippedFormat(unsigned index)
     {
@@ -1274,11 +1284,7 @@ TEST_F(DvdRealRunTest, ATitleOverTwoPicturePartsConvertsWhole)
 {
     SKIP_WITHOUT_DVD();
     UseRealTool("mencoder");
-    ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
-    unsigned audioOnly = 0;
-    while (audioOnly < shipped.Count() && shipped.GetValueString(audioOnly, "Command0").Find("-ovc frameno") == wxNOT_FOUND)
-        ++audioOnly;
-    ASSERT_NO_FATAL_FAILURE(BuildShippedFormat(audioOnly));
+    ASSERT_NO_FATAL_FAILURE(BuildShippedFormat(AudioOnlyFormat()));
     OpenFolder(SplitDvdFolder(SecondPart::WHOLE));
     ASSERT_EQ(window->selectedTitle, 1);
     ASSERT_EQ(window->labelStatus->GetLabel(), "Ready");
@@ -1437,9 +1443,7 @@ TEST_F(DvdRealRunTest, AFullDiskIsSaidAndWhatWasWrittenRemoved)
     SKIP_WITHOUT_DVD();
     UseRealTool("mencoder");
     ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
-    unsigned audioOnly = 0;
-    while (audioOnly < shipped.Count() && shipped.GetValueString(audioOnly, "Command0").Find("-ovc frameno") == wxNOT_FOUND)
-        ++audioOnly;
+    const unsigned audioOnly = AudioOnlyFormat();
     const struct {
         const char* name;
         unsigned format;
@@ -1480,12 +1484,7 @@ TEST_F(DvdRealRunTest, TheVolumeSliderGivesTheGainItsLabelShows)
 {
     SKIP_WITHOUT_DVD();
     UseRealTool("mencoder");
-    // The shipped audio-only format.
-    ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
-    unsigned audioOnly = 0;
-    while (audioOnly < shipped.Count() && shipped.GetValueString(audioOnly, "Command0").Find("-ovc frameno") == wxNOT_FOUND)
-        ++audioOnly;
-    BuildWithShippedFormat(audioOnly);
+    BuildWithShippedFormat(AudioOnlyFormat());
     const double source = MeanVolume(DvdFolder() + "/VIDEO_TS/VTS_01_1.VOB");
     ASSERT_LT(source, 0);
     const struct {

@@ -18,6 +18,20 @@ namespace {
 
 enum class Stands { NOTHING, FILE, SECOND_NAME, LINK, DANGLING_LINK, FOLDER };
 
+const struct {
+    const char* what;
+    Stands stands;
+    bool neverWrittenInto;  // the name is taken away from it
+    bool writtenAnew;       // a file can be written anew under the name
+} kCases[] = {
+    {"nothing", Stands::NOTHING, false, true},
+    {"a file of one name", Stands::FILE, false, true},
+    {"a file with another name", Stands::SECOND_NAME, true, true},
+    {"a link", Stands::LINK, true, true},
+    {"a link that points nowhere", Stands::DANGLING_LINK, true, true},
+    {"a folder", Stands::FOLDER, false, false},
+};
+
 class TakenNamesTest : public TempEnvTest
 {
 protected:
@@ -51,19 +65,7 @@ protected:
 
 TEST_F(TakenNamesTest, OnlyALinkOrAFileWithOtherNamesGivesUpItsNameAndGetsItBack)
 {
-    const struct {
-        const char* what;
-        Stands stands;
-        bool neverWrittenInto;
-    } cases[] = {
-        {"nothing", Stands::NOTHING, false},
-        {"a file of one name", Stands::FILE, false},
-        {"a file with another name", Stands::SECOND_NAME, true},
-        {"a link", Stands::LINK, true},
-        {"a link that points nowhere", Stands::DANGLING_LINK, true},
-        {"a folder", Stands::FOLDER, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(Place(c.stands));
         const FileStamp before = FileStamp::Of(name);
@@ -98,24 +100,12 @@ TEST_F(TakenNamesTest, OnlyALinkOrAFileWithOtherNamesGivesUpItsNameAndGetsItBack
 
 TEST_F(TakenNamesTest, AFileWrittenAnewNeverReachesWhatStoodAtItsName)
 {
-    const struct {
-        const char* what;
-        Stands stands;
-        bool written;
-    } cases[] = {
-        {"nothing", Stands::NOTHING, true},
-        {"a file of one name", Stands::FILE, true},
-        {"a file with another name", Stands::SECOND_NAME, true},
-        {"a link", Stands::LINK, true},
-        {"a link that points nowhere", Stands::DANGLING_LINK, true},
-        {"a folder", Stands::FOLDER, false},
-    };
     const mode_t mask = umask(027);
-    for (const auto& c : cases) {
+    for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(Place(c.stands));
-        EXPECT_EQ(c.written, WriteAsNewFile(name, "picture"));
-        if (c.written) {
+        EXPECT_EQ(c.writtenAnew, WriteAsNewFile(name, "picture"));
+        if (c.writtenAnew) {
             const FileStamp now = FileStamp::Of(name);
             EXPECT_TRUE(now.regular);
             EXPECT_NE(now.inode, FileStamp::Of(other).inode);
