@@ -7,11 +7,13 @@
 #include "ExecProcBase.h"
 #include "FFmpegConverter.h"
 #include "FileNames.h"
+#include "FileStamp.h"
 #include "PlainText.h"
 #include "Toolkit.h"
 #include "WindowPlacement.h"
 #include "ProcLauncherBase.h"
 #include "Prompts.h"
+#include "TakenNames.h"
 #include "TempFiles.h"
 #include "Utils.h"
 #include "ffmpegwt.h"
@@ -24,6 +26,7 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -33,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
 
 wxIMPLEMENT_CLASS(framePreview, wxFrame);
@@ -558,17 +562,28 @@ void framePreview::OnButtonSaveImageClick(wxCommandEvent& event)
         Prompts::ChooseFile(this, _("Save Image file..."), wxEmptyString, wxEmptyString, kSaveFilter, wxFD_SAVE);
     if (path.empty())
         return;
-    if (wxFileName::FileExists(path) &&
+    // Whatever stands at the name (a link too, also one that points
+    // nowhere) is asked about.
+    if (FileStamp::Of(path).present &&
         !Prompts::AskYesNo(_("File is already exist. over write?"), _("Save Preview Image"),
                            wxYES_NO | wxICON_QUESTION))
         return;
 
-    // The format follows the extension (".jpg" JPEG, ".bmp" BMP).
+    // The format follows the extension (".jpg" JPEG, ".bmp" BMP). The
+    // picture replaces the name as a new file: written into the file that
+    // stands there, it would reach what a link there points at, and every
+    // other name of that file.
     bool saved = false;
     wxImage image;
-    if (LoadSnapshot(&image)) {
+    wxImageHandler* handler = wxImage::FindHandler(wxFileName(path).GetExt().Lower(), wxBITMAP_TYPE_ANY);
+    if (handler && LoadSnapshot(&image)) {
         wxLogNull quiet;
-        saved = image.SaveFile(path) && wxFileName::FileExists(path);
+        wxMemoryOutputStream picture;
+        if (image.SaveFile(picture, handler->GetType())) {
+            std::string bytes(static_cast<size_t>(picture.GetSize()), '\0');
+            picture.CopyTo(&bytes[0], bytes.size());
+            saved = WriteAsNewFile(path, bytes);
+        }
     }
     if (!saved)
         Prompts::Message(_("Can't save the image."), _("Message"), wxOK | wxICON_EXCLAMATION);

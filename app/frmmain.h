@@ -15,6 +15,7 @@
 #include "EndSignals.h"
 #include "FileStamp.h"
 #include "HeldNames.h"
+#include "TakenNames.h"
 // Batch: the rewrite for the alternative ffmpeg build.
 #include "ffmpegwt.h"
 
@@ -237,12 +238,13 @@ public:
     FileStamp productOwn;
     // Parallel to stepNames: the overlap rule lets the step replace a link
     // that stands at its product's name (the link goes, never what it
-    // points at).
+    // points at), or a file from before that has other names too (this
+    // name goes, and the other names keep the file as it was).
     wxArrayInt stepReplacesLink;
-    // The links that steps of the current batch replaced: the name each
-    // stood at and the bytes it pointed to. A step that fails or is stopped
-    // puts the link back.
-    std::vector<std::pair<wxString, std::string>> replacedLinks;
+    // The names that steps of the current batch took away from a link or a
+    // file with other names, so that their tools made files of their own
+    // there. A step that fails or is stopped gives the name back.
+    TakenNames replacedNames;
     // Ends the running step of a batch at shut-down: the tool is stopped
     // and what it wrote removed, as after Stop.
     void EndInterruptedStep();

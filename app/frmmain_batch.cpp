@@ -22,6 +22,7 @@
 #include "QualityParam.h"
 #include "TempFiles.h"
 #include "Utils.h"
+#include "WrittenWhole.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -615,44 +616,6 @@ bool PlanJoinStep(frmMain& w, const wxString& outputFolder, const wxString& exte
     return true;
 }
 
-// What the link at the name points to, as bytes (no link holds more than
-// PATH_MAX - 1 of them).
-bool ReadLink(const wxString& path, std::string* target)
-{
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink(path.fn_str(), buffer, sizeof buffer);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof buffer)
-        return false;
-    target->assign(buffer, static_cast<size_t>(n));
-    return true;
-}
-
-// Takes away the link at the name, so that the step's tool makes its file
-// anew there; what the link points at stays as it is. The link is kept in
-// mind, to be put back should the step not succeed. False when the link
-// cannot be taken away.
-bool TakeAwayLink(frmMain& w, const wxString& path)
-{
-    std::string target;
-    if (!ReadLink(path, &target) || unlink(path.fn_str()) != 0)
-        return false;
-    w.replacedLinks.emplace_back(path, target);
-    return true;
-}
-
-// Puts back the link that a step of this batch replaced at the name, once
-// nothing stands there any more.
-void PutBackLink(frmMain& w, const wxString& path)
-{
-    for (auto it = w.replacedLinks.begin(); it != w.replacedLinks.end(); ++it) {
-        if (it->first != path)
-            continue;
-        if (!NameTaken(path) && symlink(it->second.c_str(), path.fn_str()) == 0)
-            w.replacedLinks.erase(it);
-        return;
-    }
-}
-
 bool IsConversionStep(const wxString& name)
 {
     return name == "ffmpeg" || IsPassStep(name);
@@ -878,8 +841,9 @@ StepStart ClaimHeldName(frmMain& w)
 // is ever removed again, and only while it is still the file that stood
 // there when the step began (the tools write into it); a file from before
 // is never touched. A link at
-// the name is replaced where the overlap rule says so; CANNOT_RUN when one
-// stands there that the step must not write through.
+// the name, or a file from before that has other names too, gives the name
+// up where the overlap rule says so; CANNOT_RUN when one stands there that
+// the step must not write through.
 StepStart BeginStep(frmMain& w)
 {
     const int step = w.currentStep;
@@ -894,9 +858,14 @@ StepStart BeginStep(frmMain& w)
         w.commandLines[step] = JoinCommand(w, w.stepProducts[step], true);
     }
     const wxString product = w.stepProducts[step];
-    const bool mayRun = !FileStamp::Of(product).link || (w.stepReplacesLink[step] && TakeAwayLink(w, product));
+    // A file from before that has other names too is never written into
+    // (ffmpeg's -y writes into the file that stands there): its name is
+    // taken away from it, as from a link, and held anew.
+    const bool ours = w.heldNames.StillOurs(product);
+    const bool mayRun = (ours || !TakenNames::NeverWrittenInto(product)) ||
+                        (w.stepReplacesLink[step] && w.replacedNames.TakeAway(product));
     const int row = RowOfStep(w, step);
-    bool own = mayRun && !product.empty() && w.heldNames.StillOurs(product);
+    bool own = mayRun && !product.empty() && ours;
     // A free name is held from now on, so that the file the step writes
     // there is known by the file it is.
     if (mayRun && !product.empty() && !own && !NameTaken(product))
@@ -945,8 +914,8 @@ bool StillOwnFile(const frmMain& w, int step)
 
 // Removes what a failed or stopped step wrote: its file, when that is
 // still the batch's own or a file from before that the tool changed, and
-// never an input; and the pass logs of a pass step. A link that the batch
-// replaced by the file comes back.
+// never an input; and the pass logs of a pass step. A link (or a file with
+// other names) whose name the batch took for the file gets it back.
 void DiscardStepOutput(frmMain& w, int step)
 {
     if (step < 0 || static_cast<size_t>(step) >= w.stepNames.size())
@@ -960,7 +929,7 @@ void DiscardStepOutput(frmMain& w, int step)
         wxRemoveFile(product);
     }
     if (!product.empty())
-        PutBackLink(w, product);
+        w.replacedNames.GiveBack(product);
     w.heldNames.Forget(product);
     if (IsPassStep(w.stepNames[step]))
         RemovePassLogs();
@@ -1132,8 +1101,13 @@ void StartStep(frmMain& w, bool writeHistory = false)
     const StepStart start = BeginStep(w);
     w.stepRefusal.clear();
     if (start == StepStart::CANNOT_RUN) {
-        w.stepRefusal = wxString::Format(_("a link stands at %s, and the step does not write through it"),
-                                         FileNames::Readable(NameOfPath(w.stepProducts[w.currentStep])));
+        const wxString product = w.stepProducts[w.currentStep];
+        w.stepRefusal =
+            FileStamp::Of(product).link
+                ? wxString::Format(_("a link stands at %s, and the step does not write through it"),
+                                   FileNames::Readable(NameOfPath(product)))
+                : wxString::Format(_("the file at %s has other names too, and the step does not write into it"),
+                                   FileNames::Readable(NameOfPath(product)));
     } else if (start == StepStart::RUN) {
         w.stepRefusal = StepRefusal(w);
         if (w.stepNames[w.currentStep] == "psp")
@@ -1205,6 +1179,28 @@ size_t SkipTakenStep(frmMain& w)
     return next;
 }
 
+// Why the step at currentStep, whose tool ended well, did not write its
+// file whole: ffmpeg says so in a line and still ends with 0, and mencoder
+// (the joiner of DivX files) says nothing and leaves its file cut short.
+// Empty when it did, or when that cannot be told.
+wxString UnwrittenReason(const frmMain& w)
+{
+    const int step = w.currentStep;
+    const wxString name = w.stepNames[step];
+    const wxString product = w.stepProducts[step];
+    const wxString said = w.converter->GetEndText();
+    wxString failure;
+    if (name == "mencoder") {
+        if (WrittenWhole::MencoderCutShort(w.commandLines[step], product, said))
+            failure = _("the joiner could not write the joined file whole");
+    } else if (IsConversionStep(name) || name == "psp") {
+        failure = WrittenWhole::FfmpegWriteFailure(said);
+    }
+    if (failure.empty())
+        return failure;
+    return WrittenWhole::NoRoomLeft(product) ? _("the disk is full") : failure;
+}
+
 // Whether the step at currentStep, which has ended with the exit status,
 // failed, and why, for the status bar: why it was not started, what its
 // tool said, or what it left; empty when it succeeded. Every step must
@@ -1237,6 +1233,11 @@ wxString FailureReason(const frmMain& w, long exitStatus, bool emptyOutput)
     if (LeavesFile(w, step) && !HasContent(product))
         return exitStatus == 0 && w.stepNames[step] == "psp" ? _("the clip's picture is too short for its thumbnail")
                                                               : _("the tool wrote no file");
+    if (exitStatus == 0 && !product.empty()) {
+        const wxString unwritten = UnwrittenReason(w);
+        if (!unwritten.empty())
+            return unwritten;
+    }
     if (exitStatus != 0)
         return wxString::Format(_("the tool ended with exit code %ld"), exitStatus);
     return wxString();
@@ -1457,7 +1458,7 @@ void frmMain::OnButtonConvertClick(wxCommandEvent&)
     stepProducts.Clear();
     productIsNew.Clear();
     stepReplacesLink.Clear();
-    replacedLinks.clear();
+    replacedNames.Clear();
     stepRows.Clear();
     inputFiles.Clear();
     outputBaseNames.Clear();

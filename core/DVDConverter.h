@@ -62,6 +62,8 @@ public:
     // The end of what the tool of the current or last run wrote, standard
     // error first, then standard output; emptied when a run starts.
     wxString ToolText() const;
+    // The command of the current or last run.
+    wxString Command() const { return command; }
     // Why the last run failed: why its tool could not be started, or the
     // line of that text that says why the tool failed, standard error
     // looked at first (ExecProcBase::LastErrorLine); empty when none does.

@@ -18,6 +18,10 @@ namespace {
 // The run process of the current run; null between runs.
 FFmpegProcess* g_ffmpegProcess = nullptr;
 
+// How much of the end of each stream of a joiner's run is kept for
+// GetEndText, as much as of an asynchronous run's.
+constexpr size_t kEndTextLimit = 16 * 1024;
+
 }  // namespace
 
 FFmpegProcess::FFmpegProcess(FFmpegConverter* launcher, const wxString& command, Callback callback)
@@ -36,8 +40,10 @@ void FFmpegProcess::OnTerminate(int pid, int status)
         m_launcher->endReason.clear();
         const std::string output = RecentChildOutput();
         m_launcher->endOutput = output;
+        const std::string error = RecentChildError();
+        m_launcher->endText =
+            DecodeToolOutput(error.data(), error.size()) + "\n" + DecodeToolOutput(output.data(), output.size());
         if (GetExitStatus() != 0) {
-            const std::string error = RecentChildError();
             m_launcher->endReason =
                 FFmpegConverter::EndReason(GetExitStatus(), m_launcher->command, DecodeToolOutput(error.data(), error.size()),
                                            DecodeToolOutput(output.data(), output.size()), GetStartError());
@@ -113,6 +119,7 @@ void FFmpegConverter::Execute(ConvertParam* param)
     command = param->command;
     endReason.clear();
     endOutput.clear();
+    endText.clear();
 
     if (tool != "mencoder" && tool != "mp4box") {
         g_ffmpegProcess = new FFmpegProcess(this, param->command, &FFmpegConverter::OnCommandTerminate);
@@ -138,6 +145,8 @@ void FFmpegConverter::Execute(ConvertParam* param)
         if (!SyncToolRan(status, startError))
             status = EXIT_STATUS_LAUNCH_FAILED;
     }
+    if (status != EXIT_STATUS_LAUNCH_FAILED)
+        endText = err.Right(kEndTextLimit) + "\n" + out.Right(kEndTextLimit);
     if (status != 0)
         endReason = EndReason(status, param->command, err, out, startError);
     // A joiner that was stopped, or ended because the program closes,

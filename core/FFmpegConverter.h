@@ -79,6 +79,12 @@ public:
     // could not be started, and for a joiner's run.
     std::string GetEndOutput() const { return endOutput; }
 
+    // The last lines (some kB of each stream) that the tool of the last run
+    // that ended wrote, its standard error first, then its standard output,
+    // for reading; whatever its exit status. Empty while a run is under way
+    // and after a run whose tool could not be started.
+    wxString GetEndText() const { return endText; }
+
     // The reason of an end with the status (see ProcLauncherBase.h), from
     // the tool's standard error and output; startError: the system's error
     // number when it refused to start the program, else 0.
@@ -95,6 +101,7 @@ private:
     wxString command;
     wxString endReason;
     std::string endOutput;
+    wxString endText;
     // The wait of the synchronous run under way, which watches its tool;
     // null when there is none.
     SynchronousWait* syncRun = nullptr;

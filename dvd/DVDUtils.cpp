@@ -9,6 +9,7 @@
 #include <wx/regex.h>
 #include <wx/textfile.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -351,32 +352,97 @@ unsigned long BigEndian(const std::string& bytes, size_t pos, size_t length)
     return value;
 }
 
-// The title set of the title, from the video manager's information file:
-// after its "DVDVIDEO-VMG" mark, the sector of the title table at 0xC4;
-// there, the number of titles and, from the eighth byte on, twelve bytes
-// for each title, the seventh of which is its title set. 0 when the file
-// does not say.
-int TitleSetOf(const std::string& ifo, int title)
+constexpr size_t kSector = 2048;
+
+// The first bytes of a file (up to the limit); empty when it cannot be read.
+std::string Head(const std::string& path, size_t limit)
 {
-    constexpr size_t kSector = 2048;
-    // The title table lies within the file's first sectors.
-    constexpr size_t kReadLimit = 64 * kSector;
     std::string bytes;
-    if (FILE* file = std::fopen(ifo.c_str(), "rb")) {
-        bytes.resize(kReadLimit);
-        bytes.resize(std::fread(&bytes[0], 1, kReadLimit, file));
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        bytes.resize(limit);
+        bytes.resize(std::fread(&bytes[0], 1, limit, file));
         std::fclose(file);
     }
+    return bytes;
+}
+
+// Where a title lies: its title set and its number within that set.
+struct TitlePlace {
+    int titleSet = 0;
+    int titleInSet = 0;
+};
+
+// The place of the title, from the video manager's information file: after
+// its "DVDVIDEO-VMG" mark, the sector of the title table at 0xC4; there,
+// the number of titles and, from the eighth byte on, twelve bytes for each
+// title, the seventh of which is its title set and the eighth its number
+// within the set. A title set of 0 when the file does not say.
+TitlePlace PlaceOf(const std::string& ifo, int title)
+{
+    // The title table lies within the file's first sectors.
+    const std::string bytes = Head(ifo, 64 * kSector);
+    TitlePlace place;
     if (bytes.size() < 0xC8 || bytes.compare(0, 12, "DVDVIDEO-VMG") != 0)
-        return 0;
+        return place;
     const size_t table = BigEndian(bytes, 0xC4, 4) * kSector;
     if (table == 0 || table + 8 > bytes.size() || title < 1 ||
         static_cast<unsigned long>(title) > BigEndian(bytes, table, 2))
-        return 0;
+        return place;
     const size_t entry = table + 8 + 12 * static_cast<size_t>(title - 1);
     if (entry + 12 > bytes.size())
+        return place;
+    place.titleSet = static_cast<unsigned char>(bytes[entry + 6]);
+    place.titleInSet = static_cast<unsigned char>(bytes[entry + 7]);
+    return place;
+}
+
+// How many sectors of its title set's title VOB files (VTS_nn_1.VOB,
+// VTS_nn_2.VOB ..., read one after the other as one) the title reaches,
+// from the title set's information file (after its "DVDVIDEO-VTS" mark):
+// the entries of the title's parts in the table of parts (whose sector is
+// at 0xC8) name its program chains, and the cells of each chain, in the
+// table of chains (at 0xCC), their last sector. 0 when the file does not
+// say.
+unsigned long long SectorsOfTitle(const std::string& ifo, int titleInSet)
+{
+    const std::string bytes = Head(ifo, 1024 * kSector);
+    const auto fits = [&bytes](size_t pos, size_t length) {
+        return pos <= bytes.size() && length <= bytes.size() - pos;
+    };
+    if (!fits(0, 0xD0) || bytes.compare(0, 12, "DVDVIDEO-VTS") != 0 || titleInSet < 1)
         return 0;
-    return static_cast<unsigned char>(bytes[entry + 6]);
+    const size_t parts = BigEndian(bytes, 0xC8, 4) * kSector;
+    const size_t chains = BigEndian(bytes, 0xCC, 4) * kSector;
+    if (parts == 0 || chains == 0 || !fits(parts, 8) || !fits(chains, 8))
+        return 0;
+    const unsigned long titles = BigEndian(bytes, parts, 2);
+    if (static_cast<unsigned long>(titleInSet) > titles || !fits(parts + 8, 4 * titles))
+        return 0;
+    // A title's entries run up to the next title's, the last title's up to
+    // the end of the table.
+    const size_t first = parts + BigEndian(bytes, parts + 8 + 4 * (titleInSet - 1), 4);
+    const size_t end = static_cast<unsigned long>(titleInSet) < titles
+                           ? parts + BigEndian(bytes, parts + 8 + 4 * titleInSet, 4)
+                           : parts + BigEndian(bytes, parts + 4, 4) + 1;
+    const unsigned long chainCount = BigEndian(bytes, chains, 2);
+    unsigned long long reached = 0;
+    for (size_t entry = first; entry + 4 <= end; entry += 4) {
+        if (!fits(entry, 4))
+            return 0;
+        const unsigned long chain = BigEndian(bytes, entry, 2);
+        if (chain < 1 || chain > chainCount)
+            return 0;
+        const size_t pgc = chains + BigEndian(bytes, chains + 8 * chain + 4, 4);
+        if (!fits(pgc, 0xEA))
+            return 0;
+        const unsigned cells = static_cast<unsigned char>(bytes[pgc + 3]);
+        const size_t cellTable = pgc + BigEndian(bytes, pgc + 0xE8, 2);
+        if (!fits(cellTable, 24 * static_cast<size_t>(cells)))
+            return 0;
+        for (unsigned cell = 0; cell < cells; ++cell)
+            reached = std::max<unsigned long long>(reached, BigEndian(bytes, cellTable + 24 * cell + 0x14, 4) + 1ULL);
+    }
+    return reached;
 }
 
 }  // namespace
@@ -396,21 +462,42 @@ TitlePicture FindTitlePicture(const wxString& device, int title)
         return picture;
     // The backup stands in for a damaged information file, as for the
     // player.
-    int titleSet = 0;
+    TitlePlace place;
     for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
         const std::string ifo = EntryOf(folder, name);
-        if (!ifo.empty() && (titleSet = TitleSetOf(ifo, title)) > 0)
+        if (!ifo.empty() && (place = PlaceOf(ifo, title)).titleSet > 0)
             break;
     }
-    if (titleSet < 1 || titleSet > 99)
+    if (place.titleSet < 1 || place.titleSet > 99)
         return picture;
     char name[16];
-    std::snprintf(name, sizeof name, "VTS_%02d_1.VOB", titleSet);
+    unsigned long long sectors = 0;
+    for (const char* kind : {"0.IFO", "0.BUP"}) {
+        std::snprintf(name, sizeof name, "VTS_%02d_%s", place.titleSet, kind);
+        const std::string ifo = EntryOf(folder, name);
+        if (!ifo.empty() && (sectors = SectorsOfTitle(ifo, place.titleInSet)) > 0)
+            break;
+    }
+    // Every part the title needs, from the first on: the player reads them
+    // as one file, each part as long as it is. Without the title set's
+    // information, only the first is known to be needed.
+    unsigned long long covered = 0;
+    for (int part = 1; part <= 9 && (part == 1 || covered < sectors * kSector); ++part) {
+        std::snprintf(name, sizeof name, "VTS_%02d_%d.VOB", place.titleSet, part);
+        picture.name = name;
+        const std::string vob = EntryOf(folder, name);
+        if (vob.empty() || stat(vob.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            picture.state = TitlePicture::MISSING;
+            return picture;
+        }
+        if (info.st_size == 0) {
+            picture.state = TitlePicture::EMPTY;
+            return picture;
+        }
+        covered += static_cast<unsigned long long>(info.st_size);
+    }
+    std::snprintf(name, sizeof name, "VTS_%02d_1.VOB", place.titleSet);
     picture.name = name;
-    const std::string vob = EntryOf(folder, name);
-    if (vob.empty() || stat(vob.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        picture.state = TitlePicture::MISSING;
-    else
-        picture.state = info.st_size == 0 ? TitlePicture::EMPTY : TitlePicture::PRESENT;
+    picture.state = TitlePicture::PRESENT;
     return picture;
 }

@@ -122,22 +122,27 @@ bool ReadReachedTime(const wxString& toolText, double* seconds);
 // macro.
 wxString OutputExtension(const wxString& conversionTemplate);
 
-// The picture file of a title of a DVD folder: the first of the VOB files
-// of the title set that holds the title, as the disc's title table (in
-// VIDEO_TS.IFO, or its backup VIDEO_TS.BUP) names it.
+// The picture files of a title of a DVD folder: the VOB files of the title
+// set that holds the title, as the disc's title table (in VIDEO_TS.IFO, or
+// its backup VIDEO_TS.BUP) names it, from the first (VTS_nn_1.VOB) on to
+// the last one the title reaches, as the title set's information file (its
+// VTS_nn_0.IFO, or the backup) says; only the first when that file does
+// not say.
 struct TitlePicture {
     enum State {
         UNKNOWN,  // no DVD folder, or no title table that names the title
-        PRESENT,
-        MISSING,
-        EMPTY,
+        PRESENT,  // all of them
+        MISSING,  // the one named is missing
+        EMPTY,    // the one named is empty
     };
     State state = UNKNOWN;
-    wxString name;  // "VTS_01_1.VOB"
+    wxString name;  // "VTS_01_1.VOB"; for MISSING and EMPTY, the part at fault
 };
 
-// The picture file of a title (counted from 1) of the DVD that the player's
-// device argument names: a VIDEO_TS folder, or a folder that holds one.
-// Names are matched without regard to letter case, as the player matches
-// them. A drive or an image file gives UNKNOWN.
+// The picture files of a title (counted from 1) of the DVD that the
+// player's device argument names: a VIDEO_TS folder, or a folder that
+// holds one. The player reads the parts one after the other as one file,
+// each as long as it is: a part is needed while those before it do not
+// reach the title's end. Names are matched without regard to letter case,
+// as the player matches them. A drive or an image file gives UNKNOWN.
 TitlePicture FindTitlePicture(const wxString& device, int title);

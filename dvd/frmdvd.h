@@ -337,7 +337,8 @@ private:
     void ForgetDiscChoices();
     // Runs the snapshot tool and shows its frame; false when it made none
     // (the preview keeps what it showed), with *why set to the reason when
-    // one is known.
+    // one is known. A title whose picture files are not all there is not
+    // given to the tool (why says which is missing or empty).
     bool TakeSnapshot(const wxString& device, int title, const wxString& time, wxString* why = nullptr);
     // A click on a row of the grids, and the keys that choose one (the
     // row of a grid that they move the cursor to, or Return and Space).

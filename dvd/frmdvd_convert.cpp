@@ -9,7 +9,9 @@
 #include "Prompts.h"
 #include "ProcLauncherBase.h"
 #include "ReadTranscoding.h"
+#include "TakenNames.h"
 #include "Utils.h"
+#include "WrittenWhole.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
@@ -27,18 +29,35 @@
 
 #include <cerrno>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
 
-// A file system with less room than this left after a failed run is full:
-// no output of a video conversion fits into it.
-constexpr unsigned long long kFullBelowBytes = 1024 * 1024;
-
 wxString TrimmedRight(wxString text)
 {
     return text.Trim(true);
+}
+
+// Where the last macro of a command begins when it is begun and never
+// closed: a format file cut short in the middle of the command. Run, the
+// tool would take what is left of the macro for a name (a cut "<%output%>"
+// makes a file of that name in the working folder). npos when every macro
+// is closed.
+size_t UnclosedMacro(const wxString& command)
+{
+    const size_t begun = command.rfind("<%");
+    return begun != wxString::npos && command.find("%>", begun) == wxString::npos ? begun : wxString::npos;
+}
+
+// Why the post-processing command of the format cannot run: it is cut
+// short within a macro. Empty when it can (or when there is none).
+wxString PostCommandCut(const wxString& post)
+{
+    const size_t begun = UnclosedMacro(post);
+    if (begun == wxString::npos)
+        return wxString();
+    return wxString::Format(_("The output format's post-processing command is cut short: %s is not closed by %s."),
+                            post.Mid(begun), "%>");
 }
 
 // The window's own conversion command parts are raw command text; every
@@ -134,14 +153,17 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
         ShowProblem(_("The output format has no command."));
         return;
     }
-    // A macro that is begun and never closed is a format file cut short in
-    // the middle of its command: run, the tool would take what is left of
-    // the macro for a name (a cut "<%output%>" makes a file of that name in
-    // the working folder).
-    const size_t begun = conversion.rfind("<%");
-    if (begun != wxString::npos && conversion.find("%>", begun) == wxString::npos) {
+    // Nor is a command cut short within a macro, the conversion's or the
+    // one that would run after it.
+    const size_t begun = UnclosedMacro(conversion);
+    if (begun != wxString::npos) {
         ShowProblem(wxString::Format(_("The output format's command is cut short: %s is not closed by %s."),
                                      conversion.Mid(begun), "%>"));
+        return;
+    }
+    const wxString postCut = PostCommandCut(TrimmedRight(transCoding->GetValueString(format, "Command1")));
+    if (!postCut.empty()) {
+        ShowProblem(postCut);
         return;
     }
 
@@ -190,8 +212,11 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
 
     // A link at the output name is a name taken, never a way to another
     // file: the user agreed to replace what stands there, so the link
-    // itself goes, and the tool makes a file of its own in its place.
-    if (FileStamp::Of(outputFile).link) {
+    // itself goes, and the tool makes a file of its own in its place. So
+    // does this name of a file that has other names too: the tool writes
+    // into the file that stands at its output's name, and every other name
+    // would hold what it writes.
+    if (TakenNames::NeverWrittenInto(outputFile)) {
         wxLogNull quiet;
         if (!wxRemoveFile(outputFile) || FileStamp::Of(outputFile).present) {
             ShowProblem(wxString::Format(_("%s was not written: a link or another special file stands in its place."),
@@ -328,7 +353,11 @@ void frmDVD::FinishConversion(long exitStatus)
         ShowStatus(_("mencoder process completed."));
         const int format = comboboxFormat->GetSelection();
         const wxString post = format < 0 ? wxString() : TrimmedRight(transCoding->GetValueString(format, "Command1"));
-        if (!post.empty())
+        // The format chosen meanwhile may be one whose command is cut short.
+        const wxString postCut = PostCommandCut(post);
+        if (!postCut.empty())
+            ShowProblem(postCut);
+        else if (!post.empty())
             RunSyncTool(MakeTemplate(outputBase, wxString()).Fill(post));
     }
     EnableGUI(true);
@@ -362,15 +391,22 @@ wxString frmDVD::CheckOutput(bool* pending)
         *pending = true;
         return wxString();
     }
+    // A tool that ended well may still have failed to write all of its
+    // file: mencoder says nothing of it, ffmpeg a line.
+    const wxString run = dvdConverter->Command();
+    const bool cut = !WrittenWhole::FfmpegWriteFailure(dvdConverter->ToolText()).empty() ||
+                     (DVDConverter::GetCommandNameFromPath(run) == "mencoder" &&
+                      WrittenWhole::MencoderCutShort(run, outputFile, dvdConverter->ToolText()));
+    const wxString notWhole = cut ? _("mencoder process failed: the output file was not written whole.") : wxString();
     // Without the media tool only the file itself could be looked at.
     if (!SyncToolRan(lastToolStatus, lastToolStartError))
-        return wxString();
+        return notWhole;
     double reached = 0;
     if (lastToolStatus != 0 || !ReadReachedTime(lastToolError, &reached))
         return _("mencoder process failed: the output file cannot be read.");
     if (!OutputLongEnough(reached, runSeconds))
         return _("mencoder process failed: the output file is too short.");
-    return wxString();
+    return notWhole;
 }
 
 void frmDVD::RemoveRunOutput()
@@ -391,14 +427,8 @@ bool frmDVD::DiskFull() const
     if (said.Contains("No space left on device") || said.Contains(wxSysErrorMsgStr(ENOSPC)))
         return true;
     // mencoder says nothing when its writes fail for want of room: the
-    // room left where it wrote tells (the reserve of the super-user counts
-    // for the super-user).
-    struct statvfs room;
-    const wxString folder = wxFileName(outputFile).GetPath();
-    if (outputFile.empty() || statvfs((folder.empty() ? wxString(".") : folder).fn_str(), &room) != 0)
-        return false;
-    const unsigned long long blocks = geteuid() == 0 ? room.f_bfree : room.f_bavail;
-    return blocks * room.f_frsize < kFullBelowBytes;
+    // room left where it wrote tells.
+    return WrittenWhole::NoRoomLeft(outputFile);
 }
 
 void frmDVD::OnBitmapbuttonClick(wxCommandEvent& event)

@@ -617,6 +617,15 @@ bool frmDVD::TakeSnapshot(const wxString& device, int title, const wxString& tim
     const wxString frame = OwnTempDir() + kSnapshotFile;
     if (wxFileExists(frame))
         wxRemoveFile(frame);
+    // A title whose picture files are not all there (as the folder stands
+    // now) gives no picture: the player would look for it in a part that
+    // is missing for as long as it is let, and Convert refuses the title.
+    const wxString unreadable = TitlePictureText(device, title);
+    if (!unreadable.empty()) {
+        if (why)
+            *why = unreadable;
+        return false;
+    }
 
     const wxString command = SnapshotCommand(device, title, time);
     WriteHistory(command);

@@ -180,8 +180,23 @@ bool HoldsAnyTimeScale(const std::string& output)
     return false;
 }
 
+// The line in which ffmpeg says that it could not finish writing its file
+// ("Error writing trailer of ...", "Error closing file ..."): it still ends
+// with 0 then. Empty when the errors hold none.
+std::string WriteFailure(const std::string& errors)
+{
+    for (const char* said : {"Error writing trailer of ", "Error closing file "}) {
+        for (size_t at = errors.find(said); at != std::string::npos; at = errors.find(said, at + 1)) {
+            if (at == 0 || errors[at - 1] == '\n' || errors[at - 1] == '\r')
+                return FirstLine(errors.substr(at));
+        }
+    }
+    return std::string();
+}
+
 // Runs ffmpeg to its end and passes on the errors it reported; false when
-// it failed, with the first of them in *said.
+// it failed, or could not write its file whole, with the first of them (or
+// the one that says so) in *said.
 bool RunFfmpeg(const std::vector<std::string>& args, std::string* said)
 {
     std::vector<std::string> command{tools::FfmpegPath(), "-nostdin", "-hide_banner", "-nostats", "-v", "error"};
@@ -190,11 +205,14 @@ bool RunFfmpeg(const std::vector<std::string>& args, std::string* said)
     const int rc = tools::RunCapture(command, nullptr, &errors);
     tools::WriteAll(STDERR_FILENO, errors.data(), errors.size());
     *said = FirstLine(errors);
+    const std::string unwritten = rc == 0 ? WriteFailure(errors) : std::string();
     if (rc == -1)
         *said = "cannot run " + command[0] + ": " + std::strerror(errno);
     else if (rc != 0 && said->empty())
         *said = command[0] + " ended with exit code " + std::to_string(rc);
-    return rc == 0 && tools::CaughtSignal() == 0;
+    else if (!unwritten.empty())
+        *said = unwritten;
+    return rc == 0 && unwritten.empty() && tools::CaughtSignal() == 0;
 }
 
 // Makes a new file in the folder (dir: empty or ending in "/"), named

@@ -9,6 +9,7 @@
 #include "FileStamp.h"
 #include "MediaProbe.h"
 #include "ReadTranscoding.h"
+#include "SmallFileSystem.h"
 #include "TestWait.h"
 #include "Utils.h"
 
@@ -30,8 +31,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -499,29 +498,41 @@ TEST_F(DvdConvertTest, AFailedRunTakesBackWhatItWroteAndSaysAFullDisk)
     }
 }
 
+// A link at the output name, or another name of a file: "Yes" replaces
+// the name with the run's own file, and what the link points at, or the
+// file under its other name, stays as it was.
 TEST_F(DvdConvertTest, ALinkAtTheOutputNameIsReplacedNeverWrittenThrough)
 {
+    // The encoder writes into the file at its output's name, as mencoder
+    // does.
     WriteRecordingTool("enc", kWritesOutput);
     const wxString theirs = env.Work() + "/theirs.avi";
     const wxString nowhere = env.Work() + "/nowhere/film.avi";
+    enum Kind { LIVE_LINK, DANGLING_LINK, SECOND_NAME };
     const struct {
         const char* name;
-        bool live;
+        Kind kind;
         int answer;
     } cases[] = {
-        {"live link, replaced", true, wxYES},
-        {"live link, kept", true, wxNO},
-        {"dangling link, replaced", false, wxYES},
-        {"dangling link, kept", false, wxNO},
+        {"live link, replaced", LIVE_LINK, wxYES},
+        {"live link, kept", LIVE_LINK, wxNO},
+        {"dangling link, replaced", DANGLING_LINK, wxYES},
+        {"dangling link, kept", DANGLING_LINK, wxNO},
+        {"another name of a file, replaced", SECOND_NAME, wxYES},
+        {"another name of a file, kept", SECOND_NAME, wxNO},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const wxString out = Out("linked.avi");
         wxRemoveFile(out);
         wxRemoveFile(env.Work() + "/enc.args");
+        wxRemoveFile(theirs);
         ASSERT_TRUE(WriteFileBytes(theirs, "theirs\n"));
-        const wxString target = c.live ? theirs : nowhere;
-        ASSERT_EQ(symlink(target.utf8_str(), out.utf8_str()), 0);
+        if (c.kind == SECOND_NAME) {
+            ASSERT_EQ(link(theirs.utf8_str(), out.utf8_str()), 0);
+        } else {
+            ASSERT_EQ(symlink((c.kind == LIVE_LINK ? theirs : nowhere).utf8_str(), out.utf8_str()), 0);
+        }
         StartRun(out, c.answer);
         // The name is taken, dangling link or not: the user is asked.
         ASSERT_EQ(prompts.Calls().size(), 2u);
@@ -532,13 +543,18 @@ TEST_F(DvdConvertTest, ALinkAtTheOutputNameIsReplacedNeverWrittenThrough)
             // A file of the run's own stands where the link stood.
             const FileStamp now = FileStamp::Of(out);
             EXPECT_TRUE(now.regular);
+            EXPECT_NE(now.inode, FileStamp::Of(theirs).inode);
             EXPECT_EQ(ReadFileBytes(out), "data\n");
         } else {
             HandlePendingEvents();
             EXPECT_TRUE(RecordedArgs("enc").empty());
-            EXPECT_TRUE(FileStamp::Of(out).link);
+            if (c.kind == SECOND_NAME) {
+                EXPECT_EQ(FileStamp::Of(out).inode, FileStamp::Of(theirs).inode);
+            } else {
+                EXPECT_TRUE(FileStamp::Of(out).link);
+            }
         }
-        // What the link pointed at is as it was.
+        // What the link pointed at, or the file's other name, is as it was.
         EXPECT_EQ(ReadFileBytes(theirs), "theirs\n");
         EXPECT_FALSE(wxFileName::Exists(nowhere, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
         delete window;
@@ -673,6 +689,65 @@ TEST_F(DvdConvertTest, RefusedInputRunsNothing)
     Pump();
     EXPECT_FALSE(window->dvdConverter->IsRunning());
     EXPECT_TRUE(RecordedArgs("enc").empty());
+}
+
+// A post-processing command cut short within a macro never runs: what is
+// left of the macro would be taken for a name. A format whose command is
+// cut so is refused before anything runs, as one whose conversion command
+// is; and when such a format was chosen while a run lasted, the run's end
+// says so instead of running it.
+TEST_F(DvdConvertTest, APostProcessingCommandCutShortWithinAMacroNeverRuns)
+{
+    UseRealTool("ffmpegzr");
+    const std::string started = std::string((env.Work() + "/started").utf8_str());
+    const std::string release = std::string((env.Work() + "/release").utf8_str());
+    // Ten seconds of sound, the range's length, once the test releases it.
+    WriteRecordingTool("enc", ": > '" + started + "'\n" + ShellWaitWhile("[ ! -e '" + release + "' ]") +
+                                  "for last; do :; done\n"
+                                  "ffmpeg -nostdin -v error -y -f lavfi -i sine=duration=10 -c:a libmp3lame \"$last\"\n");
+    WriteRecordingTool("post");
+    const char formats[] =
+        "[whole]\nTitle=Whole\nCommand0=<%CoresPath%>/enc <%input%> -o \"<%output%>.avi\"\n"
+        "Command1=<%CoresPath%>/post \"<%output%>.avi\"\n"
+        "[cut]\nTitle=Cut\nCommand0=<%CoresPath%>/enc <%input%> -o \"<%output%>.avi\"\n"
+        "Command1=<%CoresPath%>/post \"<%outp\n";
+    const wxString said = "The output format's post-processing command is cut short: <%outp is not closed by %>.";
+    const auto choose = [this](int format) {
+        window->comboboxFormat->SetSelection(format);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, frmDVD::ID_COMBOBOX_FORMAT);
+        chosen.SetInt(format);
+        window->GetEventHandler()->ProcessEvent(chosen);
+    };
+    BuildOpened(formats);
+    window->textRangeBegin->SetValue("00:01:00");
+    window->textRangeEnd->SetValue("00:01:10");
+
+    // Chosen before the run: nothing runs, not even the name is asked for.
+    choose(1);
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/release", ""));
+    Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    EXPECT_EQ(window->labelStatus->GetLabel(), said);
+    EXPECT_EQ(window->GetTitle(), said);
+    EXPECT_TRUE(prompts.Calls().empty());
+    Pump();
+    EXPECT_FALSE(window->dvdConverter->IsRunning());
+    EXPECT_TRUE(RecordedArgs("enc").empty());
+    ASSERT_TRUE(wxRemoveFile(env.Work() + "/release"));
+
+    // Chosen while the run lasts: the conversion is made, its end says why
+    // nothing more runs.
+    choose(0);
+    prompts.AnswerPath(Out("made.avi"));
+    Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+    ASSERT_TRUE(WaitFor([&] { return wxFileExists(env.Work() + "/started"); }));
+    choose(1);
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/release", ""));
+    ASSERT_TRUE(WaitFor([this] {
+        return !window->dvdConverter->IsRunning() && window->bitmapbuttonConvert->IsEnabled();
+    }));
+    EXPECT_EQ(window->labelStatus->GetLabel(), said);
+    EXPECT_NEAR(ProbeDuration(Out("made.avi")), 10, 0.5);
+    EXPECT_TRUE(RecordedArgs("post").empty());
 }
 
 TEST_F(DvdConvertTest, OneRunAtATime)
@@ -922,6 +997,16 @@ protected:
                                     "\nCommand1=<%CoresPath%>/post \"<%output%>\"\n";
         param.transformProfile = 0;
         Build(formats.c_str());
+    }
+
+    // The position of the shipped audio-only format.
+    static unsigned AudioOnlyFormat()
+    {
+        ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
+        unsigned index = 0;
+        while (index < shipped.Count() && shipped.GetValueString(index, "Command0").Find("-ovc frameno") == wxNOT_FOUND)
+            ++index;
+        return index;
     }
 
     // The same with the generated disc opened.
@@ -1193,6 +1278,21 @@ TEST_F(DvdRealRunTest, ADiscWithoutItsPictureFileConvertsNothing)
     }
 }
 
+// A title set stored over two VOB files that are both there: the title
+// that reaches into the second converts whole.
+TEST_F(DvdRealRunTest, ATitleOverTwoPicturePartsConvertsWhole)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTool("mencoder");
+    ASSERT_NO_FATAL_FAILURE(BuildShippedFormat(AudioOnlyFormat()));
+    OpenFolder(SplitDvdFolder(SecondPart::WHOLE));
+    ASSERT_EQ(window->selectedTitle, 1);
+    ASSERT_EQ(window->labelStatus->GetLabel(), "Ready");
+    Convert(Out("two parts.mp3"));
+    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+    EXPECT_NEAR(ProbeDuration(Out("two parts.mp3")), 9, 0.6);
+}
+
 // A format file cut in the middle of a command: the run fails, and the
 // status says why in mencoder's own words, or, when the cut falls into the
 // tool's name, why that tool cannot be started.
@@ -1332,41 +1432,59 @@ TEST_F(DvdRealRunTest, AnotherDiscStartsFromItsOwnWholeTitle)
     }
 }
 
+// A run into a file system that fills up. mencoder says nothing of the
+// writes that fail and ends with 0, its file cut short by what did not fit:
+// with room for much less than the file, or for all of it but a few per
+// cent (sized from a whole run), which a file whose length is checked
+// would still pass for whole. The run fails because the disk is full, and
+// its partial file goes.
 TEST_F(DvdRealRunTest, AFullDiskIsSaidAndWhatWasWrittenRemoved)
 {
     SKIP_WITHOUT_DVD();
     UseRealTool("mencoder");
-    // A file system of 200 kB, in a mount namespace of this test program's
-    // own (it goes with the program).
-    const wxString full = env.Work() + "/full";
-    ASSERT_TRUE(wxFileName::Mkdir(full, wxS_DIR_DEFAULT, 0));
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", full.utf8_str(), "tmpfs", 0, "size=200k") != 0)
-        GTEST_SKIP() << "no file system of the test's own can be mounted here";
-    struct Unmount {
-        wxString path;
-        ~Unmount() { umount2(path.utf8_str(), MNT_DETACH); }
-    } unmount{full};
-
-    BuildWithShippedFormat(0);
-    Click(frmDVD::ID_BUTTON_RANGE_CLEAR);
-    // mencoder itself says nothing when its writes fail.
-    Convert(full + "/film.avi");
-    EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed: the disk is full.");
-    EXPECT_FALSE(wxFileName::Exists(full + "/film.avi", wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
-    EXPECT_TRUE(RecordedArgs("post").empty());
+    ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
+    const unsigned audioOnly = AudioOnlyFormat();
+    const struct {
+        const char* name;
+        unsigned format;
+        double share;  // of the whole file that fits; 0: 200 kB of room
+    } cases[] = {
+        {"DivX, room for 200 kB", 0, 0},
+        {"MP3, room for 97 %", audioOnly, 0.97},
+        {"DivX, room for 99 %", 0, 0.99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(BuildWithShippedFormat(c.format));
+        Click(frmDVD::ID_BUTTON_RANGE_CLEAR);
+        const wxString extension = OutputExtension(shipped.GetValueString(c.format, "Command0"));
+        unsigned long long room = 200 * 1024;
+        if (c.share > 0) {
+            const wxString whole = Out("whole" + extension);
+            Convert(whole);
+            ASSERT_EQ(window->labelStatus->GetLabel(), "mencoder process completed.");
+            room = SmallFileSystem::RoomFor(FileStamp::Of(whole).size, c.share);
+            wxRemoveFile(env.Work() + "/post.args");
+        }
+        const wxString full = env.Work() + "/full " + std::to_string(&c - cases);
+        ASSERT_TRUE(wxFileName::Mkdir(full, wxS_DIR_DEFAULT, 0));
+        const SmallFileSystem disk(full, room);
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.WhyNot();
+        Convert(full + "/film" + extension);
+        EXPECT_EQ(window->labelStatus->GetLabel(), "mencoder process failed: the disk is full.");
+        EXPECT_FALSE(wxFileName::Exists(full + "/film" + extension, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
+        EXPECT_TRUE(RecordedArgs("post").empty());
+        delete window;
+        window = nullptr;
+    }
 }
 
 TEST_F(DvdRealRunTest, TheVolumeSliderGivesTheGainItsLabelShows)
 {
     SKIP_WITHOUT_DVD();
     UseRealTool("mencoder");
-    // The shipped audio-only format.
-    ReadTransCoding shipped(RunDir() + "/Transcoding_dvd.ini");
-    unsigned audioOnly = 0;
-    while (audioOnly < shipped.Count() && shipped.GetValueString(audioOnly, "Command0").Find("-ovc frameno") == wxNOT_FOUND)
-        ++audioOnly;
-    BuildWithShippedFormat(audioOnly);
+    BuildWithShippedFormat(AudioOnlyFormat());
     const double source = MeanVolume(DvdFolder() + "/VIDEO_TS/VTS_01_1.VOB");
     ASSERT_LT(source, 0);
     const struct {

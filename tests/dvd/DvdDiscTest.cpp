@@ -4,6 +4,7 @@
 #include "DvdWindowSupport.h"
 
 #include "CommandLine.h"
+#include "DVDConverter.h"
 #include "DVDUtils.h"
 #include "FileNames.h"
 #include "ProcLauncherBase.h"
@@ -676,6 +677,75 @@ TEST_F(DvdDiscTest, WhatWentWrongIsSaidInTheStatusAndTitle)
         EXPECT_EQ(window->GetTitle(), wxString(c.status) == "Ready" ? "frmDVD" : c.status);
         // No box: the status line says it.
         EXPECT_TRUE(prompts.Calls().empty());
+    }
+}
+
+// A title set stored over more than one VOB file: every part that a title
+// needs is checked when the disc is opened and when the title is selected,
+// as the first part is, and Convert refuses with the reason. A title that
+// lies wholly in the parts that are there stays readable. A snapshot that
+// finds no picture in a part that is missing says why.
+TEST_F(DvdDiscTest, EveryPartThatATitleNeedsIsChecked)
+{
+    SKIP_WITHOUT_DVD();
+    UseRealTools();
+    Build(kFormats);
+    const struct {
+        const char* name;
+        SecondPart second;
+        TitlePicture::State state;
+        const char* said;  // of title 2; nullptr when it can be read
+    } cases[] = {
+        {"second part there", SecondPart::WHOLE, TitlePicture::PRESENT, nullptr},
+        {"second part missing", SecondPart::MISSING, TitlePicture::MISSING,
+         "This title cannot be read: its picture file VTS_01_2.VOB is missing."},
+        {"second part empty", SecondPart::EMPTY, TitlePicture::EMPTY,
+         "This title cannot be read: its picture file VTS_01_2.VOB is empty."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString disc = SplitDvdFolder(c.second);
+        ASSERT_FALSE(disc.empty());
+        EXPECT_EQ(FindTitlePicture(disc, 1).state, TitlePicture::PRESENT);
+        EXPECT_EQ(FindTitlePicture(disc, 2).state, c.state);
+        EXPECT_EQ(FindTitlePicture(disc, 2).name, c.said ? "VTS_01_2.VOB" : "VTS_01_1.VOB");
+        const wxString title2 = c.said ? c.said : "Ready";
+
+        // Opened: the longest title, title 2, is selected.
+        prompts.Clear();
+        OpenFolder(disc);
+        ASSERT_EQ(window->selectedTitle, 1);
+        EXPECT_EQ(window->labelStatus->GetLabel(), title2);
+        EXPECT_EQ(window->GetTitle(), c.said ? title2 : wxString("frmDVD"));
+        EXPECT_TRUE(prompts.Calls().empty());
+        ClickCell(window->gridTitle, 0);
+        EXPECT_EQ(window->labelStatus->GetLabel(), "Ready");
+        ClickCell(window->gridTitle, 1);
+        EXPECT_EQ(window->labelStatus->GetLabel(), title2);
+
+        // A picture 6 s into title 2, in its second part.
+        window->bitmapPreview->SetBitmap(wxNullBitmap);
+        prompts.Clear();
+        ClickCell(window->gridChapter, 2);
+        if (c.said) {
+            ASSERT_EQ(prompts.Calls().size(), 1u);
+            EXPECT_EQ(prompts.Calls()[0].message, "can not make snapshot. Try to open dvd drive.\n" + title2);
+            EXPECT_FALSE(window->bitmapPreview->GetBitmap().IsOk());
+            // Said at once: the player, which would look for the picture in
+            // the missing part until it is ended, does not run.
+            EXPECT_EQ(ReadFileBytes(TempDir() + "CommandHistory.txt").find("00:00:06"), std::string::npos);
+
+            prompts.Clear();
+            prompts.AnswerPath(env.Work() + "/title 2.avi");
+            Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+            ASSERT_EQ(prompts.Calls().size(), 1u);
+            EXPECT_EQ(prompts.Calls()[0].kind, ScriptedPrompts::MESSAGE);
+            EXPECT_EQ(prompts.Calls()[0].message, title2);
+            EXPECT_FALSE(window->dvdConverter->IsRunning());
+        } else {
+            EXPECT_TRUE(prompts.Calls().empty());
+            EXPECT_TRUE(window->bitmapPreview->GetBitmap().IsOk());
+        }
     }
 }
 

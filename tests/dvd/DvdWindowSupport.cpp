@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/dir.h>
 #include <wx/grid.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -160,6 +161,43 @@ wxString MakePictureLessDvdFolder(bool empty)
     return folder;
 }
 
+// A copy of the disc in the folder whole (as MakeDvdFolder makes it) with
+// its title VOB file split in two at its middle, at a sector's boundary, as
+// a disc whose title set outgrows one file has it: VTS_01_1.VOB and
+// VTS_01_2.VOB, read one after the other as one. The second part as it is
+// split, gone, or cut to 0 bytes.
+wxString MakeSplitDvdFolder(const wxString& whole, SecondPart second)
+{
+    const wxString root = MakeDiscRoot();
+    if (root.empty() || whole.empty() || !wxFileName::Mkdir(root + "/dvd/VIDEO_TS", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return wxString();
+    wxArrayString names;
+    wxDir::GetAllFiles(whole + "/VIDEO_TS", &names, wxEmptyString, wxDIR_FILES);
+    for (const wxString& from : names) {
+        if (!wxCopyFile(from, root + "/dvd/VIDEO_TS/" + wxFileName(from).GetFullName()))
+            return wxString();
+    }
+    const wxString first = root + "/dvd/VIDEO_TS/VTS_01_1.VOB";
+    const std::string bytes = ReadFileBytes(first);
+    const size_t half = bytes.size() / 2 / 2048 * 2048;
+    if (half == 0 || !WriteFileBytes(first, bytes.substr(0, half)))
+        return wxString();
+    const wxString part = root + "/dvd/VIDEO_TS/VTS_01_2.VOB";
+    switch (second) {
+    case SecondPart::WHOLE:
+        if (!WriteFileBytes(part, bytes.substr(half)))
+            return wxString();
+        break;
+    case SecondPart::EMPTY:
+        if (!WriteFileBytes(part, ""))
+            return wxString();
+        break;
+    case SecondPart::MISSING:
+        break;
+    }
+    return root + "/dvd";
+}
+
 // A disc made once for all the tests of a program, removed at its end.
 struct DvdFolderHolder {
     explicit DvdFolderHolder(std::function<wxString()> make) : make(std::move(make)) {}
@@ -227,6 +265,14 @@ wxString DvdWindowTest::PictureLessDvdFolder(bool empty)
     static DvdFolderHolder missing([] { return MakePictureLessDvdFolder(false); });
     static DvdFolderHolder cut([] { return MakePictureLessDvdFolder(true); });
     return (empty ? cut : missing).Get();
+}
+
+wxString DvdWindowTest::SplitDvdFolder(SecondPart second)
+{
+    static DvdFolderHolder whole([] { return MakeSplitDvdFolder(DvdFolder(), SecondPart::WHOLE); });
+    static DvdFolderHolder missing([] { return MakeSplitDvdFolder(DvdFolder(), SecondPart::MISSING); });
+    static DvdFolderHolder empty([] { return MakeSplitDvdFolder(DvdFolder(), SecondPart::EMPTY); });
+    return (second == SecondPart::WHOLE ? whole : second == SecondPart::MISSING ? missing : empty).Get();
 }
 
 void DvdWindowTest::SetUp()

@@ -110,6 +110,10 @@ public:
     std::vector<wxWindow*> parents;
 };
 
+// What stands of the second part of a split title set (see
+// DvdWindowTest::SplitDvdFolder).
+enum class SecondPart { WHOLE, MISSING, EMPTY };
+
 // The mean of the red, green and blue values of a picture (0 to 255).
 double MeanLevel(const wxImage& image);
 
@@ -177,6 +181,12 @@ protected:
     // A disc of one title whose picture file VTS_01_1.VOB is gone, or (with
     // empty) cut to 0 bytes. Empty when dvdauthor or ffmpeg is missing.
     static wxString PictureLessDvdFolder(bool empty);
+    // The tiny DVD-Video folder (DvdFolder) with its title VOB file split at
+    // its middle into VTS_01_1.VOB and VTS_01_2.VOB, as the player reads a
+    // title set of more than one file: title 1 lies wholly in the first
+    // part, title 2 reaches into the second. The second part whole, gone, or
+    // cut to 0 bytes. Empty when dvdauthor or ffmpeg is missing.
+    static wxString SplitDvdFolder(SecondPart second);
 
     frmDVDParam param;
     wxFrame* mainWindow = nullptr;

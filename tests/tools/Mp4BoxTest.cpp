@@ -1,5 +1,6 @@
 // cores/mp4box: joining converted files one after the other.
 #include "FileStamp.h"
+#include "SmallFileSystem.h"
 #include "TestEnv.h"
 #include "TestWait.h"
 #include "ToolProcess.h"
@@ -368,6 +369,28 @@ TEST_F(Mp4BoxTest, KeepsAnExistingOutputWhenTheJoinFails)
     EXPECT_EQ(ReadAll(out), "earlier result");
     EXPECT_EQ(RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", a, "-cat", a, "-new", out}).status, 0);
     EXPECT_NEAR(Probe(out).videoDuration, 2.0, 0.04 + 1e-6);
+}
+
+// A joined file that did not fit: ffmpeg, which the joiner runs, ends with
+// 0 when it could not write the end of an MP3 file, and says so in a line.
+// The join fails with that line, and leaves nothing, in a small file
+// system that holds all of the joined file but a few per cent.
+TEST_F(Mp4BoxTest, AJoinThatDidNotFitFailsAndLeavesNothing)
+{
+    const std::string a = Work("a.mp3"), whole = Work("whole.mp3");
+    MakeClip(a, {"-f", "lavfi", "-i", "sine=d=3", "-acodec", "libmp3lame", "-b:a", "192k"});
+    const RunResult first = RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", a, "-cat", a, "-new", whole});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string full = Work("full");
+    ASSERT_EQ(mkdir(full.c_str(), 0755), 0);
+    const SmallFileSystem disk(wxString::FromUTF8(full), SmallFileSystem::RoomFor(FileStamp::Of(whole).size, 0.97));
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot();
+    const RunResult r = RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", a, "-cat", a, "-new", full + "/joined.mp3"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("mp4box: joining failed: Error writing trailer of "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(Listing(full).empty());
 }
 
 // A link at the joined file's name gives way to the joined file; what it

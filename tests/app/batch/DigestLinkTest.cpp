@@ -7,6 +7,7 @@
 #include "BatchSupport.h"
 
 #include "DigestPhotoParam.h"
+#include "FileStamp.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ class DigestLinkTest : public BatchTest
 {
 };
 
+// A link that points nowhere under the sheet's name, or another name of a
+// file there (a hard link), is passed by: the sheet takes the next name,
+// and the file keeps its content under both names.
 TEST_F(DigestLinkTest, ALinkUnderTheSheetsNameIsPassedByTheWindowAndTheTool)
 {
     Open(SINGLE);
@@ -21,18 +25,34 @@ TEST_F(DigestLinkTest, ALinkUnderTheSheetsNameIsPassedByTheWindowAndTheTool)
     DigestPhotoParam* digest = frame->configParam->digestPhotoParam;
     digest->SetDigestFormat("0");
     AddRow(Clip("clip.avi", 1));
-    const wxString target = env.Root() + "/created-through-the-link.jpg";
     const wxString link = out + "/clip_digest.jpg";
-    ASSERT_EQ(0, symlink(target.fn_str(), link.fn_str()));
+    for (bool hardLink : {false, true}) {
+        SCOPED_TRACE(hardLink ? "another name of a file" : "a link that points nowhere");
+        const wxString target = env.Root() + (hardLink ? "/precious.txt" : "/created-through-the-link.jpg");
+        wxRemoveFile(out + "/clip_digest[0].jpg");
+        wxRemoveFile(out + "/clip.mp4");
+        if (hardLink) {
+            ASSERT_EQ(0, unlink(link.fn_str()));
+            ASSERT_TRUE(WriteFileBytes(target, "precious"));
+            ASSERT_EQ(0, ::link(target.fn_str(), link.fn_str()));
+        } else {
+            ASSERT_EQ(0, symlink(target.fn_str(), link.fn_str()));
+        }
 
-    ClickConvert();
-    ASSERT_TRUE(WaitBatch());
-    EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
-    EXPECT_TRUE(wxImage(out + "/clip_digest[0].jpg").IsOk());
-    struct stat st;
-    ASSERT_EQ(0, lstat(link.fn_str(), &st));
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_FALSE(wxFileExists(target));
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+        EXPECT_TRUE(wxImage(out + "/clip_digest[0].jpg").IsOk());
+        struct stat st;
+        ASSERT_EQ(0, lstat(link.fn_str(), &st));
+        if (hardLink) {
+            EXPECT_EQ(FileStamp::Of(target).inode, st.st_ino);
+            EXPECT_EQ("precious", ReadFileBytes(target));
+        } else {
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            EXPECT_FALSE(wxFileExists(target));
+        }
+    }
 }
 
 // The other copy's sheet appears when our sheet tool starts; our tool then

@@ -1,8 +1,11 @@
 // A link standing at a name that a batch writes (a row's output, a PSP
 // thumbnail, the joined file) takes that name, wherever it points and also
 // when it points nowhere: the skip and counter rules keep clear of it, and
-// the overwrite rule replaces the link itself, never what it points at. A
-// step that fails or is stopped puts the replaced link back.
+// the overwrite rule replaces the link itself, never what it points at. So
+// does a name that is another name of a file (a hard link): the overwrite
+// rule gives the name a new file, and the file keeps its content byte for
+// byte under its other name. A step that fails or is stopped puts the
+// replaced link, or the name of the file, back.
 #include "BatchSupport.h"
 #include "FileStamp.h"
 
@@ -10,7 +13,9 @@
 
 namespace {
 
-enum class Target { FILE, NOWHERE, FOLDER };
+// What stands at the name: a link to a file, to nowhere or to a folder, or
+// another name of a file.
+enum class Target { FILE, NOWHERE, FOLDER, SECOND_NAME };
 
 const char* Name(Target target)
 {
@@ -18,6 +23,7 @@ const char* Name(Target target)
     case Target::FILE: return "a link to a file";
     case Target::NOWHERE: return "a link that points nowhere";
     case Target::FOLDER: return "a link to a folder";
+    case Target::SECOND_NAME: return "another name of a file";
     }
     return "";
 }
@@ -63,17 +69,23 @@ protected:
 
     // Puts a link at the name, to a file that holds "precious", to a name
     // where nothing stands, or to an empty folder, all outside the output
-    // folder. Returns what it points to.
+    // folder; or makes the name another name of such a file. Returns what
+    // the link points to, or the file's other name.
     wxString PlaceLink(const wxString& name, Target target)
     {
+        const bool file = target == Target::FILE || target == Target::SECOND_NAME;
         const wxString to = elsewhere + "/" + wxFileName(name).GetFullName() +
-                            (target == Target::FILE ? ".victim" : target == Target::FOLDER ? ".folder" : ".nowhere");
-        if (target == Target::FILE) {
+                            (file ? ".victim" : target == Target::FOLDER ? ".folder" : ".nowhere");
+        if (file) {
             EXPECT_TRUE(WriteFileBytes(to, "precious"));
         } else if (target == Target::FOLDER) {
             EXPECT_TRUE(wxMkdir(to));
         }
-        EXPECT_EQ(0, symlink(to.fn_str(), name.fn_str())) << name.utf8_string();
+        if (target == Target::SECOND_NAME) {
+            EXPECT_EQ(0, link(to.fn_str(), name.fn_str())) << name.utf8_string();
+        } else {
+            EXPECT_EQ(0, symlink(to.fn_str(), name.fn_str())) << name.utf8_string();
+        }
         return to;
     }
 
@@ -83,6 +95,7 @@ protected:
     {
         switch (target) {
         case Target::FILE:
+        case Target::SECOND_NAME:
             EXPECT_TRUE(ReadFileBytes(to) == "precious") << "the file the link points to was changed";
             break;
         case Target::NOWHERE:
@@ -98,7 +111,21 @@ protected:
 
     static void ExpectLinkAsItWas(const wxString& name, const wxString& to, Target target)
     {
-        EXPECT_EQ(to, LinkTarget(name)) << name.utf8_string();
+        if (target == Target::SECOND_NAME) {
+            EXPECT_EQ(FileStamp::Of(to).inode, FileStamp::Of(name).inode) << name.utf8_string();
+        } else {
+            EXPECT_EQ(to, LinkTarget(name)) << name.utf8_string();
+        }
+        ExpectTargetUntouched(to, target);
+    }
+
+    // A file of the batch's own stands at the name, and what stood there
+    // is as it was.
+    static void ExpectReplaced(const wxString& name, const wxString& to, Target target)
+    {
+        const FileStamp now = FileStamp::Of(name);
+        EXPECT_TRUE(now.regular) << name.utf8_string();
+        EXPECT_NE(FileStamp::Of(to).inode, now.inode) << name.utf8_string();
         ExpectTargetUntouched(to, target);
     }
 
@@ -120,7 +147,7 @@ TEST_F(OutputLinkTest, EachRuleKeepsClearOfOrReplacesALinkAtTheOutputName)
     AddRow(Clip("clip.avi"));
     const wxString link = out + "/clip.mp4";
     for (int rule : {0, 1, 2}) {
-        for (Target target : {Target::FILE, Target::NOWHERE, Target::FOLDER}) {
+        for (Target target : {Target::FILE, Target::NOWHERE, Target::FOLDER, Target::SECOND_NAME}) {
             SCOPED_TRACE(wxString::Format("rule %d, ", rule) + Name(target));
             Clean();
             const wxString to = PlaceLink(link, target);
@@ -141,9 +168,8 @@ TEST_F(OutputLinkTest, EachRuleKeepsClearOfOrReplacesALinkAtTheOutputName)
             default:
                 // The link itself gave way to the converted file.
                 EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
-                EXPECT_TRUE(FileStamp::Of(link).regular);
+                ExpectReplaced(link, to, target);
                 ExpectDuration(link, 1.0);
-                ExpectTargetUntouched(to, target);
                 break;
             }
         }
@@ -158,6 +184,7 @@ TEST_F(OutputLinkTest, AFailedOrStoppedStepPutsTheLinkItReplacedBack)
     const wxString started = env.Root() + "/started";
     WriteTool("  *cut*) printf partial > \"$out\"; exit 1 ;;\n"
               "  *killed*) printf partial > \"$out\"; kill -KILL $$ ;;\n"
+              "  *idle*) exit 0 ;;\n"
               "  *p2fail*) if [ \"$pass\" = 1 ]; then printf pass1 > \"$out\"; else printf partial > \"$out\"; exit 1; fi ;;\n"
               "  *held*) printf partial > \"$out\"; : > '" + started.utf8_string() + "'\n" + ShellWaitWhile("true") +
               " ;;\n"
@@ -176,6 +203,14 @@ TEST_F(OutputLinkTest, AFailedOrStoppedStepPutsTheLinkItReplacedBack)
         {"held.avi", Target::FILE, SCRIPT, true, ""},
         {"good.avi", Target::FILE, SCRIPT, false, nullptr},
         {"good-passes.avi", Target::NOWHERE, SCRIPT_TWO_PASS, false, nullptr},
+        // The stand-in writes into the file at its output's name, as the
+        // real tools do.
+        {"cut-shared.avi", Target::SECOND_NAME, SCRIPT, false, "Failed"},
+        {"idle-shared.avi", Target::SECOND_NAME, SCRIPT, false, "Failed"},
+        {"p2fail-shared.avi", Target::SECOND_NAME, SCRIPT_TWO_PASS, false, "Failed"},
+        {"held-shared.avi", Target::SECOND_NAME, SCRIPT, true, ""},
+        {"good-shared.avi", Target::SECOND_NAME, SCRIPT, false, nullptr},
+        {"good-passes-shared.avi", Target::SECOND_NAME, SCRIPT_TWO_PASS, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -197,8 +232,7 @@ TEST_F(OutputLinkTest, AFailedOrStoppedStepPutsTheLinkItReplacedBack)
         } else {
             EXPECT_EQ(wxString("Complete"), Cell(0));
             EXPECT_EQ(c.profile == SCRIPT ? "video" : "video2", ReadFileBytes(link));
-            EXPECT_TRUE(FileStamp::Of(link).regular);
-            ExpectTargetUntouched(to, c.target);
+            ExpectReplaced(link, to, c.target);
         }
         ExpectInputsUntouched({input});
     }
@@ -251,7 +285,8 @@ TEST_F(OutputLinkTest, ALinkAtThePspThumbnailsName)
     const struct {
         int rule;
         Target target;
-    } cases[] = {{0, Target::NOWHERE}, {1, Target::FILE}, {2, Target::FILE}, {2, Target::NOWHERE}};
+    } cases[] = {{0, Target::NOWHERE}, {1, Target::FILE},        {2, Target::FILE},
+                 {2, Target::NOWHERE}, {1, Target::SECOND_NAME}, {2, Target::SECOND_NAME}};
     for (const auto& c : cases) {
         SCOPED_TRACE(wxString::Format("rule %d, ", c.rule) + Name(c.target));
         Clean();
@@ -277,10 +312,9 @@ TEST_F(OutputLinkTest, ALinkAtThePspThumbnailsName)
         default:
             EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
             ExpectDuration(out + "/long.mp4", 5.0, 0.2);
-            EXPECT_TRUE(FileStamp::Of(link).regular);
+            ExpectReplaced(link, to, c.target);
             EXPECT_TRUE(thumb.LoadFile(link, wxBITMAP_TYPE_JPEG));
             EXPECT_EQ(160, thumb.GetWidth());
-            ExpectTargetUntouched(to, c.target);
             break;
         }
     }
@@ -309,6 +343,7 @@ TEST_F(OutputLinkTest, ALinkAtTheJoinedFilesName)
     } cases[] = {
         {DIVX, "avi", 2, Target::FILE},   {DIVX, "avi", 0, Target::NOWHERE}, {DIVX, "avi", 1, Target::FILE},
         {SINGLE, "mp4", 2, Target::FILE}, {SINGLE, "mp4", 1, Target::FOLDER}, {SINGLE, "mp4", 0, Target::FILE},
+        {DIVX, "avi", 2, Target::SECOND_NAME}, {SINGLE, "mp4", 2, Target::SECOND_NAME},
     };
     Open(SINGLE);
     const wxString a = Clip("a.avi"), b = Clip("b.avi");
@@ -339,9 +374,8 @@ TEST_F(OutputLinkTest, ALinkAtTheJoinedFilesName)
             EXPECT_NEAR(parts, ProbeDuration(out + "/both[0]." + c.ext), 0.1);
             ExpectLinkAsItWas(link, to, c.target);
         } else {
-            EXPECT_TRUE(FileStamp::Of(link).regular);
+            ExpectReplaced(link, to, c.target);
             EXPECT_NEAR(parts, ProbeDuration(link), 0.1);
-            ExpectTargetUntouched(to, c.target);
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include "CommandLine.h"
 #include "ExecProcBase.h"
+#include "FileStamp.h"
 #include "ProcLauncherBase.h"
 #include "ProfileItem.h"
 #include "Utils.h"
@@ -20,6 +21,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/scrolwin.h>
@@ -648,6 +650,69 @@ TEST_F(PreviewTest, SaveAsksBeforeReplacingAndWritesTheFormatOfTheExtension)
     prompts.AnswerCancel();
     Click(preview, framePreview::ID_BUTTON_SAVE_IMAGE);
     EXPECT_EQ(prompts.Calls().size(), 1u);
+}
+
+// Saving over what stands at the chosen name replaces the name with a new
+// picture: another name of the file that stood there, and what a link
+// there points at, keep what they held. Whatever stands there is asked
+// about first, a link that points nowhere too.
+TEST_F(PreviewTest, SavingOverAFileReplacesTheNameNeverTheFileBehindIt)
+{
+    AllowRuns({1});
+    preview->SetParam(StubCommand(), 10, "clip.mp4");
+    preview->ShowPreview();
+    ASSERT_TRUE(preview->IsShown());
+    const wxString precious = env.Work() + "/precious.txt";
+    enum Kind { SECOND_NAME, LINK, DANGLING_LINK };
+    const struct {
+        const char* name;
+        Kind kind;
+        int answer;
+    } cases[] = {
+        {"another name of a file, replaced", SECOND_NAME, wxYES},
+        {"another name of a file, kept", SECOND_NAME, wxNO},
+        {"a link to a file, replaced", LINK, wxYES},
+        {"a link that points nowhere, replaced", DANGLING_LINK, wxYES},
+        {"a link that points nowhere, kept", DANGLING_LINK, wxNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = env.Work() + "/saved.jpg";
+        wxRemoveFile(path);
+        wxRemoveFile(precious);
+        if (c.kind != DANGLING_LINK) {
+            ASSERT_TRUE(WriteFileBytes(precious, "precious"));
+        }
+        if (c.kind == SECOND_NAME) {
+            ASSERT_EQ(0, link(precious.fn_str(), path.fn_str()));
+        } else {
+            ASSERT_EQ(0, symlink(precious.fn_str(), path.fn_str()));
+        }
+        prompts.Clear();
+        prompts.AnswerPath(path);
+        prompts.AnswerButton(c.answer);
+        Click(preview, framePreview::ID_BUTTON_SAVE_IMAGE);
+        ASSERT_EQ(prompts.Calls().size(), 2u);
+        EXPECT_EQ(prompts.Calls()[1].message, "File is already exist. over write?");
+        if (c.kind == DANGLING_LINK)
+            EXPECT_FALSE(wxFileName::Exists(precious, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
+        else
+            EXPECT_EQ(ReadFileBytes(precious), "precious");
+        const FileStamp saved = FileStamp::Of(path);
+        if (c.answer == wxNO) {
+            EXPECT_EQ(saved.link, c.kind != SECOND_NAME);
+            continue;
+        }
+        ASSERT_TRUE(saved.regular);
+        EXPECT_NE(saved.inode, FileStamp::Of(precious).inode);
+        int w = 0, h = 0;
+        EXPECT_TRUE(IsReddish(PixelOf(path, 5, 5, &w, &h)));
+        EXPECT_EQ(w, 40);
+        // Nothing of the save is left beside it.
+        wxArrayString left;
+        wxDir::GetAllFiles(env.Work(), &left, "saved.jpg*", wxDIR_FILES | wxDIR_HIDDEN);
+        EXPECT_EQ(left.size(), 1u);
+    }
 }
 
 TEST_F(PreviewTest, FailedSaveSaysSo)
