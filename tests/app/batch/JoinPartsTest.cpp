@@ -24,7 +24,7 @@ protected:
         wxArrayString args;
         args.Add("cores/mp4box");
         args.Add("-tmp");
-        args.Add(env.Home());
+        args.Add(RemoveSep(OwnTempDir()));
         for (size_t k = 0; k < parts.size(); ++k) {
             args.Add(k == 0 ? "-add" : "-cat");
             args.Add(parts[k]);
