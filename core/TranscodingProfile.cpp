@@ -1,5 +1,7 @@
 #include "TranscodingProfile.h"
 
+#include "Utf8Sequence.h"
+
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -81,37 +83,6 @@ bool IsWhiteSpaceOnly(const char* text, size_t length)
     return true;
 }
 
-// Whether the bytes from at on begin with one whole UTF-8 character.
-bool StartsUtf8Character(const std::string& bytes, size_t at)
-{
-    const unsigned char lead = static_cast<unsigned char>(bytes[at]);
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-    if (lead < 0x80)
-        return true;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return false;
-    }
-    if (bytes.size() - at < length)
-        return false;
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char next = static_cast<unsigned char>(bytes[at + k]);
-        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-            return false;
-    }
-    return true;
-}
-
 // In words for the user, what is wrong at the byte where the XML reader
 // stopped with the error (at: its index in bytes); empty when the file only
 // ends before its document does. encoding is the one the file declares.
@@ -134,7 +105,7 @@ wxString FaultAt(XML_Error code, const std::string& bytes, XML_Index at, const s
             if (byte >= 0x80 && !utf8)
                 return wxString::Format(_("the byte 0x%02X there is no character of the file's encoding, %s"), byte,
                                         wxString::FromUTF8(encoding));
-            if (byte >= 0x80 && !StartsUtf8Character(bytes, static_cast<size_t>(at)))
+            if (byte >= 0x80 && Utf8SequenceAt(bytes, static_cast<size_t>(at)) == 0)
                 return wxString::Format(_("the byte 0x%02X there is not UTF-8"), byte);
         }
         break;

@@ -12,6 +12,7 @@
 // in FOLDER, the running copy's own, where the frames are made too. The
 // name of the sheet it makes is the last line on standard output.
 #include "ToolProcess.h"
+#include "Utf8Sequence.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -304,28 +305,8 @@ std::string ReadableName(const std::string& bytes)
     std::string shown;
     for (size_t at = 0; at < bytes.size();) {
         const unsigned char lead = static_cast<unsigned char>(bytes[at]);
-        // The length of the UTF-8 sequence that the byte begins, and the
-        // range its second byte must lie in (no overlong form, no
-        // surrogate, nothing beyond U+10FFFF).
-        size_t length = 1;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        bool whole = lead < 0x80 || length > 1;
-        for (size_t k = 1; whole && k < length; ++k) {
-            const unsigned char next = at + k < bytes.size() ? static_cast<unsigned char>(bytes[at + k]) : 0;
-            whole = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
-        }
-        if (!whole) {
+        const size_t length = Utf8SequenceAt(bytes, at);
+        if (length == 0) {
             // A byte of its own.
             if (lead >= 0xA0) {
                 shown += static_cast<char>(0xC0 | (lead >> 6));
