@@ -352,6 +352,19 @@ std::string GraphValue(const std::string& value)
     return level2;
 }
 
+// A folder's name as a part of a picture pattern of ffmpeg's ("%04d"
+// numbers the pictures): a "%" of the name is written "%%".
+std::string PatternValue(const std::string& value)
+{
+    std::string pattern;
+    for (char c : value) {
+        if (c == '%')
+            pattern += '%';
+        pattern += c;
+    }
+    return pattern;
+}
+
 struct Probe
 {
     double duration = 0;
@@ -483,14 +496,20 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error)
 class TempDir
 {
 public:
-    // In folder, or else in the system's temporary folder.
+    // In folder, or else in the system's temporary folder. The copy's own
+    // folder is always taken, whatever its name holds: what a copy that was
+    // killed left there goes with the folder (the names of the frames go
+    // into a picture pattern and filter options written for any name, see
+    // PatternValue and GraphValue).
     explicit TempDir(const std::string& folder)
     {
         const char* t = std::getenv("TMPDIR");
-        std::string base = !folder.empty() ? folder : t && *t ? t : "/tmp";
-        // The folder's name goes into a picture pattern and filter options.
+        std::string base = t && *t ? t : "/tmp";
+        // A system temporary folder of such a name is passed over, as ever.
         if (base.find_first_of("%'\\:,;[]") != std::string::npos)
             base = "/tmp";
+        if (!folder.empty())
+            base = folder;
         std::string pattern = base + "/glim-XXXXXX";
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
@@ -642,7 +661,7 @@ int main(int argc, char** argv)
         }
     }
     std::vector<std::string> sheet{tools::FfmpegPath(), "-nostdin", "-v", "error", "-n",
-                                   "-framerate", "25", "-i", tmp.Path() + "/cell%04d.bmp",
+                                   "-framerate", "25", "-i", PatternValue(tmp.Path()) + "/cell%04d.bmp",
                                    "-vf", filter, "-frames:v", "1", "-update", "1"};
     if (o.format == "jpg") {
         sheet.insert(sheet.end(), {"-c:v", "mjpeg", "-q:v", "2", "-pix_fmt", "yuvj444p"});

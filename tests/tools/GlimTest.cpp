@@ -159,16 +159,15 @@ TEST_F(GlimTest, FindsTheConvertedFile)
 
 // Given the running copy's own folder, the tool reads that copy's
 // information file there, not the one in the temporary folder that every
-// copy shares, and makes its frames there too, leaving nothing behind.
+// copy shares, and makes its frames there too, leaving nothing behind;
+// also when the folder's name (the home folder's) holds what a picture
+// pattern or a filter's option reads as its own, with the times and the
+// head drawn from text files beside the frames.
 TEST_F(GlimTest, InTheCopysOwnFolderItReadsItsInformationAndMakesItsFrames)
 {
     CopyFile(Clip(), out + "clip.mp4");
     CopyFile(Clip(), out + "other.mp4");
     WriteInfo("other", in + "other.avi", out);
-    const std::string own = temp + "copy-Ab12Cd";
-    ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
-    const std::string text = "clip\r\n2026_01_02_03_04_05\r\n" + in + "clip.avi\r\n" + out + "\r\n" + temp + "\r\n\r\n";
-    ASSERT_TRUE(WriteFileBytes(wxString::FromUTF8(own + "/_info.Quillfern.utf8.txt"), text));
     // ffmpeg, through a stand-in that notes where it writes the frames.
     const std::string calls = std::string(env.Root().utf8_str()) + "/calls.txt";
     const std::string stand = std::string(env.Root().utf8_str()) + "/ffmpeg";
@@ -176,16 +175,36 @@ TEST_F(GlimTest, InTheCopysOwnFolderItReadsItsInformationAndMakesItsFrames)
                                                              calls + "'\nexec /usr/bin/ffmpeg \"$@\"\n"));
     ASSERT_EQ(chmod(stand.c_str(), 0755), 0);
     env.SetEnv("QF_FFMPEG", wxString::FromUTF8(stand));
+    const struct {
+        const char* name;
+        bool drawn;  // with the times and the head
+    } cases[] = {
+        {"copy-Ab12Cd", false},
+        {"100% o'brien, [a]; b:c\\d copy-Ef34Gh", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string own = temp + c.name;
+        ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+        const std::string text =
+            "clip\r\n2026_01_02_03_04_05\r\n" + in + "clip.avi\r\n" + out + "\r\n" + temp + "\r\n\r\n";
+        ASSERT_TRUE(WriteFileBytes(wxString::FromUTF8(own + "/_info.Quillfern.utf8.txt"), text));
+        unlink((out + "clip_digest.jpg").c_str());
+        unlink(calls.c_str());
 
-    const RunResult r = Sheet(false, false, "jpg", 80, 60, 2, 2, own);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(out + "clip_digest.jpg\n", r.out);
-    EXPECT_FALSE(Exists(out + "other_digest.jpg"));
-    const std::string called = ReadAll(calls);
-    EXPECT_NE(called.find("\n" + own + "/glim-"), std::string::npos) << called;
-    EXPECT_EQ(called.find("\n/tmp/glim-"), std::string::npos) << called;
-    EXPECT_EQ(std::vector<wxString>{wxString::FromUTF8(own + "/_info.Quillfern.utf8.txt")},
-              FilesBelow(wxString::FromUTF8(own)));
+        const RunResult r = Sheet(c.drawn, c.drawn, "jpg", 80, 60, 2, 2, own);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(out + "clip_digest.jpg\n", r.out);
+        const MediaInfo m = Probe(out + "clip_digest.jpg");
+        EXPECT_EQ(m.width, 80 * 2);
+        EXPECT_EQ(m.height, 60 * 2 + (c.drawn ? 8 + 18 * 3 : 0));
+        EXPECT_FALSE(Exists(out + "other_digest.jpg"));
+        const std::string called = ReadAll(calls);
+        EXPECT_NE(called.find("\n" + own + "/glim-"), std::string::npos) << called;
+        EXPECT_EQ(called.find("\n/tmp/glim-"), std::string::npos) << called;
+        EXPECT_EQ(std::vector<wxString>{wxString::FromUTF8(own + "/_info.Quillfern.utf8.txt")},
+                  FilesBelow(wxString::FromUTF8(own)));
+    }
 }
 
 TEST_F(GlimTest, RefusesBadOptions)
