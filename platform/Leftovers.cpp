@@ -346,23 +346,27 @@ void Append(Record& record, const std::string& line)
 }
 
 // Puts the finished file at path, when it is the one of that identity, and
-// its name on the disk.
+// its name on the disk. A file that has left the name (renamed over another
+// name beside it, as a file written anew is) has its new name in the same
+// folder, which is put on the disk as well.
 void PutOnDisk(const std::string& path, const Identity& id)
 {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     // A file that the umask left without the right to read it is written.
     if (fd < 0 && errno == EACCES)
         fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0 && errno != ENOENT)
         return;
-    struct statx st;
-    const bool same = statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME, &st) == 0 &&
-                      S_ISREG(st.stx_mode) && IdentityOf(st) == id;
-    if (same)
-        fsync(fd);
-    close(fd);
-    if (!same)
-        return;
+    if (fd >= 0) {
+        struct statx st;
+        const bool same = statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME, &st) == 0 &&
+                          S_ISREG(st.stx_mode) && IdentityOf(st) == id;
+        if (same)
+            fsync(fd);
+        close(fd);
+        if (!same)
+            return;
+    }
     const size_t slash = path.rfind('/');
     const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

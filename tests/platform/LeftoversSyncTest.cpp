@@ -130,6 +130,22 @@ TEST_F(LeftoversSyncTest, AFinishedFileIsOnTheDiskBeforeTheLineThatLetsItGo)
         EXPECT_FALSE(lineOnDisk({g_synced[0], g_synced[1]}, '-', path));
         EXPECT_TRUE(lineOnDisk(g_synced, '-', path));
     }
+
+    // A file written anew beside its name (put on the disk by its writer)
+    // is finished once it has been renamed over that name: the folder,
+    // which holds the name now, is on the disk before the line.
+    const std::string beside = out + "/c.mp4.new", name = out + "/c.mp4";
+    const int fd = open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    Leftovers::Unfinished(beside, fd);
+    close(fd);
+    ASSERT_EQ(rename(beside.c_str(), name.c_str()), 0);
+    g_synced.clear();
+    Leftovers::Finished(beside);
+    ASSERT_GE(g_synced.size(), 2u);
+    EXPECT_EQ(g_synced[0].path, out);
+    EXPECT_FALSE(lineOnDisk({g_synced[0]}, '-', beside));
+    EXPECT_TRUE(lineOnDisk(g_synced, '-', beside));
 }
 
 }  // namespace
