@@ -218,7 +218,9 @@ void Replace(int* held, int fd)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    prctl(PR_SET_NAME, "quillfern-guard");
+    // A name of its own that does not hold the program's: "pkill -9
+    // quillfern" ends the copy, and this is left to do its work then.
+    prctl(PR_SET_NAME, "qf-guardian");
     // Nothing of the copy's stays open here but the connection: a pipe
     // the copy's starter reads would otherwise not end with the copy.
     const int socket = fcntl(connection, F_DUPFD_CLOEXEC, 10);
