@@ -65,13 +65,15 @@ size_t TagLength(const wxString& line);
 
 // ffmpeg's lines that follow the line that says why, repeating that
 // something could not be done: for the output, for an encoder's threads
-// ("[dvvideo @ 0x...] ff_frame_thread_encoder_init failed"), for the
-// filters.
+// ("[dvvideo @ 0x...] ff_frame_thread_encoder_init failed"), for an encoder
+// that refused a frame, for the filters.
 bool IsFollowUp(const wxString& line)
 {
     static const char* const starts[] = {"Error initializing output stream",
                                          "Could not write header for output file",
                                          "ff_frame_thread_encoder_init failed",
+                                         "Error submitting video frame to the encoder",
+                                         "Error submitting audio frame to the encoder",
                                          "Error reinitializing filters",
                                          "Error initializing filter '",
                                          "Failed to configure input pad on ",

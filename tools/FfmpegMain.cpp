@@ -76,12 +76,13 @@ int main(int argc, char** argv)
     close(errFd);
     const int status = tools::Wait(pid);
     // What ffmpeg leaves unsaid: a codec it knows and cannot encode, and a
-    // first pass whose log could not be written, which ends well for
-    // ffmpeg but leaves the second pass nothing to go by.
+    // first pass whose log could not be written whole, which ends well for
+    // ffmpeg (or with x264's words alone) but leaves the second pass
+    // nothing to go by.
     const bool ended = WIFEXITED(status);
-    const std::string why = ended && WEXITSTATUS(status) != 0 ? tools::NoEncoderReason(last, t)
-                            : ended && WEXITSTATUS(status) == 0 ? tools::PassLogFault(t)
-                                                                : std::string();
+    std::string why = ended && WEXITSTATUS(status) != 0 ? tools::NoEncoderReason(last, t) : std::string();
+    if (why.empty() && ended)
+        why = tools::PassLogFault(t, last, WEXITSTATUS(status) == 0);
     if (!why.empty()) {
         std::fprintf(stderr, "%s\n", why.c_str());
         if (WEXITSTATUS(status) == 0)

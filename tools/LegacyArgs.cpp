@@ -679,7 +679,7 @@ std::string NoEncoderReason(const std::string& messages, const Translation& tran
     return "this ffmpeg cannot encode " + name + described + ": it has no encoder for that codec";
 }
 
-std::string PassLogFault(const Translation& translation)
+std::string PassLogFault(const Translation& translation, const std::string& messages, bool endedWell)
 {
     if (translation.pass != 1 || translation.passLogPrefix.empty())
         return std::string();
@@ -687,11 +687,24 @@ std::string PassLogFault(const Translation& translation)
     const size_t slash = prefix.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : prefix.substr(0, slash);
     const std::string stem = (slash == std::string::npos ? prefix : prefix.substr(slash + 1)) + "-";
+    // What was said of the writes that failed: ffmpeg's line as it closes
+    // its log ("Error closing logfile, loss of information possible: No
+    // space left on device"), x264's of its own log (as it then ends with a
+    // failure).
+    static const std::string kClosing = "Error closing logfile, loss of information possible: ";
+    const size_t closing = messages.rfind(kClosing);
+    const bool cutShort = closing != std::string::npos ||
+                          messages.find("stats file could not be written to") != std::string::npos;
+    // ffmpeg makes its log as it reads the command: a run that failed for
+    // another reason leaves it empty, which is no fault of the log.
+    if (!endedWell && !cutShort)
+        return std::string();
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return std::string();
-    // ffmpeg names a pass log PREFIX-N.log, N the number of the stream.
-    std::string empty;
+    // ffmpeg names a pass log PREFIX-N.log, N the number of the stream: the
+    // first that is empty, else (when it was cut short) the first.
+    std::string empty, first;
     while (const dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
         if (name.compare(0, stem.size(), stem) != 0 || name.size() <= stem.size() + 4 ||
@@ -700,21 +713,31 @@ std::string PassLogFault(const Translation& translation)
             continue;
         const std::string path = (slash == std::string::npos ? "" : folder + (folder == "/" ? "" : "/")) + name;
         struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (first.empty() || path < first)
+            first = path;
+        if (st.st_size == 0 && (empty.empty() || path < empty))
             empty = path;
-            break;
-        }
     }
     closedir(dir);
-    if (empty.empty())
+    const std::string log = !empty.empty() ? empty : cutShort ? first : std::string();
+    if (log.empty())
         return std::string();
     // Writes that fail for want of room leave nothing behind to say so: the
     // file system that holds the log tells.
     struct statvfs fs;
     const bool full = statvfs(folder.c_str(), &fs) == 0 && (geteuid() == 0 ? fs.f_bfree : fs.f_bavail) == 0;
     if (full)
-        return "the pass log " + empty + " could not be written: " + std::strerror(ENOSPC);
-    return "the pass log " + empty + " could not be written: it was left empty";
+        return "the pass log " + log + " could not be written: " + std::strerror(ENOSPC);
+    if (closing != std::string::npos) {
+        const size_t from = closing + kClosing.size();
+        std::string why = messages.substr(from, messages.find_first_of("\r\n", from) - from);
+        if (!why.empty())
+            return "the pass log " + log + " could not be written: " + why;
+    }
+    return "the pass log " + log + " could not be written: " +
+           (empty.empty() ? "it was cut short" : "it was left empty");
 }
 
 }  // namespace tools

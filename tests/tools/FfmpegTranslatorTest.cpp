@@ -376,6 +376,22 @@ TEST_F(TranslatorTest, TwoPassOptionsAfterTheOutputAreUsed)
     EXPECT_NE(p.status, 0);
 }
 
+// A first pass that fails for a reason of its own (a tag the codec cannot
+// have) leaves the log that ffmpeg made as it read the command empty: the
+// reason stays ffmpeg's, the log is not said to be at fault.
+TEST_F(TranslatorTest, AFirstPassThatFailsForAnotherReasonKeepsItsReason)
+{
+    const RunResult p = RunTool(Tool("ffmpegzr"), {"-y", "-i", AudioVideo(), "-f", "avi", "-vtag", "DIVX", "-vcodec",
+                                                   "mjpeg", "-an", Work("tag.avi"), "-pass", "1", "-passlogfile",
+                                                   Work("tag")});
+    EXPECT_NE(p.status, 0);
+    struct stat st;
+    ASSERT_EQ(0, stat(Work("tag-0.log").c_str(), &st));
+    EXPECT_EQ(0, st.st_size);
+    EXPECT_NE(p.err.find("Tag DIVX incompatible with output codec id '7' (MJPG)"), std::string::npos) << p.err;
+    EXPECT_EQ(p.err.find("pass log"), std::string::npos) << p.err;
+}
+
 TEST_F(TranslatorTest, AlternativeBuildTakesThePresetFileAndNoExtendedFilters)
 {
     const std::string preset = std::string(RunDir().utf8_str()) + "/cores/libx264-ipod.ffpreset";

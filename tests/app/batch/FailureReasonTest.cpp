@@ -17,13 +17,13 @@ namespace {
 class FailureReasonTest : public BatchTest
 {
 protected:
-    // A row of a.avi (a second of picture and sound, 160x120) converted
-    // with the chosen profile; the status bar after the batch.
-    wxString ConvertTheClip(int profile)
+    // A row of the clip (a.avi: a second of picture and sound, 160x120)
+    // converted with the chosen profile; the status bar after the batch.
+    wxString ConvertTheClip(int profile, const wxString& clip = "a.avi")
     {
         SelectProfile(profile);
         ClearRows();
-        AddRow(in + "/a.avi");
+        AddRow(in + "/" + clip);
         ClickConvert();
         EXPECT_TRUE(WaitBatch());
         EXPECT_EQ(wxString("Failed"), Cell(0));
@@ -110,10 +110,12 @@ TEST_F(FailureReasonTest, AHomeFolderThatCannotBeWrittenIsNamedByTheSheet)
 }
 
 // A home folder on a file system that is full once the program has made
-// its folders there (a small one the test mounts): the first pass of each
-// encoder cannot write its log, which ffmpeg ends well without (x264 even
-// without a word), and the row fails there with that reason, before a
-// second pass that would have nothing to go by.
+// its folders there (a small one the test mounts), or that has room for the
+// start of a pass log alone (of a clip of ten seconds, whose log takes tens
+// of kilobytes): the first pass of each encoder cannot write its log whole,
+// which ffmpeg ends well without (x264 too, without a word, when there is
+// no room at all), and the row fails there with that reason, before a
+// second pass that would have nothing, or too little, to go by.
 TEST_F(FailureReasonTest, APassLogThatCannotBeWrittenIsSaid)
 {
     const wxString home = env.Root() + "/full";
@@ -129,23 +131,33 @@ TEST_F(FailureReasonTest, APassLogThatCannotBeWrittenIsSaid)
     Open(TWO_PASS);
     ASSERT_TRUE(TempDir().StartsWith(home + "/")) << TempDir();
     Clip("a.avi");
+    Clip("long.avi", 10);
     // Whatever room is left goes.
     const int fd = open((home + "/filler").fn_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     const std::string block(4096, 'x');
-    while (write(fd, block.data(), block.size()) > 0) {
-    }
-    close(fd);
+    off_t filled = 0;
+    for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;)
+        filled += n;
 
     const wxString log = TempDir() + wxString::Format("2pass.%lu.log-0.log", wxGetProcessId());
-    for (int profile : {TWO_PASS, X264_TWO_PASS}) {
-        SCOPED_TRACE(profile);
-        EXPECT_EQ("Failed: ffmpeg(pass 1 of 2) (a.avi): the pass log " + log.utf8_string() +
-                      " could not be written: " + std::strerror(ENOSPC),
-                  ConvertTheClip(profile).utf8_string());
-        EXPECT_FALSE(Exists(out + "/a.mp4"));
-        EXPECT_EQ(std::vector<wxString>(), PassLogsLeft());
+    const struct {
+        off_t room;  // given back to the file system
+        const char* clip;
+    } cases[] = {{0, "a.avi"}, {16384, "long.avi"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        ASSERT_EQ(0, ftruncate(fd, filled - c.room));
+        for (int profile : {TWO_PASS, X264_TWO_PASS}) {
+            SCOPED_TRACE(profile);
+            EXPECT_EQ("Failed: ffmpeg(pass 1 of 2) (" + std::string(c.clip) + "): the pass log " + log.utf8_string() +
+                          " could not be written: " + std::strerror(ENOSPC),
+                      ConvertTheClip(profile, c.clip).utf8_string());
+            EXPECT_FALSE(Exists(out + "/" + wxFileName(c.clip).GetName() + ".mp4"));
+            EXPECT_EQ(std::vector<wxString>(), PassLogsLeft());
+        }
     }
+    close(fd);
 }
 
 }  // namespace

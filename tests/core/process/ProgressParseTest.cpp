@@ -1,7 +1,9 @@
 // Progress texts of both launchers computed from tool output, and the tool
 // name of a command line.
+#include "CommandLine.h"
 #include "DVDConverter.h"
 #include "FFmpegConverter.h"
+#include "TestEnv.h"
 #include "Utils.h"
 
 #include <gtest/gtest.h>
@@ -229,23 +231,35 @@ TEST(ToolOutput, TheReasonIsTheLastLineThatSaysWhy)
 }
 
 // What Debian's ffmpeg itself writes as it fails: the reason is the line
-// that says why, not what ffmpeg and its encoders print as they close.
-// Writes to /dev/full fail for want of space.
+// that says why, not what ffmpeg and its encoders print as they close, nor
+// its line after an encoder that refused a frame. Writes to /dev/full fail
+// for want of space; a second pass of a clip longer than its first pass's
+// has a log too short.
 TEST(ToolOutput, RealFfmpegFailuresGiveTheLineThatSaysWhy)
 {
+    TempEnv env;
     const char* const clip = "-f lavfi -i testsrc=size=320x240:rate=25:duration=10 -f lavfi -i sine=duration=10";
+    const wxString log = " -passlogfile " + CommandLine::QuotePath(env.Root() + "/2pass");
     const struct {
         const char* what;
         wxString args;
         const char* says;  // in the reason
+        wxString before = wxString();  // ffmpeg's arguments of a run that comes first
     } cases[] = {
         {"mpeg4 and aac", wxString(clip) + " -c:v mpeg4 -c:a aac -f avi file:/dev/full", "No space left on device"},
         {"x264 and aac", wxString(clip) + " -c:v libx264 -c:a aac -f avi file:/dev/full", "No space left on device"},
         {"a missing input", "-i /nonexistent/in.avi -f avi file:/dev/full", "No such file or directory"},
+        {"a second pass longer than its log",
+         wxString(clip) + " -c:v mpeg4 -c:a aac -pass 2" + log + " -f avi file:/dev/null",
+         "Input is longer than 2-pass log file",
+         "-f lavfi -i testsrc=size=320x240:rate=25:duration=1 -c:v mpeg4 -pass 1" + log + " -f avi file:/dev/null"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         wxString out, err;
+        if (!c.before.empty()) {
+            ASSERT_EQ(0, SyncExecute("/usr/bin/ffmpeg -nostdin -hide_banner -y " + c.before, &out, &err, true)) << err;
+        }
         ASSERT_GE(SyncExecute("/usr/bin/ffmpeg -nostdin -hide_banner -y " + c.args, &out, &err, true), 0);
         const wxString reason = ExecProcBase::LastErrorLine(err);
         EXPECT_TRUE(reason.Contains(c.says)) << reason << "\nof:\n" << err.Right(3000);
