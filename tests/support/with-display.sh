@@ -48,15 +48,30 @@ if ! wait_for '[ -s "$dir/display" ]'; then
 fi
 DISPLAY=":$(cat "$dir/display")"
 export DISPLAY
+wm_took() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
 if [ -n "${QF_TEST_WM:-}" ]; then
-    $QF_TEST_WM >"$dir/wm.log" 2>&1 &
-    wm=$!
-    if ! wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'; then
-        echo "with-display: window manager '$QF_TEST_WM' did not take the display" >&2
-        cat "$dir/wm.log" >&2
-        cleanup
-        exit 1
-    fi
+    # A manager that gave up before it could take the display (on a loaded
+    # machine it may find the display busy) is started again, a few times.
+    attempt=0
+    while :; do
+        attempt=$((attempt + 1))
+        $QF_TEST_WM >"$dir/wm.log" 2>&1 &
+        wm=$!
+        wait_for 'wm_took || ! kill -0 $wm 2>/dev/null'
+        if wm_took && kill -0 $wm 2>/dev/null; then
+            break
+        fi
+        if kill -0 $wm 2>/dev/null || [ $attempt -ge 5 ]; then
+            echo "with-display: window manager '$QF_TEST_WM' did not take the display" >&2
+            cat "$dir/wm.log" >&2
+            cleanup
+            exit 1
+        fi
+        wait $wm 2>/dev/null
+        wm=
+    done
 fi
 if [ -n "${QF_TEST_ACCESSIBILITY:-}" ]; then
     if ! dbus-daemon --session --fork --nosyslog --print-address=4 --print-pid=5 \
