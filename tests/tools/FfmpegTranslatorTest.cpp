@@ -467,9 +467,9 @@ TEST_F(TranslatorTest, DeviceEncodersGetEightBitFourTwoZeroAndEveryOtherCommandW
         std::vector<std::string> options;  // after "-y -i SOURCE"
         std::string output;
         bool device;                       // must be 8-bit 4:2:0
-        std::vector<std::string> plain;    // ffmpeg's own options where they differ
+        std::vector<std::string> plain{};  // ffmpeg's own options where they differ
         std::string tool = "ffmpegwt";
-        std::vector<std::vector<std::string>> passes;  // a shipped profile's commands, without the tool
+        std::vector<std::vector<std::string>> passes{};  // a shipped profile's commands, without the tool
     };
     std::vector<Case> cases = {
         // For a device.
