@@ -699,6 +699,15 @@ std::string PassLogFault(const Translation& translation, const std::string& mess
     // another reason leaves it empty, which is no fault of the log.
     if (!endedWell && !cutShort)
         return std::string();
+    // Writes that fail for want of room leave nothing behind to say so: the
+    // file system that holds the log tells.
+    struct statvfs fs;
+    const bool full = statvfs(folder.c_str(), &fs) == 0 && (geteuid() == 0 ? fs.f_bfree : fs.f_bavail) == 0;
+    // An encoder that keeps no two-pass statistics (GIF, raw video, Ut
+    // Video, DV ...) leaves its log empty in a run that ends well, as it
+    // does with ffmpeg itself: only a full file system makes that a fault.
+    if (!cutShort && !full)
+        return std::string();
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return std::string();
@@ -724,10 +733,6 @@ std::string PassLogFault(const Translation& translation, const std::string& mess
     const std::string log = !empty.empty() ? empty : cutShort ? first : std::string();
     if (log.empty())
         return std::string();
-    // Writes that fail for want of room leave nothing behind to say so: the
-    // file system that holds the log tells.
-    struct statvfs fs;
-    const bool full = statvfs(folder.c_str(), &fs) == 0 && (geteuid() == 0 ? fs.f_bfree : fs.f_bavail) == 0;
     if (full)
         return "the pass log " + log + " could not be written: " + std::strerror(ENOSPC);
     if (closing != std::string::npos) {

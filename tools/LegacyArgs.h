@@ -34,11 +34,12 @@ Translation TranslateLegacyArgs(const std::vector<std::string>& legacy, bool ext
 std::string NoEncoderReason(const std::string& messages, const Translation& translation);
 
 // After a first pass: the line that says so when a pass log it was to
-// write (PREFIX-N.log) was left empty by a run that ended well, for want of
-// room or any other failure of the writes, which ffmpeg does not count as
-// its own, or was cut short, as ffmpeg's messages say (its line on closing
+// write (PREFIX-N.log) was left empty by a run that ended well on a file
+// system with no room left, which ffmpeg does not count as its own
+// failure, or was cut short, as ffmpeg's messages say (its line on closing
 // the log, x264's on writing its own); empty when every pass log was
-// written whole, or none was written.
+// written whole, or none was written, or was left empty with room to
+// spare (the log of an encoder that keeps no two-pass statistics).
 std::string PassLogFault(const Translation& translation, const std::string& messages, bool endedWell);
 
 }  // namespace tools

@@ -356,19 +356,49 @@ TEST_F(TranslatorTest, PreviewAndThumbnailGrabsWriteOnePicture)
     EXPECT_TRUE(Exists(percent));
 }
 
+// Both passes end as they do with ffmpeg itself, for an encoder that keeps
+// two-pass statistics and for the profile grid's encoders that keep none
+// (GIF, raw video, Ut Video), whose log ffmpeg leaves empty.
 TEST_F(TranslatorTest, TwoPassOptionsAfterTheOutputAreUsed)
 {
-    for (const char* pass : {"1", "2"}) {
-        SCOPED_TRACE(pass);
-        const RunResult r = Convert(AudioVideo(), {"-an", "-b", "100k", "-vcodec", "mpeg4"}, Work("two.avi"));
-        ASSERT_EQ(r.status, 0);
-        const RunResult p = RunTool(Tool("ffmpegzr"), {"-y", "-i", AudioVideo(), "-an", "-b", "100k", "-vcodec",
-                                                   "mpeg4", Work("two.avi"), "-pass", pass,
-                                                   "-passlogfile", "2pass.log"});
-        ASSERT_EQ(p.status, 0) << p.err;
-        // The first pass writes its statistics; the second reads them.
-        EXPECT_TRUE(Exists(Work("2pass.log-0.log")));
-    }
+    const struct {
+        const char* codec;
+        const char* output;
+        const char* log;
+        bool statistics;
+    } cases[] = {
+        {"mpeg4", "two.avi", "2pass.log", true},
+        {"gif", "two.gif", "gif.log", false},
+        {"rawvideo", "two.nut", "rawvideo.log", false},
+        {"utvideo", "two.mkv", "utvideo.log", false},
+    };
+    ParallelFor(std::size(cases), [&](size_t i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.codec);
+        const std::vector<std::string> options{"-an", "-b", "100k", "-vcodec", c.codec};
+        for (const char* pass : {"1", "2"}) {
+            SCOPED_TRACE(pass);
+            const RunResult r = Convert(AudioVideo(), options, Work(c.output));
+            ASSERT_EQ(r.status, 0);
+            std::vector<std::string> args{"-y", "-i", AudioVideo()};
+            args.insert(args.end(), options.begin(), options.end());
+            args.insert(args.end(), {Work(c.output), "-pass", pass, "-passlogfile", c.log});
+            const RunResult p = RunTool(Tool("ffmpegzr"), args);
+            ASSERT_EQ(p.status, 0) << p.err;
+            EXPECT_EQ(p.err.find("pass log"), std::string::npos) << p.err;
+            // The first pass writes its statistics, or an empty log for an
+            // encoder that keeps none; the second reads them.
+            struct stat st;
+            ASSERT_EQ(0, stat(Work(std::string(c.log) + "-0.log").c_str(), &st));
+            EXPECT_EQ(c.statistics, st.st_size > 0) << st.st_size;
+
+            std::vector<std::string> plain{"-nostdin", "-y", "-i", AudioVideo()};
+            plain.insert(plain.end(), options.begin(), options.end());
+            plain.insert(plain.end(), {"-pass", pass, "-passlogfile", Work(std::string("plain-") + c.log),
+                                       "file:" + Work(std::string("plain-") + c.output)});
+            EXPECT_EQ(0, RunTool("/usr/bin/ffmpeg", plain).status);
+        }
+    });
     // The second pass with no first pass fails: the options did arrive.
     unlink(Work("2pass.log-0.log").c_str());
     const RunResult p = RunTool(Tool("ffmpegzr"), {"-y", "-i", AudioVideo(), "-an", "-vcodec", "mpeg4",

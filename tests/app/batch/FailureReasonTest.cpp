@@ -160,4 +160,30 @@ TEST_F(FailureReasonTest, APassLogThatCannotBeWrittenIsSaid)
     close(fd);
 }
 
+// The profile grid's encoders that keep no two-pass statistics (GIF here)
+// leave the first pass's log empty, as they do with ffmpeg itself: on a
+// disk with room that is no fault, and the row makes both passes.
+TEST_F(FailureReasonTest, AnEmptyPassLogOfAnEncoderWithoutStatisticsIsNoFault)
+{
+    ASSERT_TRUE(WriteFileBytes(env.Work() + "/Transcoding_default.xml",
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillfernProfile>\n"
+                               "  <item type=\"system\"><title>First</title><command><exec>cores/ffmpegzr</exec>"
+                               "<i>$ARG[1]</i><output>$ARG[3]</output><ext>mp4</ext></command></item>\n"
+                               "  <item type=\"system\"><title>GIF</title><command><exec>cores/ffmpegzr</exec><y/>"
+                               "<i>$ARG[1]</i><f>gif</f><s>160x120</s><vcodec>gif</vcodec><pass2/><an/>"
+                               "<output>$ARG[3]</output><ext>gif</ext></command></item>\n"
+                               "</QuillfernProfile>\n"));
+    Open(1, true);
+    AddRow(Clip("a.avi"));
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    EXPECT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+    wxArrayString steps;
+    for (const char* s : {"ffmpeg(pass 1 of 2)", "ffmpeg(pass 2 of 2)"})
+        steps.Add(s);
+    EXPECT_EQ(steps, frame->stepNames);
+    EXPECT_EQ("gif\n", ProbeValues(out + "/a.gif", "-select_streams v:0 -show_entries stream=codec_name"));
+    EXPECT_EQ(std::vector<wxString>(), PassLogsLeft());
+}
+
 }  // namespace
