@@ -30,7 +30,7 @@ const std::set<std::string> kValued = {
     "c", "codec", "ab", "b", "ar", "ac", "level", "pass", "passlogfile", "vpre", "fpre", "apre",
     "spre", "vframes", "aframes", "frames", "q", "qscale", "vf", "af", "filter", "filter_complex",
     "lavfi", "map", "map_metadata", "metadata", "threads", "loglevel", "v", "pix_fmt", "g", "bf",
-    "maxrate", "minrate", "bufsize", "crf", "preset", "profile", "tune", "async", "vsync",
+    "maxrate", "minrate", "bufsize", "crf", "preset", "profile", "vprofile", "tune", "async", "vsync",
     "movflags", "strict", "x264opts", "x264-params", "fs", "qmin", "qmax", "bsf", "disposition",
     "framerate", "video_size", "pixel_format", "sample_rate", "channels", "coder", "refs",
     "me_method", "subq", "trellis", "flags", "flags2", "acodec_tag", "vol", "timestamp"};
@@ -226,11 +226,13 @@ const std::set<std::string> kEightBitFourTwoZeroProfiles = {"baseline", "main", 
 // Which streams a per-stream option applies to, by its name and stream
 // specifier: 'v', 'a', 's', 'd' or 't' for the streams of one kind ("-c:v:0"
 // the first video stream), '*' for every stream (no specifier), '?' for
-// streams that its text does not tell (an index, a program).
+// streams that its text does not tell (an index, a program). The older
+// spellings that name the kind in the option's name (-vcodec, -vprofile)
+// apply to the streams of that kind.
 char StreamKind(const std::string& option)
 {
     const std::string base = BaseName(option);
-    if (base == "vcodec" || base == "vf")
+    if (base == "vcodec" || base == "vf" || base == "vprofile")
         return 'v';
     if (base == "acodec" || base == "af")
         return 'a';
@@ -254,8 +256,9 @@ bool IsZero(const std::string& text)
 }
 
 // What the command asks of x264 that needs more than 8-bit 4:2:0 pictures:
-// a profile for more (-profile:v high10), or lossless coding (-qp 0,
-// -crf 0), as options or in x264's own option text.
+// a profile for more (-profile:v high10, or -vprofile high10 as the older
+// builds spelt it), or lossless coding (-qp 0, -crf 0), as options or in
+// x264's own option text.
 struct X264Wishes
 {
     bool needsMore = false;
@@ -265,7 +268,7 @@ struct X264Wishes
         const std::string base = BaseName(option);
         if (StreamKind(option) != 'v' && StreamKind(option) != '*' && StreamKind(option) != '?')
             return;
-        if (base == "profile") {
+        if (base == "profile" || base == "vprofile") {
             std::string lower = value;
             for (char& c : lower)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

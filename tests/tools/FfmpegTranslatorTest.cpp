@@ -529,6 +529,8 @@ TEST_F(TranslatorTest, DeviceEncodersGetEightBitFourTwoZeroAndEveryOtherCommandW
         {"lossless VP9", deep, {"-vcodec", "libvpx-vp9", "-lossless", "1"}, "vp9.webm", false},
         {"the output name's file format, VP9", deep, {}, "guessed.webm", false},
         {"x264's High 10 profile", deep420, {"-vcodec", "libx264", "-profile:v", "high10"}, "high10.mp4", false},
+        {"x264's High 10 profile by the older option", deep420, {"-vcodec", "libx264", "-vprofile", "high10"},
+         "vprofile.mp4", false},
         {"DV of 4:1:1", dv, {"-vcodec", "dvvideo"}, "dv.dv", false},
         {"a TIFF picture", alpha, {"-vframes", "1"}, "picture.tif", false},
         {"a JPEG 2000 picture", deep, {"-vframes", "1"}, "picture.jp2", false},
