@@ -84,11 +84,14 @@ bool IsPassStep(const wxString& name)
     return name == kFirstPass || name == kSecondPass;
 }
 
-// The log that the two passes of a row share. It lies in the temporary
-// folder (the working folder may be read-only, and nothing of a batch
-// belongs there) and is named for this process, so two running copies
-// never share one. The tool makes its own names from it ("<log>-0.log",
-// "<log>-0.log.mbtree" ...).
+// The log that the two passes of a row share. It lies in this copy's own
+// place in the temporary folder (the working folder may be read-only, and
+// nothing of a batch belongs there), so that what a copy killed in the
+// middle of a pass left of it goes with its place when the next copy
+// starts. It is named for this process too: a copy that has no place of
+// its own keeps it in the temporary folder itself, where two running
+// copies never share one. The tool makes its own names from it
+// ("<log>-0.log", "<log>-0.log.mbtree" ...).
 wxString PassLogName()
 {
     return wxString::Format("2pass.%lu.log", wxGetProcessId());
@@ -97,13 +100,13 @@ wxString PassLogName()
 wxString PassLogBase()
 {
     TempFiles::NoteOwnNames(PassLogName());
-    return TempDir() + PassLogName();
+    return OwnTempDir() + PassLogName();
 }
 
 // Removes every file that the tool made from this process's pass log name.
 void RemovePassLogs()
 {
-    const wxString folder = TempDir();
+    const wxString folder = OwnTempDir();
     for (const wxString& name : ListFolder(folder, PassLogName() + "*", wxDIR_FILES | wxDIR_HIDDEN)) {
         wxLogNull quiet;
         wxRemoveFile(folder + name);

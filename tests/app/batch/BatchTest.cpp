@@ -109,9 +109,11 @@ TEST_F(BatchTest, TwoPassWithDigestPhotosJoinedOnce)
     EXPECT_EQ(out + "/a.mp4", frame->outputFiles[0]);
     EXPECT_EQ(out + "/a.mp4", frame->outputFiles[1]);
     EXPECT_EQ(wxString(), frame->outputFiles[2]);
-    // Both passes share one log in the temporary folder, named for this
-    // process; the row's end removes everything the tool made of it.
-    const wxString log = CommandLine::Quote(TempDir() + wxString::Format("2pass.%lu.log", wxGetProcessId()));
+    // Both passes share one log in this copy's own place in the temporary
+    // folder, named for this process; the row's end removes everything the
+    // tool made of it.
+    EXPECT_TRUE(OwnTempDir().StartsWith(TempDir() + "copy-")) << OwnTempDir();
+    const wxString log = CommandLine::Quote(OwnTempDir() + wxString::Format("2pass.%lu.log", wxGetProcessId()));
     EXPECT_TRUE(frame->commandLines[0].EndsWith(" -pass 1 -passlogfile " + log + " ")) << frame->commandLines[0];
     EXPECT_TRUE(frame->commandLines[1].EndsWith(" -pass 2 -passlogfile " + log + " ")) << frame->commandLines[1];
     EXPECT_EQ(std::vector<wxString>(), PassLogsLeft());
