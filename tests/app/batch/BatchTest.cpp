@@ -169,21 +169,31 @@ TEST_F(BatchTest, DivXFilesJoinWithMencoder)
 }
 
 // The thumbnail shows the converted file 4 s in; a clip that is not
-// longer than that gets the picture of its middle.
+// longer than that gets the picture of its middle. The video stream is read
+// to its last picture only where that can move the moment: never for a
+// clip whose picture goes on past 4.5 s.
 TEST_F(BatchTest, ShippedPspProfileMakesTheThumbnail)
 {
     const struct {
         const char* clip;
         double seconds;
         const char* seek;  // the thumbnail step's moment
-    } cases[] = {{"long.avi", 5, " -ss 4 "}, {"short.avi", 1, " -ss 0.5"}, {"four.avi", 4, " -ss 2"}};
+        bool searched;     // the video stream is read to its last picture
+    } cases[] = {{"long.avi", 5, " -ss 4 ", false}, {"short.avi", 1, " -ss 0.5", true},
+                 {"four.avi", 4, " -ss 2", true}};
+    // The media probe's tool notes what it is asked to do.
+    const wxString probeCalls = env.Root() + "/probe-calls.txt";
+    HoldTool("ffmpegwt", probeCalls, env.Root() + "/never-held");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip);
         Destroy();
         ASSERT_NO_FATAL_FAILURE(OpenShipped("PSP"));
         AddRow(Clip(c.clip, c.seconds));
+        RemoveIfThere(probeCalls);
         ClickConvert();
         ASSERT_TRUE(WaitBatch());
+        const std::string calls = ReadFileBytes(probeCalls);
+        EXPECT_EQ(c.searched, calls.find(" -c copy -f null -") != std::string::npos) << calls;
 
         wxArrayString steps;
         steps.Add("ffmpeg");
