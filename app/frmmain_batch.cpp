@@ -84,11 +84,14 @@ bool IsPassStep(const wxString& name)
     return name == kFirstPass || name == kSecondPass;
 }
 
-// The log that the two passes of a row share. It lies in the temporary
-// folder (the working folder may be read-only, and nothing of a batch
-// belongs there) and is named for this process, so two running copies
-// never share one. The tool makes its own names from it ("<log>-0.log",
-// "<log>-0.log.mbtree" ...).
+// The log that the two passes of a row share. It lies in this copy's own
+// place in the temporary folder (the working folder may be read-only, and
+// nothing of a batch belongs there), so that what a copy killed in the
+// middle of a pass left of it goes with its place when the next copy
+// starts. It is named for this process too: a copy that has no place of
+// its own keeps it in the temporary folder itself, where two running
+// copies never share one. The tool makes its own names from it
+// ("<log>-0.log", "<log>-0.log.mbtree" ...).
 wxString PassLogName()
 {
     return wxString::Format("2pass.%lu.log", wxGetProcessId());
@@ -97,13 +100,13 @@ wxString PassLogName()
 wxString PassLogBase()
 {
     TempFiles::NoteOwnNames(PassLogName());
-    return TempDir() + PassLogName();
+    return OwnTempDir() + PassLogName();
 }
 
 // Removes every file that the tool made from this process's pass log name.
 void RemovePassLogs()
 {
-    const wxString folder = TempDir();
+    const wxString folder = OwnTempDir();
     for (const wxString& name : ListFolder(folder, PassLogName() + "*", wxDIR_FILES | wxDIR_HIDDEN)) {
         wxLogNull quiet;
         wxRemoveFile(folder + name);
@@ -1015,6 +1018,24 @@ double ProbeSeconds(const wxString& duration)
     return seconds >= 0 ? ParseLong(parts[0]) * 3600.0 + ParseLong(parts[1]) * 60.0 + seconds : -1;
 }
 
+// Whether the file has a picture from the moment on (seconds, as a
+// command takes them): the tool of the media probe seeks there and decodes
+// the first picture it finds, which its last progress record counts
+// ("frame=    1"). False also when the tool cannot tell.
+bool PictureFrom(const wxString& file, const wxString& seconds)
+{
+    wxString out, err;
+    const wxString command = ffmpegwt_cmd(FFMpegZr() + " -nostdin -ss " + seconds + " -i " +
+                                          CommandLine::QuotePath(file) + " -map 0:V:0 -vframes 1 -f null -");
+    if (SyncExecute(command, &out, &err, true) != 0)
+        return false;
+    const size_t record = err.rfind("frame=");
+    if (record == wxString::npos)
+        return false;
+    const wxString count = err.Mid(record + 6).Trim(false).BeforeFirst(' ');
+    return !count.empty() && count.IsNumber() && ParseLong(count) > 0;
+}
+
 // The PSP thumbnail of the step at currentStep shows the converted file 4 s
 // in; a file that is not longer than that shows its middle instead. The
 // probe's length counts the sound, which may go on a little past the last
@@ -1023,6 +1044,12 @@ double ProbeSeconds(const wxString& duration)
 // picture's, up to its last picture (the moment the preview finds for its
 // reason too): the thumbnail's moment then lies within the picture. A file
 // whose length cannot be read keeps the 4 s.
+//
+// The search for the last picture reads the whole video stream, which for
+// a large file takes long. It is made only where its answer can move the
+// moment: in a file shorter than 4.5 s, and in one that has no picture from
+// 4.5 s on. A file whose picture goes on past that keeps the 4 s whatever
+// its last picture.
 void FitThumbnailToTheClip(frmMain& w)
 {
     const int step = w.currentStep;
@@ -1031,7 +1058,7 @@ void FitThumbnailToTheClip(frmMain& w)
     w.GetFFMpegInfo(converted, &duration, &video, &audio, &cannotStart);
     const double length = ProbeSeconds(duration);
     double fitted = length;
-    if (length > 0) {
+    if (length > 0 && (length < 4.5 || !PictureFrom(converted, "4.5"))) {
         const int64_t lastPicture = framePreview::LastPictureOf(converted);
         if (lastPicture >= 0 && lastPicture / 1000.0 < length - 0.5)
             fitted = lastPicture / 1000.0;

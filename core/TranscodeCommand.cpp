@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -71,6 +72,16 @@ bool PixelShape(const wxString& sourceSize, unsigned long* num, unsigned long* d
     return *num != *den;
 }
 
+// " -aspect" of an output frame of that size, as the frame comes out: a
+// quarter turn after the fix (the translator's "-rotate 1" or "-rotate 3",
+// which turns the picture once it has its size and pads) swaps its sides.
+void AppendFrameAspect(wxString& cmd, long long width, long long height, bool turned)
+{
+    if (turned)
+        std::swap(width, height);
+    cmd << " -aspect " << Int(width) << ":" << Int(height);
+}
+
 // Output size keeping the source aspect. The arithmetic is done in x87
 // extended precision (64-bit significand), one rounded operation at a time,
 // in exactly this order: double precision gives other sizes for common
@@ -80,11 +91,13 @@ bool PixelShape(const wxString& sourceSize, unsigned long* num, unsigned long* d
 // pixels are not square (sarNum:sarDen, such as a DVD's 720x480 at 8:9)
 // counts as sw * sarNum wide and sh * sarDen high, products that the 64-bit
 // significand holds exactly; its output frame is then given square pixels
-// (" -aspect" of the frame's own size), so that the picture keeps its shape
+// (" -aspect" of the frame's own size, its sides swapped when the frame is
+// turned by a quarter after the fix), so that the picture keeps its shape
 // in every player, also in one that ignores the pixels' shape. A source of
 // square pixels gets the command it always got.
 void AppendAspectFix(wxString& cmd, long method, unsigned long tw, unsigned long th, unsigned long sw,
-                     unsigned long sh, unsigned long sarNum, unsigned long sarDen, const wxString& targetText)
+                     unsigned long sh, unsigned long sarNum, unsigned long sarDen, bool turned,
+                     const wxString& targetText)
 {
     const long double W = static_cast<long double>(tw);
     const long double H = static_cast<long double>(th);
@@ -110,7 +123,7 @@ void AppendAspectFix(wxString& cmd, long method, unsigned long tw, unsigned long
         }
         // The pads make the frame the target size.
         if (!squarePixels)
-            cmd << " -aspect " << Int(static_cast<long long>(tw)) << ":" << Int(static_cast<long long>(th));
+            AppendFrameAspect(cmd, static_cast<long long>(tw), static_cast<long long>(th), turned);
     } else if (method == 1) {
         // Cut margin: shrink to the source aspect, a multiple of 16.
         long long width;
@@ -126,7 +139,7 @@ void AppendAspectFix(wxString& cmd, long method, unsigned long tw, unsigned long
         }
         cmd << " -s " << Int(width) << "x" << Int(height);
         if (!squarePixels && width > 0 && height > 0)
-            cmd << " -aspect " << Int(width) << ":" << Int(height);
+            AppendFrameAspect(cmd, width, height, turned);
     } else {
         cmd << " -s " << targetText;
     }
@@ -168,7 +181,10 @@ wxString ProfileItem::GetTranscodeCommand(bool preview, bool sharpImage, bool al
         unsigned long sarNum = 1, sarDen = 1;
         if (!PixelShape(sourceVideoSize, &sarNum, &sarDen))
             sarNum = sarDen = 1;
-        AppendAspectFix(cmd, ParseLong(fixAspectMethod), tw, th, sw, sh, sarNum, sarDen, s);
+        // The turn of the settings comes after the size block, and only
+        // without the alternative method (whose tool has no turn).
+        const bool turned = !alterMethod && (rotate == "1" || rotate == "3");
+        AppendAspectFix(cmd, ParseLong(fixAspectMethod), tw, th, sw, sh, sarNum, sarDen, turned, s);
     } else {
         if (targetOk)
             cmd << " -s " << s;

@@ -127,7 +127,8 @@ TEST_F(BatchFaultTest, BothPassesAreJudgedAndLeaveNoLog)
               "            else rm -f \"$out\"; fi ;;\n"
               "  *) if [ \"$pass\" = 1 ]; then printf pass1 > \"$out\"; : > \"$log-0.log\"; : > \"$log-0.log.mbtree\";\n"
               "     else [ -e \"$log-0.log\" ] && printf video > \"$out\"; fi ;;\n");
-    // Another running copy's log is not this one's to remove.
+    // Another running copy's log is not this one's to remove (a copy that
+    // has no place of its own keeps it in the temporary folder itself).
     const wxString otherCopy = TempDir() + "2pass.1.log-0.log";
     ASSERT_TRUE(WriteFileBytes(otherCopy, "theirs"));
 

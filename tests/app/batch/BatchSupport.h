@@ -353,12 +353,12 @@ protected:
             frame->inputFileGrid->DeleteRows(0, frame->inputFileGrid->GetNumberRows());
     }
 
-    // Files named like a two-pass log ("2pass...") in the temporary and the
-    // working folder.
+    // Files named like a two-pass log ("2pass...") in this copy's own place,
+    // the temporary folder and the working folder.
     std::vector<wxString> PassLogsLeft() const
     {
         std::vector<wxString> found;
-        for (const wxString& folder : {TempDir(), env.Work() + "/"}) {
+        for (const wxString& folder : {OwnTempDir(), TempDir(), env.Work() + "/"}) {
             wxDir dir(folder);
             wxString name;
             for (bool more = dir.IsOpened() && dir.GetFirst(&name, "2pass*"); more; more = dir.GetNext(&name))

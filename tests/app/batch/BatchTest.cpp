@@ -109,9 +109,11 @@ TEST_F(BatchTest, TwoPassWithDigestPhotosJoinedOnce)
     EXPECT_EQ(out + "/a.mp4", frame->outputFiles[0]);
     EXPECT_EQ(out + "/a.mp4", frame->outputFiles[1]);
     EXPECT_EQ(wxString(), frame->outputFiles[2]);
-    // Both passes share one log in the temporary folder, named for this
-    // process; the row's end removes everything the tool made of it.
-    const wxString log = CommandLine::Quote(TempDir() + wxString::Format("2pass.%lu.log", wxGetProcessId()));
+    // Both passes share one log in this copy's own place in the temporary
+    // folder, named for this process; the row's end removes everything the
+    // tool made of it.
+    EXPECT_TRUE(OwnTempDir().StartsWith(TempDir() + "copy-")) << OwnTempDir();
+    const wxString log = CommandLine::Quote(OwnTempDir() + wxString::Format("2pass.%lu.log", wxGetProcessId()));
     EXPECT_TRUE(frame->commandLines[0].EndsWith(" -pass 1 -passlogfile " + log + " ")) << frame->commandLines[0];
     EXPECT_TRUE(frame->commandLines[1].EndsWith(" -pass 2 -passlogfile " + log + " ")) << frame->commandLines[1];
     EXPECT_EQ(std::vector<wxString>(), PassLogsLeft());
@@ -167,21 +169,31 @@ TEST_F(BatchTest, DivXFilesJoinWithMencoder)
 }
 
 // The thumbnail shows the converted file 4 s in; a clip that is not
-// longer than that gets the picture of its middle.
+// longer than that gets the picture of its middle. The video stream is read
+// to its last picture only where that can move the moment: never for a
+// clip whose picture goes on past 4.5 s.
 TEST_F(BatchTest, ShippedPspProfileMakesTheThumbnail)
 {
     const struct {
         const char* clip;
         double seconds;
         const char* seek;  // the thumbnail step's moment
-    } cases[] = {{"long.avi", 5, " -ss 4 "}, {"short.avi", 1, " -ss 0.5"}, {"four.avi", 4, " -ss 2"}};
+        bool searched;     // the video stream is read to its last picture
+    } cases[] = {{"long.avi", 5, " -ss 4 ", false}, {"short.avi", 1, " -ss 0.5", true},
+                 {"four.avi", 4, " -ss 2", true}};
+    // The media probe's tool notes what it is asked to do.
+    const wxString probeCalls = env.Root() + "/probe-calls.txt";
+    HoldTool("ffmpegwt", probeCalls, env.Root() + "/never-held");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip);
         Destroy();
         ASSERT_NO_FATAL_FAILURE(OpenShipped("PSP"));
         AddRow(Clip(c.clip, c.seconds));
+        RemoveIfThere(probeCalls);
         ClickConvert();
         ASSERT_TRUE(WaitBatch());
+        const std::string calls = ReadFileBytes(probeCalls);
+        EXPECT_EQ(c.searched, calls.find(" -c copy -f null -") != std::string::npos) << calls;
 
         wxArrayString steps;
         steps.Add("ffmpeg");

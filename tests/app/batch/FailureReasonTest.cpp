@@ -140,7 +140,7 @@ TEST_F(FailureReasonTest, APassLogThatCannotBeWrittenIsSaid)
     for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;)
         filled += n;
 
-    const wxString log = TempDir() + wxString::Format("2pass.%lu.log-0.log", wxGetProcessId());
+    const wxString log = OwnTempDir() + wxString::Format("2pass.%lu.log-0.log", wxGetProcessId());
     const struct {
         off_t room;  // given back to the file system
         const char* clip;

@@ -323,7 +323,8 @@ TEST_F(LeftoversTest, WhatTheUserWroteIntoAHeldNameAfterTheKillStays)
 // However the program ends, killed (SIGKILL) or by a signal that it does
 // not catch (SIGUSR1), while the first of two passes writes into the
 // output: no tool of it runs on, so nothing grows at the output's name, and
-// the next start removes what the pass had written.
+// the next start removes what the pass had written. The pass's log lies in
+// the copy's own place, and goes with it at the next start.
 TEST_F(LeftoversTest, NoToolOutlivesTheProgram)
 {
     Open(TWO_PASS);
@@ -345,6 +346,22 @@ TEST_F(LeftoversTest, NoToolOutlivesTheProgram)
         })) << ReadFileBytes(said);
         ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
         ASSERT_FALSE(ProcessesNaming(output).empty());
+        const wxString place = wxString(ReadFileBytes(env.Root() + "/copy-place")).Trim();
+        ASSERT_TRUE(place.StartsWith(TempDir() + "copy-")) << place;
+        // Every file named like a pass log below the temporary folder is the
+        // killed copy's: this one runs no pass.
+        const auto passLogs = [&] {
+            std::vector<wxString> found;
+            for (const wxString& file : FilesBelow(TempDir())) {
+                if (wxFileName(file).GetFullName().StartsWith("2pass."))
+                    found.push_back(file);
+            }
+            return found;
+        };
+        const std::vector<wxString> logs = passLogs();
+        ASSERT_FALSE(logs.empty());
+        for (const wxString& log : logs)
+            EXPECT_TRUE(log.StartsWith(place)) << log;
 
         const size_t locked = LockedRecords();
         ASSERT_TRUE(copy->Signal(signo));
@@ -359,6 +376,8 @@ TEST_F(LeftoversTest, NoToolOutlivesTheProgram)
         EXPECT_EQ(Removed(1).utf8_string(), Status().utf8_string());
         EXPECT_FALSE(Exists(output));
         EXPECT_TRUE(Records().empty());
+        EXPECT_FALSE(wxDirExists(place));
+        EXPECT_EQ(std::vector<wxString>(), passLogs());
     }
 }
 

@@ -5,6 +5,8 @@
 // what the converted file shows.
 #include "PictureShape.h"
 
+#include "FFmpegZrParam.h"
+
 namespace {
 
 // Each clip: grey, with a white box that is square as it is shown, in the
@@ -119,6 +121,57 @@ TEST_F(PixelShapeTest, TheAspectFixGivesThePictureAsItIsShownInSquarePixels)
 
             ASSERT_NO_FATAL_FAILURE(Choose(static_cast<int>(k), clips[k]));
             const Measured preview = Measure(PreviewPicture());
+            EXPECT_EQ(converted.size, preview.size);
+            ExpectNear(converted.picture, preview.picture, 2, "the preview's picture");
+            ExpectNear(converted.square, preview.square, 2, "the preview's square");
+        }
+    }
+}
+
+// The settings' turn by a quarter (90 or 270 degrees) comes after the
+// aspect fix: the frame that the fix makes comes out turned, its sides
+// swapped, still of square pixels, the picture upright in it at its shown
+// aspect and the square still square; the preview shows the same.
+TEST_F(PixelShapeTest, AQuarterTurnOfTheSettingsKeepsThePixelsSquare)
+{
+    const wxString name = wxFileName(clips[0]).GetName();
+    // The picture fitted inside the profile's size, before the turn.
+    const wxSize fitted(480, int(480 / shown[0] + 0.5));
+    for (const int method : {0, 1}) {
+        for (const int rotate : {1, 3}) {
+            SCOPED_TRACE("method " + std::to_string(method) + ", rotate " + std::to_string(rotate));
+            Destroy();
+            ASSERT_NO_FATAL_FAILURE(OpenShippedWithFix("iPhone / iPod touch - MPEG-4 MP4 (480x320)", method));
+            frame->configParam->ffmpegZrParam->SetRotate(rotate);
+            ASSERT_NO_FATAL_FAILURE(AddClips({clips[0]}));
+            ClickConvert();
+            ASSERT_TRUE(WaitBatch());
+            ASSERT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
+            const wxString output = out + "/" + name + ".mp4";
+            EXPECT_EQ("1:1", ProbeValues(output, "-select_streams v:0 -show_entries stream=sample_aspect_ratio")
+                                 .Trim()
+                                 .utf8_string());
+            const Measured converted = Measure(FirstFrame(output, env.Root() + "/converted.png"));
+            ASSERT_GT(converted.picture.width, 0);
+            if (method == 0) {
+                // The profile's frame turned, the picture in its middle.
+                EXPECT_EQ(wxSize(320, 480), converted.size);
+                ExpectNear(wxRect(wxPoint((320 - fitted.y) / 2, (480 - fitted.x) / 2), wxSize(fitted.y, fitted.x)),
+                           converted.picture, 4, "the picture");
+            } else {
+                // The picture's frame turned.
+                ExpectNear(wxRect(converted.size), converted.picture, 2, "the picture");
+                ExpectNear(wxRect(wxSize(fitted.y, fitted.x)), wxRect(converted.size), 8, "the frame");
+            }
+            EXPECT_NEAR(1.0, double(converted.square.width) / converted.square.height, 0.08)
+                << "the square is " << converted.square.width << "x" << converted.square.height;
+
+            // The preview as it draws its picture: at the shape the snapshot's
+            // pixels give it.
+            ASSERT_NO_FATAL_FAILURE(Choose(0, clips[0]));
+            PreviewPicture();
+            ASSERT_TRUE(frame->previewWindow->m_bitmap.IsOk());
+            const Measured preview = Measure(frame->previewWindow->m_bitmap.ConvertToImage());
             EXPECT_EQ(converted.size, preview.size);
             ExpectNear(converted.picture, preview.picture, 2, "the preview's picture");
             ExpectNear(converted.square, preview.square, 2, "the preview's square");

@@ -136,7 +136,7 @@ TEST_F(TempFolderTest, ASecondCopyEndingLeavesTheFirstCopysBatchItsFiles)
     frame->GetEventHandler()->ProcessEvent(convert);
     ASSERT_TRUE(WaitUntil([&] { return wxFileExists(secondPass) || !frame->batchRunning; }));
     ASSERT_TRUE(frame->batchRunning);
-    const wxString passLog = TempFolder() + wxString::Format("/2pass.%lu.log-0.log", wxGetProcessId());
+    const wxString passLog = OwnTempDir() + wxString::Format("2pass.%lu.log-0.log", wxGetProcessId());
     const std::vector<wxString> aFiles = {passLog, OwnTempDir() + "_info.Quillfern.utf8.txt",
                                           TempFolder() + "/CommandHistory.txt"};
     for (const wxString& file : aFiles)

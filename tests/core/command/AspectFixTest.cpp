@@ -117,13 +117,19 @@ TEST(AspectFix, SquarePixelsGiveTheCommandOfTheBareSize)
             EXPECT_EQ(std::string(p.GetTranscodeCommand(false, false, false).utf8_str()),
                       std::string("tool -i \"in\"") + row.appended)
                 << row.target << " from " << p.sourceVideoSize.utf8_string();
+            // A turn of the settings adds itself alone.
+            p.rotate = "1";
+            EXPECT_EQ(std::string(p.GetTranscodeCommand(false, false, false).utf8_str()),
+                      std::string("tool -i \"in\"") + row.appended + " -rotate 1")
+                << row.target << " from " << p.sourceVideoSize.utf8_string();
         }
     }
 }
 
 // A source of pixels that are not square is fitted at the aspect it is
 // shown at (its width times the pixels' shape, over its height), and its
-// output frame gets square pixels: -aspect of the frame's size.
+// output frame gets square pixels: -aspect of the frame's size, as the
+// frame comes out of the settings' turn (a quarter turn swaps its sides).
 TEST(AspectFix, PixelsThatAreNotSquareCountAsShown)
 {
     const struct {
@@ -131,6 +137,7 @@ TEST(AspectFix, PixelsThatAreNotSquareCountAsShown)
         const char* target;
         const char* source;  // as the probe describes it
         const char* appended;
+        const char* rotate = "";  // the settings' turn
     } cases[] = {
         // 64:27, which as square pixels (16:9) would be 480x272.
         {"0", "480x320", " 640x360 [SAR 4:3 DAR 64:27]", " -s 480x204 -padtop 58 -padbottom 58 -aspect 480:320"},
@@ -146,15 +153,32 @@ TEST(AspectFix, PixelsThatAreNotSquareCountAsShown)
         // HDV: 1440x1080 shown 16:9.
         {"0", "640x480", " 1440x1080 [SAR 4:3 DAR 16:9]", " -s 640x360 -padtop 60 -padbottom 60 -aspect 640:480"},
         {"1", "640x480", " 1440x1080 [SAR 4:3 DAR 16:9]", " -s 640x368 -aspect 640:368"},
+        // Turned by the settings after the fix: by a quarter (90 and 270
+        // degrees) the frame comes out 320 wide and 480 high; by a half its
+        // shape stays.
+        {"0", "480x320", " 640x360 [SAR 4:3 DAR 64:27]",
+         " -s 480x204 -padtop 58 -padbottom 58 -aspect 320:480 -rotate 1", "1"},
+        {"0", "480x320", " 640x360 [SAR 4:3 DAR 64:27]",
+         " -s 480x204 -padtop 58 -padbottom 58 -aspect 320:480 -rotate 3", "3"},
+        {"1", "480x320", " 640x360 [SAR 4:3 DAR 64:27]", " -s 480x208 -aspect 208:480 -rotate 1", "1"},
+        {"1", "480x320", " 640x360 [SAR 4:3 DAR 64:27]", " -s 480x208 -aspect 208:480 -rotate 3", "3"},
+        {"0", "480x320", " 640x360 [SAR 4:3 DAR 64:27]",
+         " -s 480x204 -padtop 58 -padbottom 58 -aspect 480:320 -rotate 2", "2"},
     };
     for (const auto& c : cases) {
         ProfileItem p = FixingProfile(c.method, c.target, c.source);
+        p.rotate = c.rotate;
         EXPECT_EQ(std::string(p.GetTranscodeCommand(false, false, false).utf8_str()),
                   std::string("tool -i \"in\"") + c.appended)
-            << "method " << c.method << ": " << c.target << " from" << c.source;
+            << "method " << c.method << ": " << c.target << " from" << c.source << ", rotate " << c.rotate;
         // The preview is fitted alike.
         EXPECT_NE(p.GetTranscodeCommand(true, false, false).Find(wxString(c.appended) + " $ARG[preview2]"),
                   wxNOT_FOUND)
-            << c.source;
+            << c.source << ", rotate " << c.rotate;
+        // The alternative method has no turn: its frame is as the fix
+        // makes it.
+        ProfileItem unturned = FixingProfile(c.method, c.target, c.source);
+        EXPECT_EQ(p.GetTranscodeCommand(false, false, true), unturned.GetTranscodeCommand(false, false, true))
+            << c.source << ", rotate " << c.rotate;
     }
 }
