@@ -345,27 +345,30 @@ void Append(Record& record, const std::string& line)
         fdatasync(record.fd);
 }
 
-// Puts the finished file at path, when it is the one of that identity, and
-// its name on the disk. A file that has left the name (renamed over another
-// name beside it, as a file written anew is) has its new name in the same
-// folder, which is put on the disk as well.
-void PutOnDisk(const std::string& path, const Identity& id)
+// Puts the file that stands at path now, a plain file, and its name on the
+// disk: the finished file itself, or the one that a tool renamed over it (the
+// MP4 joiner writes its file beside the held name and renames it over that).
+// A link standing there is not followed, and nothing but a plain file is
+// opened. A file that has left the name (renamed over another name beside
+// it, as a file written anew is) has its new name in the same folder, which
+// is put on the disk as well.
+void PutOnDisk(const std::string& path)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    // A file that the umask left without the right to read it is written.
-    if (fd < 0 && errno == EACCES)
-        fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT)
+    struct stat st;
+    const bool stands = lstat(path.c_str(), &st) == 0;
+    if (!stands && errno != ENOENT)
         return;
-    if (fd >= 0) {
-        struct statx st;
-        const bool same = statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME, &st) == 0 &&
-                          S_ISREG(st.stx_mode) && IdentityOf(st) == id;
-        if (same)
-            fsync(fd);
-        close(fd);
-        if (!same)
+    if (stands) {
+        if (!S_ISREG(st.st_mode))
             return;
+        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // A file that the umask left without the right to read it is written.
+        if (fd < 0 && errno == EACCES)
+            fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        fsync(fd);
+        close(fd);
     }
     const size_t slash = path.rfind('/');
     const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
@@ -493,9 +496,10 @@ void Finished(const std::string& path)
     const std::string full = it->first;
     const Identity id = it->second;
     record.files.erase(it);
-    // The record lets the file go only once the file is whole on the disk;
-    // the last line too, should the record itself not reach it.
-    PutOnDisk(full, id);
+    // The record lets the file go only once the file that stands at its
+    // name is whole on the disk; the last line too, should the record itself
+    // not reach it.
+    PutOnDisk(full);
     Append(record, Line('-', full, id));
     if (record.fd >= 0 && record.files.empty())
         End(record);

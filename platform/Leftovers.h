@@ -44,8 +44,9 @@ void Unfinished(const std::string& path, int fd);
 void Unfinished(const std::string& path, unsigned long long device, unsigned long long inode);
 
 // The file at path is finished, or gone: the record names it no longer.
-// A finished file, and its name, are on the disk before that line is, and
-// the line before this returns.
+// The plain file that stands at the name then (the finished file, or one
+// that a tool renamed over it), and its name, are on the disk before that
+// line is, and the line before this returns.
 void Finished(const std::string& path);
 
 // Removes what copies that no longer run left unfinished, as their records
