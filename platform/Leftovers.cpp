@@ -421,10 +421,13 @@ long long BootTime()
 // Removes the file at path when it is the one that the record names, a
 // plain file, as its copy left it: as its guardian noted it, or, where no
 // guardian could, not changed since before the system started (then the
-// record was not either: beforeBoot). A link standing at the name is never
-// followed. The state is read right before the removal, through the
-// folder, so that both name the same entry.
-bool RemoveIfLeft(const std::string& path, const Entry& entry, bool beforeBoot, long long boot)
+// record was not either: beforeBoot) nor since the record was last changed
+// (recordModified, in nanoseconds): while its tools ran the copy kept the
+// record's time current, so a later change came after the copy had ended.
+// A link standing at the name is never followed. The state is read right
+// before the removal, through the folder, so that both name the same entry.
+bool RemoveIfLeft(const std::string& path, const Entry& entry, bool beforeBoot, long long boot,
+                  long long recordModified)
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash + 1 == path.size())
@@ -437,7 +440,8 @@ bool RemoveIfLeft(const std::string& path, const Entry& entry, bool beforeBoot, 
     State now;
     const bool left = StateOf(dir, name.c_str(), &now) && now.id == entry.id &&
                       (entry.noted ? now == entry.left
-                                   : beforeBoot && static_cast<long long>(now.changed) < boot);
+                                   : beforeBoot && static_cast<long long>(now.changed) < boot &&
+                                         static_cast<long long>(now.changed) <= recordModified);
     const bool removed = left && unlinkat(dir, name.c_str(), 0) == 0;
     close(dir);
     return removed;
@@ -556,8 +560,9 @@ int RemoveLeftByEndedCopies()
         }
         const bool beforeBoot =
             static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec < boot;
+        const long long modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
         for (const auto& [path, entry] : Replay(ReadAll(fd))) {
-            if (RemoveIfLeft(path, entry, beforeBoot, boot))
+            if (RemoveIfLeft(path, entry, beforeBoot, boot, modified))
                 ++removed;
         }
         unlinkat(dir, name.c_str(), 0);
@@ -565,6 +570,14 @@ int RemoveLeftByEndedCopies()
     }
     close(dir);
     return removed;
+}
+
+void KeepCurrent()
+{
+    const KeepErrno keep;
+    const Record& record = TheRecord();
+    if (record.fd >= 0)
+        futimens(record.fd, nullptr);
 }
 
 void NoteHowLeft(int fd)
