@@ -1288,9 +1288,11 @@ void EndBatch(frmMain& w)
 }
 
 // A step has written its file: a later step that writes it again (a
-// second pass) still holds the name, as the file is now; otherwise (and
-// when the batch was stopped: what the step made stays, as ever) the name
-// is held no longer, and the file is the step's output.
+// second pass) still holds the name, as the file is now, and a link or a
+// file with other names that the name was taken away from can still get it
+// back should that step fail; otherwise (and when the batch was stopped:
+// what the step made stays, as ever) the name is held no longer, the file
+// is the step's output, and what the name was taken away from is forgotten.
 void KeepHeldName(frmMain& w, int step)
 {
     const wxString product = w.stepProducts[step];
@@ -1301,6 +1303,7 @@ void KeepHeldName(frmMain& w, int step)
         }
     }
     w.heldNames.Forget(product);
+    w.replacedNames.Forget(product);
 }
 
 // The names of the steps from..to (not included) are taken away again:

@@ -3,6 +3,7 @@
 #include "ChildStatus.h"
 #include "CommandLine.h"
 #include "FileNames.h"
+#include "Leftovers.h"
 #include "ProcLauncherBase.h"
 #include "ToolChildren.h"
 #include "Utils.h"
@@ -365,6 +366,11 @@ void ExecProcBase::StopTimer()
 
 void ExecProcBase::OnTimer(wxTimerEvent&)
 {
+    // The tool may be writing into a file that this copy's record names as
+    // unfinished: the record is dated now, so that what is written there
+    // after the copy has ended is told apart from what the tool wrote.
+    if (pid > 0)
+        Leftovers::KeepCurrent();
     // The library learns of a child's end from SIGCHLD; a signal lost to
     // a race would leave the run ticking for ever. Once a second look
     // (without reaping) whether the child has ended, and if so let the

@@ -1,12 +1,14 @@
 #include "FFmpegConverter.h"
 
 #include "CommandLine.h"
+#include "Leftovers.h"
 #include "Prompts.h"
 #include "Utils.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/regex.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <csignal>
@@ -137,9 +139,16 @@ void FFmpegConverter::Execute(ConvertParam* param)
     wxString err;
     int startError = 0;
     if (ExecProcBase::CanStart(CommandLine::PrepareArgs(param->command))) {
+        // The joiner writes the joined file, which this copy's record names
+        // as unfinished: while the wait runs the event loop, the record is
+        // dated now once a second, as an asynchronous run's timer does.
+        wxTimer current;
+        current.Bind(wxEVT_TIMER, [](wxTimerEvent&) { Leftovers::KeepCurrent(); });
+        current.Start(1000);
         syncRun = &wait;
         status = SyncExecute(param->command, &out, &err, true, &wait, &startError);
         syncRun = nullptr;
+        current.Stop();
         // -1 is minus signal 1 as well, a hang-up: the tool was not started
         // only when the system refused it or the program closes.
         if (!SyncToolRan(status, startError))

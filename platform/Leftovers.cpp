@@ -345,27 +345,30 @@ void Append(Record& record, const std::string& line)
         fdatasync(record.fd);
 }
 
-// Puts the finished file at path, when it is the one of that identity, and
-// its name on the disk. A file that has left the name (renamed over another
-// name beside it, as a file written anew is) has its new name in the same
-// folder, which is put on the disk as well.
-void PutOnDisk(const std::string& path, const Identity& id)
+// Puts the file that stands at path now, a plain file, and its name on the
+// disk: the finished file itself, or the one that a tool renamed over it (the
+// MP4 joiner writes its file beside the held name and renames it over that).
+// A link standing there is not followed, and nothing but a plain file is
+// opened. A file that has left the name (renamed over another name beside
+// it, as a file written anew is) has its new name in the same folder, which
+// is put on the disk as well.
+void PutOnDisk(const std::string& path)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    // A file that the umask left without the right to read it is written.
-    if (fd < 0 && errno == EACCES)
-        fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT)
+    struct stat st;
+    const bool stands = lstat(path.c_str(), &st) == 0;
+    if (!stands && errno != ENOENT)
         return;
-    if (fd >= 0) {
-        struct statx st;
-        const bool same = statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME, &st) == 0 &&
-                          S_ISREG(st.stx_mode) && IdentityOf(st) == id;
-        if (same)
-            fsync(fd);
-        close(fd);
-        if (!same)
+    if (stands) {
+        if (!S_ISREG(st.st_mode))
             return;
+        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // A file that the umask left without the right to read it is written.
+        if (fd < 0 && errno == EACCES)
+            fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        fsync(fd);
+        close(fd);
     }
     const size_t slash = path.rfind('/');
     const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
@@ -418,10 +421,13 @@ long long BootTime()
 // Removes the file at path when it is the one that the record names, a
 // plain file, as its copy left it: as its guardian noted it, or, where no
 // guardian could, not changed since before the system started (then the
-// record was not either: beforeBoot). A link standing at the name is never
-// followed. The state is read right before the removal, through the
-// folder, so that both name the same entry.
-bool RemoveIfLeft(const std::string& path, const Entry& entry, bool beforeBoot, long long boot)
+// record was not either: beforeBoot) nor since the record was last changed
+// (recordModified, in nanoseconds): while its tools ran the copy kept the
+// record's time current, so a later change came after the copy had ended.
+// A link standing at the name is never followed. The state is read right
+// before the removal, through the folder, so that both name the same entry.
+bool RemoveIfLeft(const std::string& path, const Entry& entry, bool beforeBoot, long long boot,
+                  long long recordModified)
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash + 1 == path.size())
@@ -434,7 +440,8 @@ bool RemoveIfLeft(const std::string& path, const Entry& entry, bool beforeBoot, 
     State now;
     const bool left = StateOf(dir, name.c_str(), &now) && now.id == entry.id &&
                       (entry.noted ? now == entry.left
-                                   : beforeBoot && static_cast<long long>(now.changed) < boot);
+                                   : beforeBoot && static_cast<long long>(now.changed) < boot &&
+                                         static_cast<long long>(now.changed) <= recordModified);
     const bool removed = left && unlinkat(dir, name.c_str(), 0) == 0;
     close(dir);
     return removed;
@@ -493,9 +500,10 @@ void Finished(const std::string& path)
     const std::string full = it->first;
     const Identity id = it->second;
     record.files.erase(it);
-    // The record lets the file go only once the file is whole on the disk;
-    // the last line too, should the record itself not reach it.
-    PutOnDisk(full, id);
+    // The record lets the file go only once the file that stands at its
+    // name is whole on the disk; the last line too, should the record itself
+    // not reach it.
+    PutOnDisk(full);
     Append(record, Line('-', full, id));
     if (record.fd >= 0 && record.files.empty())
         End(record);
@@ -552,8 +560,9 @@ int RemoveLeftByEndedCopies()
         }
         const bool beforeBoot =
             static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec < boot;
+        const long long modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
         for (const auto& [path, entry] : Replay(ReadAll(fd))) {
-            if (RemoveIfLeft(path, entry, beforeBoot, boot))
+            if (RemoveIfLeft(path, entry, beforeBoot, boot, modified))
                 ++removed;
         }
         unlinkat(dir, name.c_str(), 0);
@@ -561,6 +570,14 @@ int RemoveLeftByEndedCopies()
     }
     close(dir);
     return removed;
+}
+
+void KeepCurrent()
+{
+    const KeepErrno keep;
+    const Record& record = TheRecord();
+    if (record.fd >= 0)
+        futimens(record.fd, nullptr);
 }
 
 void NoteHowLeft(int fd)

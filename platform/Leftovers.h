@@ -44,8 +44,9 @@ void Unfinished(const std::string& path, int fd);
 void Unfinished(const std::string& path, unsigned long long device, unsigned long long inode);
 
 // The file at path is finished, or gone: the record names it no longer.
-// A finished file, and its name, are on the disk before that line is, and
-// the line before this returns.
+// The plain file that stands at the name then (the finished file, or one
+// that a tool renamed over it), and its name, are on the disk before that
+// line is, and the line before this returns.
 void Finished(const std::string& path);
 
 // Removes what copies that no longer run left unfinished, as their records
@@ -56,11 +57,19 @@ void Finished(const std::string& path);
 // them): a link standing there, a file another program put there or wrote
 // into, stays. A file that no guardian noted (it was ended too, or the
 // power went) is removed only when both it and the record were last changed
-// before the system started: nothing can have touched it after its copy
-// ended. A record that is not the user's own (another account's, or one
-// that others may write) is not obeyed, and said so on stderr. Returns how
-// many files were removed.
+// before the system started, and the file no later than the record (see
+// KeepCurrent): nothing can have touched it after its copy ended. A record
+// that is not the user's own (another account's, or one that others may
+// write) is not obeyed, and said so on stderr. Returns how many files were
+// removed.
 int RemoveLeftByEndedCopies();
+
+// While this copy's tools run, they write into files that its record names
+// as unfinished: whatever runs a tool calls this once a second, and the
+// record is dated now. A file last changed later than its record was
+// changed after the copy had ended (its guardian too, perhaps), and stays.
+// Nothing while nothing is unfinished.
+void KeepCurrent();
 
 // In the guardian of a copy that has gone (see Guardian), with the copy's
 // record open as fd: notes in the record how the copy left each file that

@@ -95,6 +95,18 @@ void TakenNames::GiveBack(const wxString& path)
     }
 }
 
+void TakenNames::Forget(const wxString& path)
+{
+    for (auto it = m_taken.begin(); it != m_taken.end();) {
+        if (it->path == path) {
+            Close(*it);
+            it = m_taken.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void TakenNames::Clear()
 {
     for (Taken& taken : m_taken)

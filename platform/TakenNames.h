@@ -40,6 +40,11 @@ public:
     // stands there; it is forgotten then. Nothing for a name that was not
     // taken away, or while something stands there.
     void GiveBack(const wxString& path);
+    // The name stays with what stands there now, for good: what it was
+    // taken away from is forgotten (a shared file keeps its other names, and
+    // the descriptor that kept it at hand is closed). Nothing for a name that
+    // was not taken away.
+    void Forget(const wxString& path);
     // Forgets every name taken away: each stays as it is.
     void Clear();
 

@@ -4,6 +4,7 @@
 // line that lets it go, and that line is before Finished returns; the line
 // that names a file as unfinished is before Unfinished returns (and so
 // before any tool writes into the file).
+#include "HeldNames.h"
 #include "Leftovers.h"
 #include "TestEnv.h"
 
@@ -146,6 +147,22 @@ TEST_F(LeftoversSyncTest, AFinishedFileIsOnTheDiskBeforeTheLineThatLetsItGo)
     EXPECT_EQ(g_synced[0].path, out);
     EXPECT_FALSE(lineOnDisk({g_synced[0]}, '-', beside));
     EXPECT_TRUE(lineOnDisk(g_synced, '-', beside));
+
+    // A held name whose empty file a tool replaced with its own, written
+    // beside the name and renamed over it (as the MP4 joiner does), is let
+    // go once that file and the folder that holds its name are on the disk.
+    const std::string joined = out + "/joined all.mp4", partial = out + "/.mp4box-1-a1b2c3.mp4";
+    HeldNames held;
+    ASSERT_EQ(HeldNames::Hold::HELD, held.Take(wxString(joined)));
+    ASSERT_TRUE(WriteFileBytes(partial, "joined"));
+    ASSERT_EQ(rename(partial.c_str(), joined.c_str()), 0);
+    g_synced.clear();
+    held.Forget(wxString(joined));
+    ASSERT_GE(g_synced.size(), 3u);
+    EXPECT_EQ(g_synced[0].path, joined);
+    EXPECT_EQ(g_synced[1].path, out);
+    EXPECT_FALSE(lineOnDisk({g_synced[0], g_synced[1]}, '-', joined));
+    EXPECT_TRUE(lineOnDisk(g_synced, '-', joined));
 }
 
 }  // namespace

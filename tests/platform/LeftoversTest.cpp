@@ -12,6 +12,7 @@
 
 #include <wx/filefn.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -29,7 +30,8 @@
 namespace {
 
 // Another copy: a process of its own that takes its steps, each a path:
-// "+" makes the file, writes into it and notes it as unfinished, "0" makes
+// "+" makes the file, notes it as unfinished and writes into it, keeping
+// its record current as a copy does while its tool writes, "0" makes
 // it empty and notes it (a held name), "-" notes it as finished again;
 // then it runs until it is killed. A guarded copy has its guardian, as the
 // program has; one without stands for a copy whose guardian ended with it
@@ -60,6 +62,8 @@ public:
                 Leftovers::Unfinished(path, fd);
                 if (step == '+' && write(fd, "partial", 7) != 7)
                     _exit(2);
+                if (step == '+')
+                    Leftovers::KeepCurrent();
                 close(fd);
             }
             if (write(ready[1], "r", 1) != 1)
@@ -337,9 +341,11 @@ TEST_F(LeftoversTest, OnAFileSystemWithoutBirthTimesAFileMadeAnewUnderTheSameIno
     EXPECT_TRUE(Records().empty());
 }
 
-// A copy whose guardian ended with it (the power went) left no note of how
-// it left its files: such a file goes only when nothing can have changed it
-// since, for the system started after the file and the record last changed.
+// A copy whose guardian ended with it (the power went, or the whole group
+// was killed) left no note of how it left its files: such a file goes only
+// when nothing can have changed it since, for the system started after the
+// file and the record last changed, and the file last changed no later than
+// the record, which the copy kept current while it ran.
 TEST_F(LeftoversTest, WhatNoGuardianNotedGoesOnlyWhenNothingCanHaveChangedItSince)
 {
     const std::string kept = out + "kept.mp4";
@@ -353,11 +359,23 @@ TEST_F(LeftoversTest, WhatNoGuardianNotedGoesOnlyWhenNothingCanHaveChangedItSinc
     EXPECT_EQ(ReadFileBytes(kept), "partial");
     EXPECT_TRUE(Records().empty());
 
-    const std::string a = out + "a.mp4", b = out + "b.mp4";
-    OtherCopy copy(folder, {{'+', a}, {'0', b}}, false);
+    const std::string a = out + "a.mp4", b = out + "b.mp4", c = out + "c.mp4", d = out + "d.mp4";
+    OtherCopy copy(folder, {{'+', a}, {'0', b}, {'+', c}, {'0', d}}, false);
     ASSERT_TRUE(copy.Ready());
     ASSERT_NO_FATAL_FAILURE(KillAndWait(copy));
+    // Before the system started again, after the copy had ended (later
+    // than the record's last change), the user copied a clip into c and
+    // emptied the empty d with a shell's >: each is the same file still.
+    ASSERT_EQ(Records().size(), 1u);
+    ASSERT_TRUE(WaitUntilFilesChangeAfter(out, ChangedAt(Records()[0])));
+    for (const auto& [path, bytes] : {std::pair(c, std::string("a good clip")), std::pair(d, std::string())}) {
+        const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(fd);
+    }
     // The system started after that, and b was written into since.
+    ASSERT_TRUE(WaitUntilFilesChangeAfter(out, std::max(ChangedAt(c), ChangedAt(d))));
     const long long boot = RealTimeNow();
     Leftovers::SetBootTimeForTesting(boot);
     ASSERT_TRUE(WaitUntilFilesChangeAfter(out, boot));
@@ -366,6 +384,8 @@ TEST_F(LeftoversTest, WhatNoGuardianNotedGoesOnlyWhenNothingCanHaveChangedItSinc
     EXPECT_EQ(Leftovers::RemoveLeftByEndedCopies(), 1);
     EXPECT_FALSE(Exists(a));
     EXPECT_EQ(ReadFileBytes(b), "theirs");
+    EXPECT_EQ(ReadFileBytes(c), "a good clip");
+    EXPECT_TRUE(Exists(d));
     EXPECT_TRUE(Records().empty());
 }
 

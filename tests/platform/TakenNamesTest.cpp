@@ -11,6 +11,8 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 
+#include <string>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,12 +65,21 @@ protected:
     wxString other;
 };
 
+// What the link at path points to; empty when no link stands there.
+std::string LinkTarget(const wxString& path)
+{
+    char target[4096];
+    const ssize_t n = readlink(path.fn_str(), target, sizeof target);
+    return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
 TEST_F(TakenNamesTest, OnlyALinkOrAFileWithOtherNamesGivesUpItsNameAndGetsItBack)
 {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(Place(c.stands));
         const FileStamp before = FileStamp::Of(name);
+        const std::string pointsTo = LinkTarget(name);
         EXPECT_EQ(c.neverWrittenInto, TakenNames::NeverWrittenInto(name));
         EXPECT_EQ(c.stands == Stands::SECOND_NAME, TakenNames::SharesItsFile(name));
         TakenNames taken;
@@ -84,8 +95,16 @@ TEST_F(TakenNamesTest, OnlyALinkOrAFileWithOtherNamesGivesUpItsNameAndGetsItBack
         }
         const FileStamp after = FileStamp::Of(name);
         EXPECT_EQ(before.present, after.present);
-        EXPECT_EQ(before.inode, after.inode);
         EXPECT_EQ(before.link, after.link);
+        // A link given back is made anew: it points where it pointed (the
+        // file system may give it another inode). Anything else is the
+        // same file it was.
+        if (before.link) {
+            EXPECT_FALSE(pointsTo.empty());
+            EXPECT_EQ(pointsTo, LinkTarget(name));
+        } else {
+            EXPECT_EQ(before.inode, after.inode);
+        }
         if (c.stands == Stands::SECOND_NAME || c.stands == Stands::LINK) {
             EXPECT_EQ("precious", ReadFileBytes(name));
         }

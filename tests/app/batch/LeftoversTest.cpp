@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include <sys/wait.h>
@@ -56,6 +57,23 @@ long long SizeOf(const wxString& path)
 {
     struct stat st;
     return stat(path.fn_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// The time of the last modification of the file at path, in nanoseconds of
+// the real time clock; -1 when nothing stands there.
+long long ModifiedAt(const wxString& path)
+{
+    struct stat st;
+    if (stat(path.fn_str(), &st) != 0)
+        return -1;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+long long RealTimeNow()
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 // The processes alive (not zombies) whose arguments name the file: the
@@ -317,6 +335,52 @@ TEST_F(LeftoversTest, WhatTheUserWroteIntoAHeldNameAfterTheKillStays)
     EXPECT_EQ("twelve bytes", ReadFileBytes(Out("all.mp4")));
     ExpectDuration(Out("c.mp4"), 1.0);
     EXPECT_TRUE(Exists(Out("d.mp4")));
+    EXPECT_TRUE(Records().empty());
+}
+
+// While a tool of the copy writes into a file that its record names as
+// unfinished, a row's converter as well as the joiner (which the batch
+// waits for), the copy dates its record anew once a second: what is written
+// there after the copy and its guardian have gone is later than the record,
+// and stays however the copy ended (the platform's tests show that).
+TEST_F(LeftoversTest, WhileAToolWritesTheRecordIsDatedAnew)
+{
+    Open(SCRIPT);
+    const wxString converting = env.Root() + "/converting", converted = env.Root() + "/converted";
+    const wxString joining = env.Root() + "/joining", joined = env.Root() + "/joined";
+    // Each tool writes a part of its file, says so, and waits to be let go.
+    const auto writesAndWaits = [](const std::string& out, const wxString& says, const wxString& until) {
+        return "printf part > \"" + out + "\"\n: > '" + says.utf8_string() + "'\n" +
+               ShellWaitWhile("[ ! -e '" + until.utf8_string() + "' ]") + "printf video >> \"" + out + "\"\n";
+    };
+    WriteTool("  *\"/a.avi \"*) " + writesAndWaits("$out", converting, converted) + " ;;\n"
+              "  *) printf video > \"$out\" ;;\n");
+    UseTool("mp4box", "for a; do last=$a; done\n" + writesAndWaits("$last", joining, joined));
+    AddRow(Input("a.avi"));
+    AddRow(Input("b.avi"));
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("all");
+
+    // Once the tool has said it writes, the copy's one record is dated
+    // later than that moment before the tool is let go.
+    const auto datedAfterItsStart = [this](const wxString& says, long long* since) {
+        if (*since == 0 && wxFileExists(says))
+            *since = RealTimeNow();
+        const std::vector<wxString> records = Records();
+        return *since != 0 && records.size() == 1 && ModifiedAt(records[0]) > *since;
+    };
+    long long converterSince = 0, joinerSince = 0;
+    WhenReady convert([&] { return datedAfterItsStart(converting, &converterSince); },
+                      [&] { ASSERT_TRUE(WriteFileBytes(converted, "")); });
+    WhenReady join([&] { return datedAfterItsStart(joining, &joinerSince); },
+                   [&] { ASSERT_TRUE(WriteFileBytes(joined, "")); });
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch());
+    EXPECT_TRUE(convert.done);
+    EXPECT_TRUE(join.done);
+    EXPECT_EQ(wxString("Complete"), Cell(0));
+    EXPECT_EQ("partvideo", ReadFileBytes(Out("a.mp4")));
+    EXPECT_EQ("partvideo", ReadFileBytes(Out("all.mp4")));
     EXPECT_TRUE(Records().empty());
 }
 

@@ -57,6 +57,18 @@ wxString LinkTarget(const wxString& path)
     return n < 0 ? wxString() : wxString(buffer, *wxConvFileName, static_cast<size_t>(n));
 }
 
+// How many files this process has open, as the system counts them.
+size_t OpenDescriptors()
+{
+    size_t count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (const dirent* e = readdir(dir))
+            count += e->d_name[0] != '.' ? 1 : 0;
+        closedir(dir);
+    }
+    return count;
+}
+
 class OutputLinkTest : public BatchTest
 {
 protected:
@@ -235,6 +247,49 @@ TEST_F(OutputLinkTest, AFailedOrStoppedStepPutsTheLinkItReplacedBack)
             ExpectReplaced(link, to, c.target);
         }
         ExpectInputsUntouched({input});
+    }
+}
+
+// A file with other names that gave its name up to a step that succeeded
+// is let go with the name: the program keeps nothing of it open, so that
+// a batch that replaces many such names (or any number of batches) leaves
+// the process as many open files as one that replaces a single name. A
+// first pass keeps it until its second pass is over (above, a second pass
+// that fails gives the name back).
+TEST_F(OutputLinkTest, AFileThatGaveUpItsNameToAStepThatSucceededIsNotKeptOpen)
+{
+    Open(SCRIPT);
+    WriteTool("  *) printf \"video$pass\" > \"$out\" ;;\n");
+    const int many = 10;
+    const struct {
+        int profile;
+        int rows;
+    } cases[] = {{SCRIPT, 1}, {SCRIPT, many}, {SCRIPT_TWO_PASS, many}};
+    size_t afterOne = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString::Format("profile %d, %d rows", c.profile, c.rows));
+        Clean();
+        ClearRows();
+        SelectProfile(c.profile);
+        std::vector<wxString> names, others;
+        for (int k = 0; k < c.rows; ++k) {
+            AddRow(Input(wxString::Format("shared%d.avi", k)));
+            names.push_back(out + wxString::Format("/shared%d.mp4", k));
+            others.push_back(PlaceLink(names.back(), Target::SECOND_NAME));
+        }
+        SetRule(2);
+        ClickConvert();
+        ASSERT_TRUE(WaitBatch());
+        for (int k = 0; k < c.rows; ++k) {
+            EXPECT_EQ(wxString("Complete"), Cell(k));
+            EXPECT_EQ(c.profile == SCRIPT ? "video" : "video2", ReadFileBytes(names[k]));
+            ExpectReplaced(names[k], others[k], Target::SECOND_NAME);
+        }
+        const size_t open = OpenDescriptors();
+        if (c.rows == 1)
+            afterOne = open;
+        else
+            EXPECT_LE(open, afterOne) << "of " << c.rows << " replaced names";
     }
 }
 
