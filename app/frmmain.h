@@ -253,6 +253,12 @@ public:
     // it is chosen until its step has written it; taken away again when
     // its step does not run.
     HeldNames heldNames;
+    // The files that the running step's tool has made under names it chose
+    // itself, as it said on its standard output (the sheet tool's sheet,
+    // the MP4 joiner's file before it is joined), each as it was when it
+    // was said: the copy's record names them as unfinished until they are
+    // finished or gone (see Leftovers).
+    std::vector<std::pair<wxString, FileStamp>> toolsFiles;
     // Per grid row, for a row that is converted: the profile's command
     // with its placeholders, and the output stem without counter suffix
     // (output folder and base name). A held name that another program took

@@ -675,18 +675,11 @@ wxString FolderOf(const wxFileName& fn)
     return fn.GetPath().empty() ? wxString(".") : fn.GetPath();
 }
 
-// The sheet that the tool of the "Glim" step says it made: the last line
-// of its standard output that names a file a sheet of the row may be (a
-// plain file beside the row's converted file, named after it,
-// "<name>_digest.<format>" or with a counter "<name>_digest[n].<format>").
-// Empty when it names none: no other file is ever taken for the step's.
-wxString ReportedSheet(const frmMain& w, int step)
+// The last line of a tool's standard output that names a plain file that
+// is, by its name, one that the tool may make (named): empty when there is
+// none.
+wxString LastFileNamed(const std::string& said, const std::function<bool(const wxFileName&)>& named)
 {
-    const wxString converted = ConvertedFileBefore(w, step);
-    if (converted.empty())
-        return wxString();
-    const wxFileName video(converted);
-    const std::string said = w.converter->GetEndOutput();
     size_t end = said.size();
     while (end > 0) {
         const size_t start = said.rfind('\n', end - 1);
@@ -698,12 +691,28 @@ wxString ReportedSheet(const frmMain& w, int step)
         if (line.empty())
             continue;
         const wxString path = FileNames::FromBytes(line);
-        const wxFileName sheet(path);
-        if (sheet.GetExt() == SheetFormat(w) && CountedName(sheet.GetName(), video.GetName() + "_digest") &&
-            SameFile(FolderOf(sheet), FolderOf(video)) && FileStamp::Of(path).regular)
+        if (named(wxFileName(path)) && FileStamp::Of(path).regular)
             return path;
     }
     return wxString();
+}
+
+// The sheet that the tool of the "Glim" step says it made, in what it
+// wrote to its standard output: the last line that names a file a sheet of
+// the row may be (a plain file beside the row's converted file, named
+// after it, "<name>_digest.<format>" or with a counter
+// "<name>_digest[n].<format>"). Empty when it names none: no other file is
+// ever taken for the step's.
+wxString ReportedSheet(const frmMain& w, int step, const std::string& said)
+{
+    const wxString converted = ConvertedFileBefore(w, step);
+    if (converted.empty())
+        return wxString();
+    const wxFileName video(converted);
+    return LastFileNamed(said, [&](const wxFileName& sheet) {
+        return sheet.GetExt() == SheetFormat(w) && CountedName(sheet.GetName(), video.GetName() + "_digest") &&
+               SameFile(FolderOf(sheet), FolderOf(video));
+    });
 }
 
 // A "Glim" step has ended: the sheet its tool says it made, when it ran,
@@ -711,10 +720,84 @@ wxString ReportedSheet(const frmMain& w, int step)
 // under a name that nothing stood at).
 void NoteSheet(frmMain& w, int step, bool ran)
 {
-    const wxString sheet = ran ? ReportedSheet(w, step) : wxString();
+    const wxString sheet = ran ? ReportedSheet(w, step, w.converter->GetEndOutput()) : wxString();
     w.stepProducts[step] = sheet;
     w.productIsNew[step] = !sheet.empty();
     w.productOwn = FileStamp::Of(sheet);
+}
+
+// The file that the MP4 joiner of the step says it writes the joined file
+// into, beside the joined file, before it renames it over that: the last
+// line of its standard output that names a plain file in the joined file's
+// folder under the joiner's private name for it,
+// ".mp4box-<process>-<six characters><the joined file's extension>". Empty
+// when it names none.
+wxString JoinersFile(const frmMain& w, int step, const std::string& said)
+{
+    const wxFileName joined(w.stepProducts[step]);
+    const wxString extension = joined.HasExt() ? "." + joined.GetExt() : wxString();
+    return LastFileNamed(said, [&](const wxFileName& file) {
+        wxString rest;
+        if (!file.GetFullName().StartsWith(".mp4box-", &rest) || !rest.EndsWith(extension, &rest))
+            return false;
+        const size_t dash = rest.find('-');
+        if (dash == 0 || dash == wxString::npos || rest.length() != dash + 7)
+            return false;
+        for (size_t k = 0; k < dash; ++k) {
+            if (rest[k] < '0' || rest[k] > '9')
+                return false;
+        }
+        return SameFile(FolderOf(file), FolderOf(joined));
+    });
+}
+
+// What the tool of the step at currentStep has said on its standard output
+// so far: the file it says it has made under a name it chose itself (the
+// sheet tool's sheet, the MP4 joiner's file before it is joined) is
+// unfinished from then on, and named so in the copy's record: a copy that
+// ends abruptly leaves nothing of it that looks finished, and the next
+// start removes it. A sheet is the step's product from then on.
+void NoteToolsFile(frmMain& w, const std::string& said)
+{
+    const int step = w.currentStep;
+    const wxString name = w.stepNames[step];
+    const wxString file = name == "Glim" ? ReportedSheet(w, step, said) : JoinersFile(w, step, said);
+    if (file.empty())
+        return;
+    for (const auto& [noted, stamp] : w.toolsFiles) {
+        if (noted == file)
+            return;
+    }
+    // What stands at the name now is what the tool made: it made it
+    // exclusively, and has just said so.
+    const FileStamp made = FileStamp::Of(file);
+    if (!made.regular)
+        return;
+    Leftovers::Unfinished(FileNames::ToBytes(file), made.device, made.inode);
+    w.toolsFiles.emplace_back(file, made);
+    if (name == "Glim") {
+        w.stepProducts[step] = file;
+        w.productIsNew[step] = 1;
+        w.productOwn = made;
+    }
+}
+
+// The step whose tool made the files of toolsFiles is over (finished: its
+// file is whole, as the sheet of a "Glim" step that succeeded is): each is
+// let go that is finished or gone (the joiner renamed its file over the
+// joined one, or the file of a step that failed was removed). One that
+// still stands after a step that failed, or was cut short, stays named as
+// unfinished: should the copy end before it is gone, the next start
+// removes it.
+void LetGoOfToolsFiles(frmMain& w, bool finished)
+{
+    for (const auto& [file, stamp] : w.toolsFiles) {
+        const FileStamp now = FileStamp::Of(file);
+        const bool there = now.present && now.device == stamp.device && now.inode == stamp.inode;
+        if (finished || !there)
+            Leftovers::Finished(FileNames::ToBytes(file));
+    }
+    w.toolsFiles.clear();
 }
 
 // Whether the step must leave a file with something in it: its product,
@@ -1166,6 +1249,9 @@ void StartStep(frmMain& w, bool writeHistory = false)
     ConvertParam param;
     param.command = command;
     param.index = w.currentStep;
+    // These tools say which file they make, as they make it.
+    const wxString& name = w.stepNames[w.currentStep];
+    param.watchOutput = name == "Glim" || name == "mp4box";
     w.converter->Execute(&param);
 }
 
@@ -1592,6 +1678,7 @@ void frmMain::EndInterruptedStep()
     stopRequested = true;
     converter->Cancel();
     DiscardStepOutput(*this, currentStep);
+    LetGoOfToolsFiles(*this, false);
     heldNames.ReleaseAll();
     batchRunning = false;
 }
@@ -1704,6 +1791,7 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
     }
     if (!failed && !killed)
         KeepHeldName(*this, currentStep);
+    LetGoOfToolsFiles(*this, name == "Glim" && !failed && !killed);
     productBefore = FileStamp();
     productOwn = FileStamp();
     if (name == "ffmpeg" && emptyOutput && commandLines[currentStep].Contains("ffmpegzr "))
@@ -1746,8 +1834,16 @@ void frmMain::OnFFMpegConvertError(wxCommandEvent&)
 {
 }
 
-void frmMain::OnFFMpegConvertMessage(wxCommandEvent&)
+void frmMain::OnFFMpegConvertMessage(wxCommandEvent& event)
 {
+    // What the running step's tool writes as it runs; an earlier run's
+    // says nothing any more.
+    if (!batchRunning || event.GetInt() != currentStep || currentStep < 0 ||
+        static_cast<size_t>(currentStep) >= stepNames.size())
+        return;
+    stepProducts.SetCount(stepNames.size());
+    productIsNew.SetCount(stepNames.size(), 0);
+    NoteToolsFile(*this, converter->GetRunOutput());
 }
 
 void frmMain::OnFFMpegConvertExit(wxCommandEvent&)

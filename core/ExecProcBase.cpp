@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -178,7 +180,9 @@ wxString CleanReason(wxString line)
 class ExecProcBase::Drain : public wxEventLoopSourceHandler
 {
 public:
-    Drain(wxInputStream* stream, bool keep) : m_stream(stream), m_keep(keep)
+    // arrived, when given, is called whenever bytes have arrived.
+    Drain(wxInputStream* stream, bool keep, std::function<void()> arrived = nullptr)
+        : m_stream(stream), m_keep(keep), m_arrived(std::move(arrived))
     {
         if (auto* file = dynamic_cast<wxFileInputStream*>(stream))
             m_fd = file->GetFile()->fd();
@@ -201,6 +205,31 @@ public:
     void OnExceptionWaiting() override { Pump(); }
 
     void Pump()
+    {
+        const size_t before = m_arrivals;
+        Read();
+        if (m_arrivals != before && m_arrived)
+            m_arrived();
+    }
+
+    bool HasData() const { return !m_head.empty() || !m_tail.empty(); }
+
+    const std::string& Recent() const { return m_recent; }
+
+    std::string Take()
+    {
+        Pump();
+        std::string all;
+        all.swap(m_head);
+        if (m_tail.size() > kKeepLimit)
+            m_tail.erase(0, m_tail.size() - kKeepLimit);
+        all += m_tail;
+        m_tail.clear();
+        return all;
+    }
+
+private:
+    void Read()
     {
         if (m_eof)
             return;
@@ -233,25 +262,9 @@ public:
         }
     }
 
-    bool HasData() const { return !m_head.empty() || !m_tail.empty(); }
-
-    const std::string& Recent() const { return m_recent; }
-
-    std::string Take()
-    {
-        Pump();
-        std::string all;
-        all.swap(m_head);
-        if (m_tail.size() > kKeepLimit)
-            m_tail.erase(0, m_tail.size() - kKeepLimit);
-        all += m_tail;
-        m_tail.clear();
-        return all;
-    }
-
-private:
     void Append(const char* data, size_t size)
     {
+        ++m_arrivals;
         if (size >= kRecentLimit) {
             m_recent.assign(data + size - kRecentLimit, kRecentLimit);
         } else {
@@ -277,6 +290,8 @@ private:
 
     wxInputStream* m_stream;
     bool m_keep;
+    std::function<void()> m_arrived;
+    size_t m_arrivals = 0;
     int m_fd = -1;
     bool m_eof = false;
     wxEventLoopSource* m_source = nullptr;
@@ -330,7 +345,7 @@ ExecProcBase::ExecProcBase(wxEvtHandler* owner, const wxString& command, int tim
     m_out = GetInputStream();
     m_err = GetErrorStream();
     if (m_out)
-        m_outDrain.reset(new Drain(m_out, outputUse == STREAM_KEEP));
+        m_outDrain.reset(new Drain(m_out, outputUse == STREAM_KEEP, [this] { OnOutputArrived(); }));
     if (m_err)
         m_errDrain.reset(new Drain(m_err, errorUse == STREAM_KEEP));
     const bool polled = (m_outDrain && !m_outDrain->Watched()) || (m_errDrain && !m_errDrain->Watched());

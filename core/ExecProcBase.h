@@ -94,6 +94,10 @@ protected:
     // wants them).
     void StopTimer();
 
+    // Bytes of standard output have arrived (read from the pipe as the
+    // event loop found them waiting, or as they were asked for).
+    virtual void OnOutputArrived() {}
+
     long pid = 0;
     wxTimer* timer = nullptr;
 

@@ -5,6 +5,7 @@
 #include "Prompts.h"
 #include "Utils.h"
 
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/regex.h>
@@ -20,16 +21,19 @@ namespace {
 // The run process of the current run; null between runs.
 FFmpegProcess* g_ffmpegProcess = nullptr;
 
-// How much of the end of each stream of a joiner's run is kept for
-// GetEndText, as much as of an asynchronous run's.
-constexpr size_t kEndTextLimit = 16 * 1024;
-
 }  // namespace
 
-FFmpegProcess::FFmpegProcess(FFmpegConverter* launcher, const wxString& command, Callback callback)
-    : ExecProcBase(launcher->GetOwner(), command, ID_FFMPEG_CONVERT_TIMER, STREAM_DROP, STREAM_KEEP),
+FFmpegProcess::FFmpegProcess(FFmpegConverter* launcher, const wxString& command, Callback callback, bool ticks)
+    : ExecProcBase(ticks ? launcher->GetOwner() : nullptr, command, ID_FFMPEG_CONVERT_TIMER, STREAM_DROP,
+                   ticks ? STREAM_KEEP : STREAM_DROP),
       m_launcher(launcher), m_callback(callback)
 {
+}
+
+void FFmpegProcess::OnOutputArrived()
+{
+    if (m_launcher)
+        m_launcher->OutputArrived();
 }
 
 void FFmpegProcess::OnTerminate(int pid, int status)
@@ -117,6 +121,8 @@ void FFmpegConverter::Execute(ConvertParam* param)
     const wxString tool = GetCommandNameFromPath(param->command);
     postEvent(ID_FFMPEG_CONVERT_START, tool, MESSAGE_DEFAULT);
     index = param->index;
+    watchOutput = param->watchOutput;
+    outputPosted = false;
     durationSeconds = 0;
     command = param->command;
     endReason.clear();
@@ -130,42 +136,68 @@ void FFmpegConverter::Execute(ConvertParam* param)
 
     // Joining steps run to their end here. The event loop runs meanwhile
     // (the wait, the message box); the wait lasts until the end events are
-    // queued, so whatever was held back for it comes after them.
+    // queued, so whatever was held back for it comes after them. The tool
+    // runs as a run in the background does, without ticks, and is waited
+    // for in an event loop of its own: what it writes is read as it comes.
     // Cancel ends the tool through the wait, which watches it.
     SynchronousWait wait;
-    long status = EXIT_STATUS_LAUNCH_FAILED;
     syncCancelled = false;
-    wxString out;
-    wxString err;
-    int startError = 0;
-    if (ExecProcBase::CanStart(CommandLine::PrepareArgs(param->command))) {
+    exitStatus = EXIT_STATUS_LAUNCH_FAILED;
+    // Once the program closes no tool starts.
+    if (!SynchronousWait::Ending()) {
+        syncRun = &wait;
         // The joiner writes the joined file, which this copy's record names
-        // as unfinished: while the wait runs the event loop, the record is
-        // dated now once a second, as an asynchronous run's timer does.
+        // as unfinished: while it runs, the record is dated now once a
+        // second, as an asynchronous run's timer does.
         wxTimer current;
         current.Bind(wxEVT_TIMER, [](wxTimerEvent&) { Leftovers::KeepCurrent(); });
         current.Start(1000);
-        syncRun = &wait;
-        status = SyncExecute(param->command, &out, &err, true, &wait, &startError);
-        syncRun = nullptr;
+        syncProcess = new FFmpegProcess(this, param->command, &FFmpegConverter::OnSyncTerminate, false);
+        wait.Watch(syncProcess);
+        // Its end comes from the event loop, which ends with it.
+        wxGUIEventLoop loop;
+        if (syncProcess) {
+            syncLoop = &loop;
+            loop.Run();
+            syncLoop = nullptr;
+        }
         current.Stop();
-        // -1 is minus signal 1 as well, a hang-up: the tool was not started
-        // only when the system refused it or the program closes.
-        if (!SyncToolRan(status, startError))
-            status = EXIT_STATUS_LAUNCH_FAILED;
+        syncRun = nullptr;
+    } else {
+        endReason = EndReason(exitStatus, param->command, wxString(), wxString());
     }
-    if (status != EXIT_STATUS_LAUNCH_FAILED)
-        endText = err.Right(kEndTextLimit) + "\n" + out.Right(kEndTextLimit);
-    if (status != 0)
-        endReason = EndReason(status, param->command, err, out, startError);
     // A joiner that was stopped, or ended because the program closes,
     // failed, but says nothing: it was asked to end.
-    if (status != 0 && !SynchronousWait::Ending() && !syncCancelled) {
+    if (exitStatus != 0 && !SynchronousWait::Ending() && !syncCancelled) {
         Prompts::Message(_("The uniting file making error occurred.") + "\n" + endReason, _("Error"),
                          wxOK | wxICON_EXCLAMATION);
     }
-    exitStatus = status;
     OnCommandTerminate();
+}
+
+void FFmpegConverter::OnSyncTerminate()
+{
+    // The process goes once this returns: the wait no longer watches it.
+    if (syncRun && syncProcess)
+        syncRun->Unwatch(syncProcess);
+    syncProcess = nullptr;
+    if (syncLoop)
+        syncLoop->Exit();
+}
+
+void FFmpegConverter::OutputArrived()
+{
+    if (!watchOutput || outputPosted)
+        return;
+    outputPosted = true;
+    postEvent(ID_FFMPEG_CONVERT_MESSAGE, wxString(), index);
+}
+
+std::string FFmpegConverter::GetRunOutput()
+{
+    outputPosted = false;
+    FFmpegProcess* run = g_ffmpegProcess && g_ffmpegProcess->GetLauncher() == this ? g_ffmpegProcess : syncProcess;
+    return run ? run->RecentChildOutput() : std::string();
 }
 
 wxString FFmpegConverter::EndReason(long status, const wxString& command, const wxString& error,

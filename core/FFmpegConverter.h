@@ -14,22 +14,31 @@ class ConvertParam
 public:
     wxString command;  // full command line, tool path first
     int index = 0;     // position of the step in the step list
+    // ID_FFMPEG_CONVERT_MESSAGE is posted as the tool's standard output
+    // arrives (see GetRunOutput): for a tool that says there which file it
+    // makes.
+    bool watchOutput = false;
 };
 
 class FFmpegConverter;
 class SynchronousWait;
+class wxEventLoopBase;
 
 class FFmpegProcess : public ExecProcBase
 {
 public:
     using Callback = void (FFmpegConverter::*)();
 
-    FFmpegProcess(FFmpegConverter* launcher, const wxString& command, Callback callback);
+    // ticks: the run's ticks reach the launcher's owner.
+    FFmpegProcess(FFmpegConverter* launcher, const wxString& command, Callback callback, bool ticks = true);
     void OnTerminate(int pid, int status) override;
     void Stop();
     // The launcher is going away: no callback, no tick from now on.
     void ForgetLauncher();
     FFmpegConverter* GetLauncher() const { return m_launcher; }
+
+protected:
+    void OnOutputArrived() override;
 
 private:
     FFmpegConverter* m_launcher;
@@ -45,7 +54,8 @@ public:
     void Cancel() override;
     // Posts ID_FFMPEG_CONVERT_START, then runs the command: asynchronously,
     // or synchronously (returning after the tool's end) when the tool is
-    // named exactly "mencoder" or "mp4box".
+    // named exactly "mencoder" or "mp4box". A synchronous run does not
+    // tick.
     virtual void Execute(ConvertParam* param);
 
     // Termination callback of the run process: posts
@@ -75,9 +85,15 @@ public:
 
     // The last bytes (some kB) that the tool of the last run that ended
     // wrote to its standard output, as it wrote them (what a tool says it
-    // made, say). Empty while a run is under way, after a run whose tool
-    // could not be started, and for a joiner's run.
+    // made, say). Empty while a run is under way and after a run whose tool
+    // could not be started.
     std::string GetEndOutput() const { return endOutput; }
+
+    // The same of the run under way, as far as it has arrived; empty when
+    // none is. A run that watches its output (ConvertParam::watchOutput)
+    // posts ID_FFMPEG_CONVERT_MESSAGE when bytes arrive that were not
+    // there at the last call.
+    std::string GetRunOutput();
 
     // The last lines (some kB of each stream) that the tool of the last run
     // that ended wrote, its standard error first, then its standard output,
@@ -94,7 +110,16 @@ public:
 private:
     friend class FFmpegProcess;
 
+    // The run under way has written to its standard output.
+    void OutputArrived();
+    // The end of the synchronous run's tool.
+    void OnSyncTerminate();
+
     int index = 0;
+    bool watchOutput = false;
+    // ID_FFMPEG_CONVERT_MESSAGE was posted, and GetRunOutput has not been
+    // called since.
+    bool outputPosted = false;
     wxString progressText;
     long durationSeconds = 0;
     long exitStatus = 0;
@@ -105,6 +130,10 @@ private:
     // The wait of the synchronous run under way, which watches its tool;
     // null when there is none.
     SynchronousWait* syncRun = nullptr;
+    // That run's process and the event loop in which it is waited for;
+    // null once its tool has ended.
+    FFmpegProcess* syncProcess = nullptr;
+    wxEventLoopBase* syncLoop = nullptr;
     // Cancel ended the synchronous run's tool.
     bool syncCancelled = false;
 };

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ExecProcBase.h"
+#include "ToolChildren.h"
 
 #include <wx/utils.h>
 
@@ -14,6 +15,8 @@ InvokePlayer::InvokePlayer(const wxString& player, const wxString& file, bool ve
         long result = 0;
         if (ExecProcBase::CanStart(args)) {
             const CommandLine::ArgumentBytes argv(args);
+            // The user's player: it may go on once the program has gone.
+            const ToolChildren::Launch player(ToolChildren::Kind::PROGRAM);
             result = wxExecute(argv.Get(), wxEXEC_ASYNC);
         }
         pid = result;

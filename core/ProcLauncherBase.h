@@ -11,7 +11,7 @@ enum {
     ID_FFMPEG_CONVERT_START = 30001,    // string: tool name, int: MESSAGE_DEFAULT
     ID_FFMPEG_CONVERT_COMPLETE = 30003, // string: "Not Used", int: step index, extra long: exit status
     ID_FFMPEG_CONVERT_ERROR = 30004,    // never posted
-    ID_FFMPEG_CONVERT_MESSAGE = 30005,  // never posted
+    ID_FFMPEG_CONVERT_MESSAGE = 30005,  // string: empty, int: step index; the tool wrote to its standard output
     ID_FFMPEG_CONVERT_EXIT = 30006,     // string: empty, int: MESSAGE_DEFAULT, extra long: exit status
     ID_DVD_CONVERT_START = 30101,       // string: tool name, int: MESSAGE_DEFAULT
     ID_DVD_CONVERT_CANCEL = 30102,      // never posted

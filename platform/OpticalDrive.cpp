@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 #include "GLibRules.h"
+#include "ToolChildren.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -83,6 +84,7 @@ wxString MountPointNow(const wxString& device)
 void RunAndWait(const char** argv)
 {
     wxLogNull quiet;
+    const ToolChildren::Launch program(ToolChildren::Kind::PROGRAM);
     wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE | wxEXEC_MAKE_GROUP_LEADER);
 }
 

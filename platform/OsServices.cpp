@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 #include "Prompts.h"
+#include "ToolChildren.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -58,6 +59,7 @@ public:
         long pid;
         {
             wxLogNull quiet;
+            const ToolChildren::Launch opener(ToolChildren::Kind::PROGRAM);
             pid = wxExecute(argv, wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, end);
         }
         if (pid != 0)
@@ -86,6 +88,8 @@ bool OsServices::OpenUrl(const wxString& url)
     bool opened;
     {
         wxLogNull quiet;
+        // The library starts the system's opener for it.
+        const ToolChildren::Launch opener(ToolChildren::Kind::PROGRAM);
         opened = wxLaunchDefaultBrowser(url);
     }
     if (!opened)
@@ -101,6 +105,7 @@ bool OsServices::OpenWithFileManager(const wxString& path, bool wait)
     long rc;
     {
         wxLogNull quiet;
+        const ToolChildren::Launch opener(ToolChildren::Kind::PROGRAM);
         rc = wxExecute(argv, flags);
     }
     return wait ? rc == 0 : rc != 0;

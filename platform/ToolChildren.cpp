@@ -15,19 +15,16 @@ namespace ToolChildren {
 
 namespace {
 
-// Set by a Launch for the next child of its thread; a child of another
-// thread finds it unset.
-thread_local bool t_nextIsTool = false;
+// What the next child of this thread is, set by a Launch; a child of
+// another thread finds nothing set.
+enum class Next { NOTHING, TOOL, PROGRAM };
+thread_local Next t_next = Next::NOTHING;
 // The process that makes the tool, as the tool's child side finds it.
 pid_t g_parent = 0;
 
-// In the child, right after the library's fork and before its exec: only
-// what may be done there (nothing that takes a lock or memory).
-void InChild()
+// The default action for every signal, and none blocked.
+void DefaultSignals()
 {
-    if (!t_nextIsTool)
-        return;
-    t_nextIsTool = false;
     struct sigaction standard;
     std::memset(&standard, 0, sizeof standard);
     standard.sa_handler = SIG_DFL;
@@ -40,6 +37,19 @@ void InChild()
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// In the child, right after the library's fork and before its exec: only
+// what may be done there (nothing that takes a lock or memory).
+void InChild()
+{
+    const Next next = t_next;
+    t_next = Next::NOTHING;
+    if (next == Next::NOTHING)
+        return;
+    DefaultSignals();
+    if (next != Next::TOOL)
+        return;
     // The signal comes when the thread that forked ends: the GUI thread,
     // which ends only with the program. Had the program gone before this
     // was set, the child now belongs to another process.
@@ -52,7 +62,7 @@ void InChild()
 // In the parent, right after the fork: the Launch was for that child only.
 void InParent()
 {
-    t_nextIsTool = false;
+    t_next = Next::NOTHING;
 }
 
 void Register()
@@ -63,17 +73,17 @@ void Register()
 
 }  // namespace
 
-Launch::Launch()
+Launch::Launch(Kind kind)
 {
     Register();
     g_parent = getpid();
-    t_nextIsTool = true;
+    t_next = kind == Kind::TOOL ? Next::TOOL : Next::PROGRAM;
 }
 
 Launch::~Launch()
 {
-    // The library made no child (it could not): nothing later is a tool.
-    t_nextIsTool = false;
+    // The library made no child (it could not): nothing later is one.
+    t_next = Next::NOTHING;
 }
 
 bool GroupAlive(long pgid)

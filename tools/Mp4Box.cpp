@@ -1,6 +1,10 @@
 // cores/mp4box: joins media files one after the other without re-encoding,
 // as "-tmp DIR -add FIRST -cat NEXT ... -new OUTPUT". The inputs are only
 // read; the output appears under its name only when the join succeeded.
+// The joined file is written beside it under a private name first, which
+// is said on standard output, a line of its own, as soon as that file is
+// made: whoever runs the tool learns which file is its own until the join
+// is over, also should the tool be ended before it can remove it.
 // Every part keeps its own timing: parts whose streams count time in other
 // units are first copied into a common unit where the output can hold
 // that (the MP4 family); where it cannot, the join is refused.
@@ -387,6 +391,8 @@ int main(int argc, char** argv)
         unblock();
         return Fail("cannot write into the folder '" + shownDir + "': " + why);
     }
+    std::printf("%s\n", partial.c_str());
+    std::fflush(stdout);
     // ffmpeg opens the file again by its name, so it must be the user's to
     // read and write whatever the umask (0277 makes it 0400); the joined
     // file gets the umask's own mode back before it takes the output's name.

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iterator>
+#include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +94,10 @@ TEST_F(Mp4BoxTest, JoinsClipsIntoTheSumOfTheirLengths)
     const std::string before = ReadAll(a) + ReadAll(b);
     const RunResult r = RunTool(Tool("mp4box"), {"-tmp", Home(), "-add", a, "-cat", b, "-cat", a, "-new", out});
     ASSERT_EQ(r.status, 0) << r.err;
+    // It said the private name it wrote the joined file under, beside it.
+    const std::string beside = Work(".mp4box-");
+    ASSERT_EQ(r.out.substr(0, beside.size()), beside);
+    EXPECT_TRUE(std::regex_match(r.out.substr(beside.size()), std::regex("[0-9]+-[^/\n]{6}\\.mp4\n"))) << r.out;
     const MediaInfo m = Probe(out);
     EXPECT_NEAR(m.videoDuration, 4.0, 0.04 + 1e-6);
     EXPECT_EQ(m.frames, 100);

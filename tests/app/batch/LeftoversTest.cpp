@@ -216,6 +216,44 @@ protected:
                                 count);
     }
 
+    // Whether a record of a running copy names the file as unfinished, as
+    // it stands now: a line "+ <device> <inode> <birth> <path in hex>".
+    bool RecordsName(const wxString& path) const
+    {
+        const std::string made = LeftoverRecordLines(std::string(path.fn_str()));
+        const std::string added = made.substr(0, made.find('\n') + 1);
+        if (added.empty())
+            return false;
+        for (const wxString& record : Records()) {
+            if (ReadFileBytes(record).find(added) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    // Ends the copy with SIGKILL, and waits until its guardian has noted
+    // how it left its files (the guardian holds the copy's place until
+    // then).
+    void KillAndWaitForItsGuardian(ProgramProcess& copy)
+    {
+        const size_t places = LockedEntries(TempDir(), "copy-");
+        copy.Kill();
+        ASSERT_TRUE(copy.Ended());
+        ASSERT_TRUE(PumpUntil([&] { return LockedEntries(TempDir(), "copy-") < places; }));
+    }
+
+    // The files that the joiner writes before they are joined: its private
+    // names beside the joined file.
+    std::vector<std::string> JoinersFiles() const
+    {
+        std::vector<std::string> found;
+        for (const wxString& file : FilesBelow(out)) {
+            if (wxFileName(file).GetFullName().StartsWith(".mp4box-"))
+                found.push_back(file.utf8_string());
+        }
+        return found;
+    }
+
     wxString toolPid;
     wxString slow;
     wxString copyRoot;
@@ -484,6 +522,123 @@ TEST_F(LeftoversTest, AKilledCopysPlaceGoesWithTheSheetToolsFramesAtTheNextStart
     Open(SINGLE);
     EXPECT_FALSE(wxDirExists(place));
     EXPECT_TRUE(FilesBelow(systemTemp).empty());
+}
+
+// The sheet tool and the joiner write their files under names that they
+// choose themselves as they run: the sheet at the first free name beside
+// the converted file, the joined file under a private name beside the
+// joined one, renamed over it when it is whole. Each tool says the name on
+// its standard output as it makes the file, and the copy names the file in
+// its record until it is finished or gone. A copy killed while its sheet
+// tool copies the sheet into place leaves a cut sheet, one killed while
+// its joiner writes leaves the joiner's private file: both go at the next
+// start. What the tools finished in a batch that ran to its end stays.
+TEST_F(LeftoversTest, WhatTheSheetToolAndTheJoinerLeftGoesAtTheNextStartAndWhatTheyFinishedStays)
+{
+    Open(SINGLE);
+    Clip("a.avi");
+    Clip("b.avi");
+    // While its hold stands, the sheet tool's ffmpeg hands the tool its
+    // sheet through a pipe, the first 1000 bytes of it, and waits; the
+    // joiner's ffmpeg writes the joined file whole, and waits.
+    const wxString sheetHold = env.Root() + "/sheet-hold", joinHold = env.Root() + "/join-hold";
+    const wxString waiting = env.Root() + "/waiting";
+    const wxString ffmpeg = env.Root() + "/ffmpeg";
+    const std::string wait = ShellWaitWhile("[ -e '" + sheetHold.utf8_string() + "' ] || [ -e '" +
+                                            joinHold.utf8_string() + "' ]");
+    ASSERT_TRUE(WriteScript(
+        ffmpeg, "case \"$*\" in\n"
+                "*tile=*)\n"
+                "  if [ -e '" + sheetHold.utf8_string() + "' ]; then\n"
+                "    made=${last#file:}\n"
+                "    /usr/bin/ffmpeg \"$@\" || exit 1\n"
+                "    mv \"$made\" \"$made.whole\" && mkfifo \"$made\" || exit 1\n"
+                "    (exec > \"$made\"; head -c 1000 \"$made.whole\"; : > '" + waiting.utf8_string() + "'\n" + wait +
+                ") > /dev/null 2>&1 < /dev/null &\n"
+                "    exit 0\n"
+                "  fi ;;\n"
+                "*\"-f concat\"*)\n"
+                "  if [ -e '" + joinHold.utf8_string() + "' ]; then\n"
+                "    /usr/bin/ffmpeg \"$@\" || exit 1\n"
+                "    : > '" + waiting.utf8_string() + "'\n" + wait +
+                "    exit 1\n"
+                "  fi ;;\n"
+                "esac\n"
+                "exec /usr/bin/ffmpeg \"$@\"\n"));
+    env.SetEnv("QF_FFMPEG", ffmpeg);
+    const auto clearOut = [&] {
+        for (const wxString& file : FilesBelow(out))
+            wxRemoveFile(file);
+        RemoveIfThere(waiting);
+    };
+
+    {
+        SCOPED_TRACE("killed while the sheet is copied into place");
+        ASSERT_TRUE(WriteFileBytes(sheetHold, ""));
+        const std::unique_ptr<ProgramProcess> copy = StartACopy({"a.avi"}, SINGLE, true);
+        ASSERT_TRUE(copy->Started());
+        const wxString sheet = Out("a_digest.jpg");
+        ASSERT_TRUE(PumpUntil([&] { return (wxFileExists(waiting) && SizeOf(sheet) == 1000) || copy->Ended(); }))
+            << ReadFileBytes(said);
+        ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
+        EXPECT_TRUE(PumpUntil([&] { return RecordsName(sheet); }));
+        ASSERT_NO_FATAL_FAILURE(KillAndWaitForItsGuardian(*copy));
+        ASSERT_TRUE(wxRemoveFile(sheetHold));
+        EXPECT_EQ(1000, SizeOf(sheet));
+
+        Destroy();
+        Open(SINGLE);
+        EXPECT_EQ(Removed(1).utf8_string(), Status().utf8_string());
+        EXPECT_FALSE(Exists(sheet));
+        ExpectDuration(Out("a.mp4"), 1.0);
+        EXPECT_TRUE(Records().empty());
+        clearOut();
+    }
+    {
+        SCOPED_TRACE("killed while the joiner writes");
+        ASSERT_TRUE(WriteFileBytes(joinHold, ""));
+        const std::unique_ptr<ProgramProcess> copy = StartACopy({"a.avi", "b.avi"});
+        ASSERT_TRUE(copy->Started());
+        ASSERT_TRUE(PumpUntil([&] { return (wxFileExists(waiting) && JoinersFiles().size() == 1) || copy->Ended(); }))
+            << ReadFileBytes(said);
+        ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
+        const wxString partial = wxString::FromUTF8(JoinersFiles().at(0));
+        EXPECT_GT(SizeOf(partial), 0);
+        EXPECT_TRUE(PumpUntil([&] { return RecordsName(partial); }));
+        ASSERT_NO_FATAL_FAILURE(KillAndWaitForItsGuardian(*copy));
+        ASSERT_TRUE(wxRemoveFile(joinHold));
+        EXPECT_GT(SizeOf(partial), 0);
+
+        Destroy();
+        Open(SINGLE);
+        // The joiner's file and the empty file that held the joined name.
+        EXPECT_EQ(Removed(2).utf8_string(), Status().utf8_string());
+        EXPECT_EQ(std::vector<std::string>(), JoinersFiles());
+        EXPECT_FALSE(Exists(Out("all.mp4")));
+        ExpectDuration(Out("a.mp4"), 1.0);
+        ExpectDuration(Out("b.mp4"), 1.0);
+        EXPECT_TRUE(Records().empty());
+        clearOut();
+    }
+    {
+        SCOPED_TRACE("killed once its batch is over");
+        const std::unique_ptr<ProgramProcess> copy = StartACopy({"a.avi", "b.avi"}, SINGLE, true);
+        ASSERT_TRUE(copy->Started());
+        // Once the joined file has its name, nothing of the batch is
+        // unfinished any more: the copy's record goes.
+        ASSERT_TRUE(PumpUntil([&] { return (SizeOf(Out("all.mp4")) > 0 && Records().empty()) || copy->Ended(); }))
+            << ReadFileBytes(said);
+        ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
+        ASSERT_NO_FATAL_FAILURE(KillAndWaitForItsGuardian(*copy));
+
+        Destroy();
+        Open(SINGLE);
+        EXPECT_EQ("", Status().utf8_string());
+        ExpectDuration(Out("all.mp4"), 2.0, 0.2);
+        EXPECT_GT(SizeOf(Out("a_digest.jpg")), 0);
+        EXPECT_GT(SizeOf(Out("b_digest.jpg")), 0);
+        EXPECT_EQ(5u, FilesBelow(out).size());
+    }
 }
 
 // The copy that is killed: run only by the cases above, as a process of its

@@ -9,6 +9,8 @@
 #include "FFmpegConverter.h"
 #include "FileNames.h"
 #include "InvokePlayer.h"
+#include "OpticalDrive.h"
+#include "OsServices.h"
 #include "Utils.h"
 
 #include <gtest/gtest.h>
@@ -674,16 +676,32 @@ TEST_F(LauncherTest, RealFFmpegConversionOfALavfiClip)
     EXPECT_TRUE(std::regex_match(letters, std::regex("s*0+"))) << letters;
 }
 
-// The tools start with the default action for every signal and none
-// blocked, whatever the program ignores or blocks (it ignores SIGPIPE): run
-// in the background by the launcher and run while the program waits alike.
-TEST_F(LauncherTest, ToolsStartWithTheDefaultActionForEverySignal)
+// Every child starts with the default action for every signal and none
+// blocked, whatever the program ignores or blocks (it ignores SIGPIPE): a
+// tool run in the background by the launcher and one run while the program
+// waits, the user's player, the system's opener (xdg-open) started for the
+// file manager in the background and while the program waits and for the
+// browser, and the system's unmount alike.
+TEST_F(LauncherTest, EveryChildStartsWithTheDefaultActionForEverySignal)
 {
     // Read by the shell itself: a command it started would see it as it
-    // starts that command, with every signal blocked for the moment.
-    const wxString tool = WriteScript("signals", "while read -r line; do\n"
-                                                 "  case $line in SigBlk:*|SigIgn:*) printf '%s\\n' \"$line\" ;; esac\n"
-                                                 "done < /proc/self/status > \"$1\"\n");
+    // starts that command, with every signal blocked for the moment. The
+    // report goes where the first argument says; udisksctl is told it as
+    // the device, the browser as a file's URL.
+    const std::string report = "f=$1\n"
+                               "case $1 in unmount) f=$3 ;; file://*) f=${1#file://} ;; esac\n"
+                               "while read -r line; do\n"
+                               "  case $line in SigBlk:*|SigIgn:*) printf '%s\\n' \"$line\" ;; esac\n"
+                               "done < /proc/self/status > \"$f.tmp\"\n"
+                               "mv \"$f.tmp\" \"$f\"\n";
+    const wxString tool = WriteScript("signals", report);
+    // The system's programs, as they are found first on PATH.
+    ASSERT_TRUE(wxMkdir(env.Work() + "/bin"));
+    WriteScript("bin/xdg-open", report);
+    WriteScript("bin/udisksctl", report);
+    wxString path;
+    wxGetEnv("PATH", &path);
+    env.SetEnv("PATH", env.Work() + "/bin:" + path);
     struct sigaction ignore, oldPipe, oldHangUp;
     std::memset(&ignore, 0, sizeof ignore);
     ignore.sa_handler = SIG_IGN;
@@ -696,18 +714,39 @@ TEST_F(LauncherTest, ToolsStartWithTheDefaultActionForEverySignal)
     ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &oldMask));
 
     const wxString background = env.Work() + "/background.txt", waited = env.Work() + "/waited.txt";
+    const wxString player = env.Work() + "/player.txt", opened = env.Work() + "/opened.txt";
+    const wxString openedWaiting = env.Work() + "/opened-waiting.txt", watched = env.Work() + "/watched.txt";
+    const wxString browser = env.Work() + "/browser.txt", unmount = env.Work() + "/unmount.txt";
     FFmpegConverter converter(&owner);
     Execute(converter, CommandLine::Quote(tool) + " " + CommandLine::QuotePath(background), 0);
     const bool ended = WaitFor(kExit);
     wxString out, err;
     const long status = SyncExecute(CommandLine::Quote(tool) + " " + CommandLine::QuotePath(waited), &out, &err, true);
+    const InvokePlayer play(tool, player, false);
+    const bool openedInTheBackground = OsServices::Get().OpenWithFileManager(opened, false);
+    const bool openedWhileWaiting = OsServices::Get().OpenWithFileManager(openedWaiting, true);
+    const bool openedWatched = OsServices::Get().OpenWatched(watched, nullptr);
+    const bool browsed = OsServices::Get().OpenUrl("file://" + browser);
+    OpticalDrive drives;
+    const bool unmounted = drives.Unmount({unmount, env.Work() + "/nowhere"});
+    const std::vector<wxString> reports{background, waited, player, opened, openedWaiting, watched, browser, unmount};
+    const bool reported = RunUntil([&] {
+        return std::all_of(reports.begin(), reports.end(), [](const wxString& file) { return wxFileExists(file); });
+    });
 
     pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
     sigaction(SIGHUP, &oldHangUp, nullptr);
     sigaction(SIGPIPE, &oldPipe, nullptr);
     ASSERT_TRUE(ended);
     ASSERT_EQ(0, status) << err;
-    for (const wxString& report : {background, waited}) {
+    EXPECT_GT(play.pid, 0);
+    EXPECT_TRUE(openedInTheBackground);
+    EXPECT_TRUE(openedWhileWaiting);
+    EXPECT_TRUE(openedWatched);
+    EXPECT_TRUE(browsed);
+    EXPECT_TRUE(unmounted);
+    EXPECT_TRUE(reported);
+    for (const wxString& report : reports) {
         SCOPED_TRACE(report.utf8_string());
         EXPECT_EQ("SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n", ReadFileBytes(report));
     }
