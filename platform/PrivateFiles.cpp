@@ -1,6 +1,7 @@
 #include "PrivateFiles.h"
 
 #include "FileNames.h"
+#include "Leftovers.h"
 #include "Prompts.h"
 #include "TempFiles.h"
 
@@ -216,6 +217,39 @@ bool WriteText(const wxString& path, const wxString& text)
                                           path),
                          _("Error"), wxOK | wxICON_ERROR);
     return false;
+}
+
+bool WriteAndRenameOver(const std::string& path, const std::string& bytes, int mode)
+{
+    int fd = -1;
+    std::string temp;
+    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, ".%ld-%u.new", static_cast<long>(getpid()), attempt);
+        temp = path + suffix;
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode < 0 ? 0666 : 0600);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    // Until it has taken the name, the new file is unfinished.
+    Leftovers::Unfinished(temp, fd);
+    bool ok = WriteAll(fd, bytes) && (mode < 0 || fchmod(fd, static_cast<mode_t>(mode)) == 0) && fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok)
+        unlink(temp.c_str());
+    Leftovers::Finished(temp);
+    errno = error;
+    return ok;
 }
 
 }  // namespace PrivateFiles

@@ -49,6 +49,17 @@ bool WriteAll(int fd, const std::string& bytes);
 // as this copy's (TempFiles::NoteWritten). Reports nothing.
 WriteResult Replace(const wxString& path, const std::string& bytes);
 
+// Writes the bytes into a new file made beside the path (so that the
+// rename stays within its file system) and renames it over the name: what
+// a link standing there points at, and every other name of a file standing
+// there, never see them, and what stood there stays whole until the new
+// file takes its place. The new file gets the mode given, or with -1 the
+// mode a new file gets under the umask. Until it has the name it is
+// unfinished (see Leftovers). False, with errno telling why, when it cannot
+// be written; what stood at the name is then as it was, and nothing is
+// left behind.
+bool WriteAndRenameOver(const std::string& path, const std::string& bytes, int mode = -1);
+
 // Replace with the text as UTF-8, the names in it as their own bytes
 // (FileNames::ToBytes). When something other than a plain file
 // stands at the path, the user is told once per path (through the prompt

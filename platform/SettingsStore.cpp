@@ -363,29 +363,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
 {
     struct stat old;
     const bool keepMode = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // Until it has taken the name, the copy is unfinished.
-    Leftovers::Unfinished(temp, fd);
-    bool ok = PrivateFiles::WriteAll(fd, bytes) && fchmod(fd, keepMode ? old.st_mode & 07777 : 0600) == 0 && fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        errno = error;
-    }
-    Leftovers::Finished(temp);
-    return ok;
+    return PrivateFiles::WriteAndRenameOver(path, bytes, keepMode ? static_cast<int>(old.st_mode & 07777) : 0600);
 }
 
 

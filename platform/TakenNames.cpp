@@ -123,36 +123,5 @@ void TakenNames::Close(Taken& taken)
 
 bool WriteAsNewFile(const wxString& path, const std::string& bytes)
 {
-    // Beside the name, so that the rename stays within its file system;
-    // the open applies the umask as to any new file.
-    const std::string target = FileNames::ToBytes(path);
-    int fd = -1;
-    std::string temp;
-    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".%ld-%u.new", static_cast<long>(getpid()), attempt);
-        temp = target + suffix;
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    // Until it has taken the name, the new file is unfinished.
-    Leftovers::Unfinished(temp, fd);
-    bool ok = PrivateFiles::WriteAll(fd, bytes) && fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok)
-        unlink(temp.c_str());
-    Leftovers::Finished(temp);
-    errno = error;
-    return ok;
+    return PrivateFiles::WriteAndRenameOver(FileNames::ToBytes(path), bytes);
 }

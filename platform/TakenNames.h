@@ -59,12 +59,9 @@ private:
     std::vector<Taken> m_taken;
 };
 
-// Writes the bytes as a new file under the name: made beside it and renamed
-// over what stands there, so that neither what a link standing there points
-// at nor another name of a file standing there ever sees them, and a file
-// that stood there stays whole until the new one takes its place. The new
-// file has the mode a new file gets under the umask. Until it has the name
-// it is unfinished (see Leftovers). False, with errno telling why, when it
-// cannot be written; what stood at the name is then as it was, and nothing
-// is left behind.
+// Writes the bytes as a new file under the name, as
+// PrivateFiles::WriteAndRenameOver does, for a name as the program shows
+// it: neither what a link standing there points at nor another name of a
+// file standing there ever sees them. The new file has the mode a new file
+// gets under the umask.
 bool WriteAsNewFile(const wxString& path, const std::string& bytes);
