@@ -1,7 +1,6 @@
 #include "FFmpegConverter.h"
 
 #include "CommandLine.h"
-#include "Leftovers.h"
 #include "Prompts.h"
 #include "Utils.h"
 
@@ -9,7 +8,6 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/regex.h>
-#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <csignal>
@@ -146,12 +144,6 @@ void FFmpegConverter::Execute(ConvertParam* param)
     // Once the program closes no tool starts.
     if (!SynchronousWait::Ending()) {
         syncRun = &wait;
-        // The joiner writes the joined file, which this copy's record names
-        // as unfinished: while it runs, the record is dated now once a
-        // second, as an asynchronous run's timer does.
-        wxTimer current;
-        current.Bind(wxEVT_TIMER, [](wxTimerEvent&) { Leftovers::KeepCurrent(); });
-        current.Start(1000);
         syncProcess = new FFmpegProcess(this, param->command, &FFmpegConverter::OnSyncTerminate, false);
         wait.Watch(syncProcess);
         // Its end comes from the event loop, which ends with it.
@@ -161,7 +153,6 @@ void FFmpegConverter::Execute(ConvertParam* param)
             loop.Run();
             syncLoop = nullptr;
         }
-        current.Stop();
         syncRun = nullptr;
     } else {
         endReason = EndReason(exitStatus, param->command, wxString(), wxString());
@@ -181,8 +172,10 @@ void FFmpegConverter::OnSyncTerminate()
     if (syncRun && syncProcess)
         syncRun->Unwatch(syncProcess);
     syncProcess = nullptr;
+    // The end may come while a loop within the join's runs (a modal
+    // prompt, a preview's grab): the join's loop ends once that one is over.
     if (syncLoop)
-        syncLoop->Exit();
+        syncLoop->ScheduleExit();
 }
 
 void FFmpegConverter::OutputArrived()

@@ -5,6 +5,8 @@
 // handled. A new batch then runs as usual.
 #include "BatchSupport.h"
 
+#include <wx/evtloop.h>
+
 #include <chrono>
 
 namespace {
@@ -88,6 +90,43 @@ TEST_F(JoinStopTest, StopEndsTheJoinerAndTakesBackTheJoinedFile)
     EXPECT_TRUE(Messages().empty());
     EXPECT_NEAR(ProbeDuration(out + "/a.mp4") + ProbeDuration(out + "/b.mp4"), ProbeDuration(out + "/all.mp4"),
                 1.0 / 25 + 0.001);
+}
+
+// The joiner ends while a loop of events runs within the join's wait (a
+// modal prompt, a preview's grab run from the open preview window): its end
+// is handled there, and the join's wait ends once that loop is over.
+TEST_F(JoinStopTest, AJoinerThatEndsWhileALoopWithinTheWaitRunsEndsTheJoin)
+{
+    Open(SINGLE);
+    const wxString started = env.Root() + "/started";
+    const wxString go = env.Root() + "/go";
+    UseTool("mp4box", "echo joining\n"
+                      ": > '" + started.utf8_string() + "'\n" +
+                      ShellWaitWhile("[ ! -e '" + go.utf8_string() + "' ]") +
+                      "exit 1\n");
+    AddRow(Clip("a.avi"));
+    AddRow(Clip("b.avi"));
+    frame->combinedVideoCheck->SetValue(true);
+    prompts.AnswerText("all");
+
+    bool endSeenWithin = false;
+    WhenReady within([&] { return wxFileExists(started) && !frame->converter->GetRunOutput().empty(); }, [&] {
+        wxGUIEventLoop inner;
+        // The joiner's run is over once its output is no longer the run's.
+        WhenReady over([&] { return frame->converter->GetRunOutput().empty(); }, [&] {
+            endSeenWithin = true;
+            inner.Exit();
+        });
+        ASSERT_TRUE(WriteFileBytes(go, ""));
+        inner.Run();
+    });
+    ClickConvert();
+    ASSERT_TRUE(WaitBatch()) << "the join's wait did not end";
+    ASSERT_TRUE(within.done) << "the joiner never started";
+    EXPECT_TRUE(endSeenWithin);
+    EXPECT_FALSE(frame->converter->IsRunning());
+    EXPECT_TRUE(frame->convertButton->IsEnabled());
+    EXPECT_FALSE(Exists(out + "/all.mp4"));
 }
 
 }  // namespace
