@@ -421,9 +421,10 @@ long long BootTime()
 // Removes the file at path when it is the one that the record names, a
 // plain file, as its copy left it: as its guardian noted it, or, where no
 // guardian could, not changed since before the system started (then the
-// record was not either: beforeBoot) nor since the record was last changed
+// record was not either: beforeBoot) nor since the record's date
 // (recordModified, in nanoseconds): while its tools ran the copy kept the
-// record's time current, so a later change came after the copy had ended.
+// record dated a little ahead of them, so a later change came after the
+// copy had ended.
 // A link standing at the name is never followed. The state is read right
 // before the removal, through the folder, so that both name the same entry.
 bool RemoveIfLeft(const std::string& path, const Entry& entry, bool beforeBoot, long long boot,
@@ -576,8 +577,17 @@ void KeepCurrent()
 {
     const KeepErrno keep;
     const Record& record = TheRecord();
-    if (record.fd >= 0)
-        futimens(record.fd, nullptr);
+    if (record.fd < 0)
+        return;
+    // Dated a little ahead: the tools go on writing between two calls, and
+    // what they write until the next call (late by a busy moment) is the
+    // copy's still.
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec += kRecordAheadSeconds;
+    futimens(record.fd, times);
 }
 
 void NoteHowLeft(int fd)

@@ -57,8 +57,8 @@ void Finished(const std::string& path);
 // them): a link standing there, a file another program put there or wrote
 // into, stays. A file that no guardian noted (it was ended too, or the
 // power went) is removed only when both it and the record were last changed
-// before the system started, and the file no later than the record (see
-// KeepCurrent): nothing can have touched it after its copy ended. A record
+// before the system started, and the file no later than the record's date
+// (see KeepCurrent): nothing can have touched it after its copy ended. A record
 // that is not the user's own (another account's, or one that others may
 // write) is not obeyed, and said so on stderr. Returns how many files were
 // removed.
@@ -66,9 +66,11 @@ int RemoveLeftByEndedCopies();
 
 // While this copy's tools run, they write into files that its record names
 // as unfinished: whatever runs a tool calls this once a second, and the
-// record is dated now. A file last changed later than its record was
-// changed after the copy had ended (its guardian too, perhaps), and stays.
-// Nothing while nothing is unfinished.
+// record is dated a few seconds ahead (kRecordAheadSeconds), past what the
+// tools write until the next call. A file last changed later than its
+// record was changed after the copy had ended (its guardian too, perhaps),
+// and stays. Nothing while nothing is unfinished.
+constexpr int kRecordAheadSeconds = 3;
 void KeepCurrent();
 
 // In the guardian of a copy that has gone (see Guardian), with the copy's

@@ -29,6 +29,50 @@
 
 namespace {
 
+unsigned long long Nanoseconds(const struct statx_timestamp& t)
+{
+    return static_cast<unsigned long long>(t.tv_sec) * 1000000000ULL + t.tv_nsec;
+}
+
+long long RealTimeNow()
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// The time of the last change of the file at path (nanoseconds), as its
+// file system keeps it.
+long long ChangedAt(const std::string& path)
+{
+    struct statx st;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_CTIME, &st) != 0)
+        return -1;
+    return static_cast<long long>(Nanoseconds(st.stx_ctime));
+}
+
+// The date of the file at path (nanoseconds): a record's is the one its
+// copy gave it last.
+long long DatedAt(const std::string& path)
+{
+    struct statx st;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MTIME, &st) != 0)
+        return -1;
+    return static_cast<long long>(Nanoseconds(st.stx_mtime));
+}
+
+// Waits until a file changed in the folder now gets a later time of its last
+// change than moment: file systems take their times from a coarser clock
+// (some count whole seconds), and what is done to a file within the same
+// tick as the change before it cannot be told from that one.
+bool WaitUntilFilesChangeAfter(const std::string& folder, long long moment)
+{
+    const std::string probe = folder + "/.clock";
+    const bool past = WaitUntil([&] { return WriteFileBytes(probe, "") && ChangedAt(probe) > moment; });
+    unlink(probe.c_str());
+    return past;
+}
+
 // Another copy: a process of its own that takes its steps, each a path:
 // "+" makes the file, notes it as unfinished and writes into it, keeping
 // its record current as a copy does while its tool writes, "0" makes
@@ -60,10 +104,17 @@ public:
                 if (fd < 0)
                     _exit(2);
                 Leftovers::Unfinished(path, fd);
+                // The tool writes on after the record was dated, as a
+                // moment passes.
+                if (step == '+') {
+                    const long long dated = RealTimeNow();
+                    Leftovers::KeepCurrent();
+                    const size_t slash = path.rfind('/');
+                    if (!WaitUntilFilesChangeAfter(path.substr(0, slash), dated))
+                        _exit(2);
+                }
                 if (step == '+' && write(fd, "partial", 7) != 7)
                     _exit(2);
-                if (step == '+')
-                    Leftovers::KeepCurrent();
                 close(fd);
             }
             if (write(ready[1], "r", 1) != 1)
@@ -93,40 +144,6 @@ private:
     pid_t m_pid = -1;
     bool m_ready = false;
 };
-
-unsigned long long Nanoseconds(const struct statx_timestamp& t)
-{
-    return static_cast<unsigned long long>(t.tv_sec) * 1000000000ULL + t.tv_nsec;
-}
-
-long long RealTimeNow()
-{
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-// The time of the last change of the file at path (nanoseconds), as its
-// file system keeps it.
-long long ChangedAt(const std::string& path)
-{
-    struct statx st;
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_CTIME, &st) != 0)
-        return -1;
-    return static_cast<long long>(Nanoseconds(st.stx_ctime));
-}
-
-// Waits until a file changed in the folder now gets a later time of its last
-// change than moment: file systems take their times from a coarser clock
-// (some count whole seconds), and what is done to a file within the same
-// tick as the change before it cannot be told from that one.
-bool WaitUntilFilesChangeAfter(const std::string& folder, long long moment)
-{
-    const std::string probe = folder + "/.clock";
-    const bool past = WaitUntil([&] { return WriteFileBytes(probe, "") && ChangedAt(probe) > moment; });
-    unlink(probe.c_str());
-    return past;
-}
 
 class LeftoversTest : public TempEnvTest
 {
@@ -360,14 +377,17 @@ TEST_F(LeftoversTest, WhatNoGuardianNotedGoesOnlyWhenNothingCanHaveChangedItSinc
     EXPECT_TRUE(Records().empty());
 
     const std::string a = out + "a.mp4", b = out + "b.mp4", c = out + "c.mp4", d = out + "d.mp4";
-    OtherCopy copy(folder, {{'+', a}, {'0', b}, {'+', c}, {'0', d}}, false);
+    OtherCopy copy(folder, {{'+', c}, {'0', b}, {'0', d}, {'+', a}}, false);
     ASSERT_TRUE(copy.Ready());
     ASSERT_NO_FATAL_FAILURE(KillAndWait(copy));
     // Before the system started again, after the copy had ended (later
-    // than the record's last change), the user copied a clip into c and
-    // emptied the empty d with a shell's >: each is the same file still.
+    // than the date of its record, which its copy gave it a little
+    // ahead), the user copied a clip into c and emptied the empty d with a
+    // shell's >: each is the same file still. a was written after its copy
+    // dated the record, as a tool writes on: it is the copy's.
     ASSERT_EQ(Records().size(), 1u);
-    ASSERT_TRUE(WaitUntilFilesChangeAfter(out, ChangedAt(Records()[0])));
+    EXPECT_GT(DatedAt(Records()[0]), ChangedAt(a));
+    ASSERT_TRUE(WaitUntilFilesChangeAfter(out, std::max(DatedAt(Records()[0]), ChangedAt(Records()[0]))));
     for (const auto& [path, bytes] : {std::pair(c, std::string("a good clip")), std::pair(d, std::string())}) {
         const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         ASSERT_GE(fd, 0);
