@@ -186,6 +186,7 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
     }
 
     const wxString extension = OutputExtension(conversion);
+    replaceAgreed = FileStamp();
     outputFile = GetCombinedFileName(wxEmptyString, extension);
     if (outputFile.empty())
         return;
@@ -210,12 +211,20 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
     const int v = sliderVolume->GetValue();
     filler.Default("<%volume=", (v >= -1 && v <= 1) ? wxString() : wxString::Format("%d", v + 7), DVDTemplate::RAW);
 
-    // A link at the output name is a name taken, never a way to another
-    // file: the user agreed to replace what stands there, so the link
-    // itself goes, and the tool makes a file of its own in its place. So
-    // does this name of a file that has other names too: the tool writes
-    // into the file that stands at its output's name, and every other name
-    // would hold what it writes.
+    // What stands at the output name, as the user agreed to replace it,
+    // goes before the run. A link there is a name taken, never a way to
+    // another file; so is this name of a file that has other names too:
+    // the tool writes into the file that stands at its output's name, and
+    // every other name would hold what it writes. A plain file of its own
+    // would be lost all the same (the tool cuts it to nothing as it begins
+    // to write). Anything else (a folder, say) is left to the tool. What
+    // was put there, or changed, since the user was asked is not replaced.
+    const FileStamp standing = FileStamp::Of(outputFile);
+    if (standing.present && !(replaceAgreed.present && standing == replaceAgreed)) {
+        ShowProblem(wxString::Format(_("%s is not made: the name is taken."), outputFile));
+        outputFile.clear();
+        return;
+    }
     if (TakenNames::NeverWrittenInto(outputFile)) {
         wxLogNull quiet;
         if (!wxRemoveFile(outputFile) || FileStamp::Of(outputFile).present) {
@@ -224,8 +233,29 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
             outputFile.clear();
             return;
         }
+    } else if (standing.regular) {
+        // One that cannot be removed (its folder is not the user's to
+        // write) is written into as it stands.
+        wxLogNull quiet;
+        wxRemoveFile(outputFile);
     }
-    outputBefore = FileStamp::Of(outputFile);
+    // The name is held for the run with an empty file of its own, as the
+    // batch holds its outputs' names: a run cut off by a kill or a power
+    // cut leaves an unfinished file that the next start removes, never one
+    // that looks finished. A name that another program took meanwhile is
+    // not written.
+    outputOwn = FileStamp();
+    if (!FileStamp::Of(outputFile).present) {
+        const HeldNames::Hold hold = heldNames.Take(outputFile);
+        if (hold == HeldNames::Hold::TAKEN) {
+            ShowProblem(wxString::Format(_("%s is not made: the name is taken."), outputFile));
+            outputFile.clear();
+            return;
+        }
+        if (hold == HeldNames::Hold::HELD)
+            outputOwn = FileStamp::Of(outputFile);
+    }
+    outputBefore = outputOwn.present ? FileStamp() : FileStamp::Of(outputFile);
 
     DVDConvertParam param;
     param.command = filler.Fill(conversion);
@@ -280,10 +310,12 @@ wxString frmDVD::GetCombinedFileName(wxString message, wxString extension)
     // The template appends the extension: a chosen name that ends with it
     // keeps it once, any other name gets it.
     const wxString written = (!extension.empty() && chosen.EndsWith(extension)) ? chosen : chosen + extension;
+    const FileStamp asked = FileStamp::Of(written);
     if (wxFileName::Exists(written, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) &&
         !Prompts::AskYesNo(wxString::Format(_("The file %s already exists. Replace it?"), written), _("Message"),
                            wxYES_NO | wxICON_QUESTION, this))
         return wxString();
+    replaceAgreed = asked;
     return written;
 }
 
@@ -350,6 +382,9 @@ void frmDVD::FinishConversion(long exitStatus)
         ShowStatus(DiskFull() ? _("mencoder process failed: the disk is full.") : problem);
         RemoveRunOutput();
     } else {
+        // The file is finished: it is put on the disk before the name is
+        // let go.
+        heldNames.Forget(outputFile);
         ShowStatus(_("mencoder process completed."));
         const int format = comboboxFormat->GetSelection();
         const wxString post = format < 0 ? wxString() : TrimmedRight(transCoding->GetValueString(format, "Command1"));
@@ -414,9 +449,17 @@ void frmDVD::RemoveRunOutput()
     if (outputFile.empty())
         return;
     const FileStamp now = FileStamp::Of(outputFile);
+    wxLogNull quiet;
+    if (heldNames.Holds(outputFile)) {
+        // The file made for the run, which its tool wrote into; the name
+        // is let go once it is gone.
+        if (now.regular && now.device == outputOwn.device && now.inode == outputOwn.inode)
+            wxRemoveFile(outputFile);
+        heldNames.Forget(outputFile);
+        return;
+    }
     if (!now.regular || (outputBefore.present && now == outputBefore))
         return;
-    wxLogNull quiet;
     wxRemoveFile(outputFile);
 }
 

@@ -9,9 +9,14 @@
 // its own place in the temporary folder goes at the next start.
 //
 // The killed copy is a second process of this test program that runs the
-// case DISABLED_CopyKilledMidBatch in the same home and working folder,
+// case DISABLED_CopyKilledMidBatch (or, for the DVD window's conversion,
+// DISABLED_CopyKilledMidDvdConversion) in the same home and working folder,
 // with the same tools; the one killed while it saves is the program itself.
 #include "BatchSupport.h"
+
+#include "frmdvd.h"
+
+#include <wx/combobox.h>
 
 #include <wx/stdpaths.h>
 
@@ -37,6 +42,8 @@ const char kCopyInputs[] = "QF_LEFTOVERS_COPY_INPUTS";
 // Its profile, and whether it makes a sheet of each row.
 const char kCopyProfile[] = "QF_LEFTOVERS_COPY_PROFILE";
 const char kCopySheet[] = "QF_LEFTOVERS_COPY_SHEET";
+// The disc whose title the copy's DVD window converts.
+const char kCopyDisc[] = "QF_LEFTOVERS_COPY_DISC";
 
 // What must come before any other preloaded library: in a build with
 // AddressSanitizer its runtime, which this test program has loaded too
@@ -107,7 +114,12 @@ protected:
     void TearDown() override
     {
         BatchTest::TearDown();
-        // The killed copy's own test folder.
+        RemoveCopyRoot();
+    }
+
+    // The killed copy's own test folder.
+    void RemoveCopyRoot()
+    {
         const wxString root = wxString(ReadFileBytes(copyRoot)).Trim();
         if (root.StartsWith("/tmp/qftest."))
             wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
@@ -176,6 +188,24 @@ protected:
         EXPECT_GT(SizeOf(Out("a.mp4")), 0);
         for (const char* name : held)
             EXPECT_EQ(SizeOf(Out(name)), 0) << name;
+    }
+
+    // A DVD-Video folder of one title of a minute, a clip of 3 s made with
+    // ffmpeg and authored twenty times over with dvdauthor; empty when
+    // either is missing.
+    wxString MinuteDisc()
+    {
+        const wxString clip = env.Root() + "/disc.mpg", disc = env.Root() + "/disc";
+        wxString title;
+        for (int k = 0; k < 20; ++k)
+            title << " " << CommandLine::QuotePath(clip);
+        env.SetEnv("VIDEO_FORMAT", "PAL");
+        const bool made = RunToItsEnd("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=720x576:rate=25:duration=3 "
+                                      "-f lavfi -i sine=frequency=440:duration=3 -target pal-dvd " +
+                                      CommandLine::QuotePath(clip)) == 0 &&
+                          RunToItsEnd("dvdauthor -o " + CommandLine::QuotePath(disc) + " -t" + title) == 0 &&
+                          RunToItsEnd("dvdauthor -o " + CommandLine::QuotePath(disc) + " -T") == 0;
+        return made && wxFileExists(disc + "/VIDEO_TS/VTS_01_1.VOB") ? disc : wxString();
     }
 
     wxString DataFolder() const { return env.Home() + "/.Quillfern.dir"; }
@@ -403,6 +433,77 @@ TEST_F(LeftoversTest, AKilledCopysPlaceGoesWithTheSheetToolsFramesAtTheNextStart
     EXPECT_TRUE(FilesBelow(systemTemp).empty());
 }
 
+// A copy killed while its DVD window converts a title with the real
+// mencoder leaves what mencoder had written at the name the user chose, a
+// free one or one whose file the user agreed to replace: the next start
+// removes it. What the user wrote there after the kill stays.
+TEST_F(LeftoversTest, WhatAKilledCopysDvdConversionLeftGoesAtTheNextStart)
+{
+    const wxString disc = MinuteDisc();
+    if (disc.empty())
+        GTEST_SKIP() << "dvdauthor or ffmpeg is missing";
+    // The real mencoder, whose progress nobody reads: once the pipe is
+    // full it waits, in the middle of the title, until it is killed. It is
+    // the tool itself, and ends with the copy as a tool does.
+    const std::string progress = (env.Root() + "/progress").utf8_string();
+    UseTool("mencoder", "echo $$ > '" + toolPid.utf8_string() + "'\nrm -f '" + progress + "'\nmkfifo '" + progress +
+                            "'\nsleep 600 < '" + progress + "' &\nexec '" +
+                            (RunDir() + "/cores/mencoder").utf8_string() + "' \"$@\" > '" + progress + "'\n");
+    const wxString output = Out("dvd.avi");
+    const struct {
+        const char* name;
+        bool fileBefore;  // a file of the name, which the user agrees to replace
+        bool userWrites;  // the user writes there after the kill
+    } cases[] = {
+        {"a free name", false, false},
+        {"a file replaced", true, false},
+        {"the user wrote there after the kill", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveIfThere(output);
+        RemoveIfThere(toolPid);
+        if (c.fileBefore) {
+            ASSERT_TRUE(WriteFileBytes(output, "old\n"));
+        }
+        env.SetEnv(kCopyOf, env.Root());
+        env.SetEnv(kCopyDisc, disc);
+        ProgramProcess copy(wxStandardPaths::Get().GetExecutablePath(),
+                            SecondCopyArguments("LeftoversTest.DISABLED_CopyKilledMidDvdConversion"), said);
+        ASSERT_TRUE(copy.Started());
+        ASSERT_TRUE(PumpUntil([&] {
+            return (wxFileExists(toolPid) && NumberIn(toolPid) > 0 && SizeOf(output) > 0 &&
+                    ReadFileBytes(output) != "old\n") ||
+                   copy.Ended();
+        })) << ReadFileBytes(said);
+        ASSERT_FALSE(copy.Ended()) << ReadFileBytes(said);
+
+        const size_t locked = LockedRecords();
+        copy.Kill();
+        const long tool = NumberIn(toolPid);
+        kill(-tool, SIGKILL);
+        EXPECT_TRUE(PumpUntil([&] { return ProcessGone(tool); }));
+        EXPECT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
+        RemoveCopyRoot();
+        EXPECT_GT(SizeOf(output), 0);
+        if (c.userWrites) {
+            ASSERT_EQ(0, RunToItsEnd("sh -c " + CommandLine::Quote("echo mine > \"$0\"") + " " +
+                                     CommandLine::QuotePath(output)));
+        }
+
+        Open(SINGLE);
+        if (c.userWrites) {
+            EXPECT_EQ("", Status().utf8_string());
+            EXPECT_EQ("mine\n", ReadFileBytes(output));
+        } else {
+            EXPECT_EQ(Removed(1).utf8_string(), Status().utf8_string());
+            EXPECT_FALSE(Exists(output));
+        }
+        EXPECT_TRUE(Records().empty());
+        Destroy();
+    }
+}
+
 // The copy that is killed: run only by the cases above, as a process of its
 // own.
 TEST_F(LeftoversTest, DISABLED_CopyKilledMidBatch)
@@ -428,6 +529,36 @@ TEST_F(LeftoversTest, DISABLED_CopyKilledMidBatch)
     frame->digestPhotoCheck->SetValue(sheet == "1");
     prompts.AnswerText("all");
     ClickConvert();
+    // Until it is killed.
+    Pump(5 * kWaitBoundMs);
+}
+
+// The copy killed in the middle of a DVD conversion: its DVD window opens
+// the disc and converts its title with the first of the shipped formats.
+TEST_F(LeftoversTest, DISABLED_CopyKilledMidDvdConversion)
+{
+    wxString first, disc;
+    ASSERT_TRUE(wxGetEnv(kCopyOf, &first));
+    ASSERT_TRUE(wxGetEnv(kCopyDisc, &disc));
+    ASSERT_TRUE(WriteFileBytes(first + "/copy-root", env.Root().utf8_string()));
+    ASSERT_NO_FATAL_FAILURE(ShareTheFoldersOf(first));
+    Open(SINGLE);
+    frmDVD* dvd = frame->dvdWindow;
+    dvd->BuildControls();
+    dvd->Show();
+    dvd->textDvdFolder->SetValue(disc);
+    wxCommandEvent openFolder(wxEVT_BUTTON, frmDVD::ID_BUTTON_OPEN_FOLDER);
+    openFolder.SetEventObject(dvd);
+    dvd->GetEventHandler()->ProcessEvent(openFolder);
+    ASSERT_TRUE(PumpUntilHandled(dvd));
+    ASSERT_EQ(1, dvd->gridTitle->GetNumberRows());
+    dvd->comboboxFormat->SetSelection(0);
+    prompts.AnswerPath(out + "/dvd.avi");
+    if (wxFileExists(out + "/dvd.avi"))
+        prompts.AnswerButton(wxYES);
+    wxCommandEvent convert(wxEVT_BUTTON, frmDVD::ID_BITMAPBUTTON_CONVERT);
+    convert.SetEventObject(dvd);
+    dvd->GetEventHandler()->ProcessEvent(convert);
     // Until it is killed.
     Pump(5 * kWaitBoundMs);
 }
