@@ -211,14 +211,16 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
     const int v = sliderVolume->GetValue();
     filler.Default("<%volume=", (v >= -1 && v <= 1) ? wxString() : wxString::Format("%d", v + 7), DVDTemplate::RAW);
 
-    // What stands at the output name, as the user agreed to replace it,
-    // goes before the run. A link there is a name taken, never a way to
-    // another file; so is this name of a file that has other names too:
-    // the tool writes into the file that stands at its output's name, and
-    // every other name would hold what it writes. A plain file of its own
-    // would be lost all the same (the tool cuts it to nothing as it begins
-    // to write). Anything else (a folder, say) is left to the tool. What
-    // was put there, or changed, since the user was asked is not replaced.
+    // What stands at the output name is replaced only as the user agreed
+    // to replace it: what was put there, or changed, since the user was
+    // asked is not. A link there is a name taken, never a way to another
+    // file, and goes before the run; so does this name of a file that has
+    // other names too: the tool writes into the file that stands at its
+    // output's name, and every other name would hold what it writes. A
+    // plain file of its own stays until the tool begins to write it (a run
+    // that fails or is stopped before that leaves it as it was); from then
+    // on it is the run's own (see HoldOutputWritten). Anything else (a
+    // folder, say) is left to the tool.
     const FileStamp standing = FileStamp::Of(outputFile);
     if (standing.present && !(replaceAgreed.present && standing == replaceAgreed)) {
         ShowProblem(wxString::Format(_("%s is not made: the name is taken."), outputFile));
@@ -233,17 +235,12 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
             outputFile.clear();
             return;
         }
-    } else if (standing.regular) {
-        // One that cannot be removed (its folder is not the user's to
-        // write) is written into as it stands.
-        wxLogNull quiet;
-        wxRemoveFile(outputFile);
     }
-    // The name is held for the run with an empty file of its own, as the
-    // batch holds its outputs' names: a run cut off by a kill or a power
-    // cut leaves an unfinished file that the next start removes, never one
-    // that looks finished. A name that another program took meanwhile is
-    // not written.
+    // A free name is held for the run with an empty file of its own, as
+    // the batch holds its outputs' names: a run cut off by a kill or a
+    // power cut leaves an unfinished file that the next start removes,
+    // never one that looks finished. A name that another program took
+    // meanwhile is not written.
     outputOwn = FileStamp();
     if (!FileStamp::Of(outputFile).present) {
         const HeldNames::Hold hold = heldNames.Take(outputFile);
@@ -255,7 +252,7 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
         if (hold == HeldNames::Hold::HELD)
             outputOwn = FileStamp::Of(outputFile);
     }
-    outputBefore = outputOwn.present ? FileStamp() : FileStamp::Of(outputFile);
+    outputBefore = heldNames.Holds(outputFile) ? FileStamp() : FileStamp::Of(outputFile);
 
     DVDConvertParam param;
     param.command = filler.Fill(conversion);
@@ -328,9 +325,17 @@ void frmDVD::OnDVDConvertStart(wxCommandEvent& event)
 
 void frmDVD::OnDVDConvertTimer(wxTimerEvent& event)
 {
+    if (dvdConverter->IsRunning())
+        HoldOutputWritten();
     const wxString text = dvdConverter->GetConvertProgress(runSeconds);
     if (!text.empty())
         ShowStatus(text);
+}
+
+void frmDVD::HoldOutputWritten()
+{
+    if (!outputFile.empty() && outputBefore.present)
+        heldNames.Adopt(outputFile, outputBefore);
 }
 
 void frmDVD::OnDVDConvertComplete(wxCommandEvent& event)
@@ -347,6 +352,9 @@ void frmDVD::OnDVDConvertComplete(wxCommandEvent& event)
 
 void frmDVD::FinishConversion(long exitStatus)
 {
+    // What the tool wrote over a file from before since the last tick is
+    // the run's own, and unfinished, until the end is judged.
+    HoldOutputWritten();
     // The output check and the post-processing run their tools to the end.
     // An end that comes while another synchronous run waits (handled from
     // inside that wait) is handled once that run is over, like an end
@@ -450,7 +458,7 @@ void frmDVD::RemoveRunOutput()
         return;
     const FileStamp now = FileStamp::Of(outputFile);
     wxLogNull quiet;
-    if (heldNames.Holds(outputFile)) {
+    if (!outputBefore.present && heldNames.Holds(outputFile)) {
         // The file made for the run, which its tool wrote into; the name
         // is let go once it is gone.
         if (now.regular && now.device == outputOwn.device && now.inode == outputOwn.inode)
@@ -458,9 +466,12 @@ void frmDVD::RemoveRunOutput()
         heldNames.Forget(outputFile);
         return;
     }
-    if (!now.regular || (outputBefore.present && now == outputBefore))
-        return;
-    wxRemoveFile(outputFile);
+    // A file from before goes once the run has changed it (it is held from
+    // the moment its tool began to write it); one the run left as it was
+    // stays.
+    if (now.regular && !(outputBefore.present && now == outputBefore))
+        wxRemoveFile(outputFile);
+    heldNames.Forget(outputFile);
 }
 
 bool frmDVD::DiskFull() const

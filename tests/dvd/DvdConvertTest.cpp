@@ -413,10 +413,11 @@ TEST_F(DvdConvertTest, ClosingTheWindowDuringARunIsAStop)
     EXPECT_TRUE(RecordedArgs("post").empty());
 }
 
-// A file from before goes once the user has agreed to replace it: the run
-// holds the name with a file of its own from then on. What the run wrote
-// there goes when it ends; a file that another program put there meanwhile
-// stays.
+// What the run wrote at the output name goes when it ends: into the file
+// it held at a free name, or over a file from before that the user agreed
+// to replace. A file from before that the tool has not begun to write
+// stays as it was, and so does a file that another program put there
+// meanwhile.
 TEST_F(DvdConvertTest, AnEndedRunTakesBackWhatItWroteAndNothingElse)
 {
     // The encoder says it has started, writes its output or not, then
@@ -431,12 +432,12 @@ TEST_F(DvdConvertTest, AnEndedRunTakesBackWhatItWroteAndNothingElse)
         const char* left;  // what stays under the name, nullptr for nothing
     } cases[] = {
         {"stopped", "stop", true, false, false, nullptr},
-        {"stopped before writing over a file", "stop", false, true, false, nullptr},
+        {"stopped before writing over a file", "stop", false, true, false, "old\n"},
         {"stopped after another program put its file there", "stop", true, false, true, "theirs\n"},
         {"window closed", "close", true, false, false, nullptr},
         {"program closed", "program", true, false, false, nullptr},
         {"program closed after writing over a file", "program", true, true, false, nullptr},
-        {"program closed before writing over a file", "program", false, true, false, nullptr},
+        {"program closed before writing over a file", "program", false, true, false, "old\n"},
         {"program closed after another program put its file there", "program", true, false, true, "theirs\n"},
     };
     for (const auto& c : cases) {
@@ -484,7 +485,7 @@ TEST_F(DvdConvertTest, AFailedRunTakesBackWhatItWroteAndSaysAFullDisk)
         const char* left;  // what stays under the name, nullptr for nothing
     } cases[] = {
         {"writes, then fails", "echo partial > \"$last\"\nexit 3\n", false, "mencoder process failed.", nullptr},
-        {"fails without writing over a file", "exit 3\n", true, "mencoder process failed.", nullptr},
+        {"fails without writing over a file", "exit 3\n", true, "mencoder process failed.", "old\n"},
         {"writes over a file, then fails", "echo partial > \"$last\"\nexit 3\n", true, "mencoder process failed.",
          nullptr},
         {"says the disk is full", "echo partial > \"$last\"\necho 'write: No space left on device' >&2\nexit 1\n",

@@ -435,8 +435,9 @@ TEST_F(LeftoversTest, AKilledCopysPlaceGoesWithTheSheetToolsFramesAtTheNextStart
 
 // A copy killed while its DVD window converts a title with the real
 // mencoder leaves what mencoder had written at the name the user chose, a
-// free one or one whose file the user agreed to replace: the next start
-// removes it. What the user wrote there after the kill stays.
+// free one or one whose file the user agreed to replace (the copy's own
+// once mencoder has begun to write it, and noted as unfinished): the next
+// start removes it. What the user wrote there after the kill stays.
 TEST_F(LeftoversTest, WhatAKilledCopysDvdConversionLeftGoesAtTheNextStart)
 {
     const wxString disc = MinuteDisc();
@@ -473,7 +474,7 @@ TEST_F(LeftoversTest, WhatAKilledCopysDvdConversionLeftGoesAtTheNextStart)
         ASSERT_TRUE(copy.Started());
         ASSERT_TRUE(PumpUntil([&] {
             return (wxFileExists(toolPid) && NumberIn(toolPid) > 0 && SizeOf(output) > 0 &&
-                    ReadFileBytes(output) != "old\n") ||
+                    ReadFileBytes(output) != "old\n" && NotedUnfinished(DataFolder(), output)) ||
                    copy.Ended();
         })) << ReadFileBytes(said);
         ASSERT_FALSE(copy.Ended()) << ReadFileBytes(said);
