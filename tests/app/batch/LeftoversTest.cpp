@@ -39,9 +39,10 @@ namespace {
 // that is killed.
 const char kCopyOf[] = "QF_LEFTOVERS_COPY_OF";
 const char kCopyInputs[] = "QF_LEFTOVERS_COPY_INPUTS";
-// Its profile, and whether it makes a sheet of each row.
+// Its profile, whether it makes a sheet of each row, and its overlap rule.
 const char kCopyProfile[] = "QF_LEFTOVERS_COPY_PROFILE";
 const char kCopySheet[] = "QF_LEFTOVERS_COPY_SHEET";
+const char kCopyRule[] = "QF_LEFTOVERS_COPY_RULE";
 // The disc whose title the copy's DVD window converts.
 const char kCopyDisc[] = "QF_LEFTOVERS_COPY_DISC";
 
@@ -128,10 +129,11 @@ protected:
     wxString Out(const char* name) const { return out + "/" + name; }
 
     // Starts another copy that converts the inputs (names in "in") under the
-    // skip rule with the profile, joined into "all" when there are several,
-    // with a sheet of each row when asked. What it says goes into said.
+    // overlap rule (the skip rule unless told) with the profile, joined into
+    // "all" when there are several, with a sheet of each row when asked.
+    // What it says goes into said.
     std::unique_ptr<ProgramProcess> StartACopy(const std::vector<const char*>& inputs, int profile = SINGLE,
-                                               bool sheet = false)
+                                               bool sheet = false, int rule = 0)
     {
         wxString names;
         for (const char* input : inputs)
@@ -140,6 +142,7 @@ protected:
         env.SetEnv(kCopyInputs, names);
         env.SetEnv(kCopyProfile, wxString::Format("%d", profile));
         env.SetEnv(kCopySheet, sheet ? "1" : "0");
+        env.SetEnv(kCopyRule, wxString::Format("%d", rule));
         RemoveIfThere(env.Root() + "/copy-place");
         return std::make_unique<ProgramProcess>(wxStandardPaths::Get().GetExecutablePath(),
                                                 SecondCopyArguments("LeftoversTest.DISABLED_CopyKilledMidBatch"), said);
@@ -392,6 +395,44 @@ TEST_F(LeftoversTest, NoToolOutlivesTheProgram)
     }
 }
 
+// A copy killed while its step writes over a file from before under the
+// overwrite rule (a file of one name, which the tool writes into) leaves
+// what the tool had written there: the file was the copy's own from the
+// moment its tool began to write it, noted as unfinished, and the next
+// start removes it.
+TEST_F(LeftoversTest, WhatAKilledCopyWroteOverAFileFromBeforeGoesAtTheNextStart)
+{
+    Open(SINGLE);
+    Clip("a.avi");
+    const wxString output = Out("a.mp4");
+    ASSERT_TRUE(WriteFileBytes(output, "older"));
+    ASSERT_TRUE(WriteFileBytes(slow, ""));
+    RemoveIfThere(toolPid);
+    const std::unique_ptr<ProgramProcess> copy = StartACopy({"a.avi"}, SINGLE, false, 2);
+    ASSERT_TRUE(copy->Started());
+    ASSERT_TRUE(PumpUntil([&] {
+        return (wxFileExists(toolPid) && NumberIn(toolPid) > 0 && ReadFileBytes(output) != "older" &&
+                NotedUnfinished(DataFolder(), output)) ||
+               copy->Ended();
+    })) << ReadFileBytes(said);
+    ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
+
+    const size_t locked = LockedRecords();
+    copy->Kill();
+    const long tool = NumberIn(toolPid);
+    kill(-tool, SIGKILL);
+    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(tool); }));
+    EXPECT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
+    ASSERT_TRUE(wxRemoveFile(slow));
+    EXPECT_GT(SizeOf(output), static_cast<long long>(strlen("older")));
+
+    Destroy();
+    Open(SINGLE);
+    EXPECT_EQ(Removed(1).utf8_string(), Status().utf8_string());
+    EXPECT_FALSE(Exists(output));
+    EXPECT_TRUE(Records().empty());
+}
+
 // A copy killed while its sheet tool takes the frames of a row leaves them
 // in its own place in the temporary folder, never in the system's
 // temporary folder: the place goes, with the frames, at the next start.
@@ -509,11 +550,12 @@ TEST_F(LeftoversTest, WhatAKilledCopysDvdConversionLeftGoesAtTheNextStart)
 // own.
 TEST_F(LeftoversTest, DISABLED_CopyKilledMidBatch)
 {
-    wxString first, inputs, profile, sheet;
+    wxString first, inputs, profile, sheet, rule;
     ASSERT_TRUE(wxGetEnv(kCopyOf, &first));
     ASSERT_TRUE(wxGetEnv(kCopyInputs, &inputs));
     ASSERT_TRUE(wxGetEnv(kCopyProfile, &profile));
     ASSERT_TRUE(wxGetEnv(kCopySheet, &sheet));
+    ASSERT_TRUE(wxGetEnv(kCopyRule, &rule));
     // Its own test folder, for the first copy to remove: this one never
     // ends by itself.
     ASSERT_TRUE(WriteFileBytes(first + "/copy-root", env.Root().utf8_string()));
@@ -522,7 +564,9 @@ TEST_F(LeftoversTest, DISABLED_CopyKilledMidBatch)
     profile.ToLong(&profileIndex);
     Open(static_cast<int>(profileIndex));
     ASSERT_TRUE(WriteFileBytes(first + "/copy-place", OwnTempDir().utf8_string()));
-    frame->configParam->fileNameParam->SetOverlapRule(0);
+    long ruleIndex = 0;
+    rule.ToLong(&ruleIndex);
+    frame->configParam->fileNameParam->SetOverlapRule(static_cast<int>(ruleIndex));
     const wxArrayString names = wxSplit(inputs, ' ');
     for (const wxString& name : names)
         AddRow(in + "/" + name);
