@@ -977,6 +977,21 @@ bool ChangedFileFromBefore(const frmMain& w, int step)
     return now.present && !(now == w.productBefore);
 }
 
+// Once the step's tool has begun to write its product, a file from before
+// (the overwrite rule lets it write into a file of one name), that file is
+// the batch's own: its name is held, and the file unfinished, until the
+// step is over (see HeldNames::Adopt), so that a copy killed meanwhile
+// leaves a file that the next start removes. An input never is.
+void HoldWrittenFileFromBefore(frmMain& w)
+{
+    const int step = w.currentStep;
+    if (step < 0 || !w.productBefore.present || static_cast<size_t>(step) >= w.stepProducts.size())
+        return;
+    const wxString product = w.stepProducts[step];
+    if (!product.empty() && !SameAsAny(product, w.inputFiles))
+        w.heldNames.Adopt(product, w.productBefore);
+}
+
 // Whether the step's product is a file from before that the step left as
 // it was.
 bool UnchangedFileFromBefore(const frmMain& w, int step)
@@ -1731,6 +1746,7 @@ void frmMain::OnFFmpegConvertTimer(wxTimerEvent&)
     }
     ShowStatus(*this, status);
     ++stepSeconds;
+    HoldWrittenFileFromBefore(*this);
     if (!IsJoinStep(name)) {
         const int frame = stepSeconds % 8;
         SetStatusCell(*this, row, frame == 0 ? wxString() : wxString('-', frame) + ">");
@@ -1767,6 +1783,9 @@ void frmMain::OnFFMpegConvertComplete(wxCommandEvent& event)
 
     SetTitle(_("frmMain"));
 
+    // What the tool wrote over a file from before since the last tick is
+    // the batch's own, and unfinished, until the step's end is judged.
+    HoldWrittenFileFromBefore(*this);
     // An empty file is no output. (The empty file that held the name, left
     // as it was, is none.)
     const bool emptyOutput = !product.empty() && FileExistsOnDisk(product) && !HasContent(product) &&

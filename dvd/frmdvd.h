@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FileStamp.h"
+#include "HeldNames.h"
 #include "frmDVDParam.h"
 
 #include <wx/arrstr.h>
@@ -354,9 +355,16 @@ private:
     // is over, at the position chosen last.
     void TakePendingPreview();
 
-    // Removes what the run wrote under the output name: a plain file that
-    // was not there before the run, or one from before that the run
-    // changed. A file the run left untouched, or a link, stays.
+    // Once the run's tool has begun to write the file from before at the
+    // output name, that file is the run's own: its name is held, and the
+    // file unfinished, until the run is over (see HeldNames::Adopt).
+    void HoldOutputWritten();
+    // Removes what the run wrote under the output name: the file the run
+    // made at a free name it held, whatever its tool wrote into it; else a
+    // plain file that was not there before the run, or one from before
+    // that the run changed. A file the run left untouched, a file another
+    // program put at a held name, or a link, stays. The name is held no
+    // longer.
     void RemoveRunOutput();
     // Whether a failed run found no room for its output.
     bool DiskFull() const;
@@ -384,8 +392,18 @@ private:
     // The status line and title say what went wrong.
     bool problemShown = false;
     wxString windowCaption;
-    // What stood under the output name when the run was launched.
+    // What stood under the output name when the user agreed to replace
+    // it (nothing when nothing stood there), and when the run was
+    // launched (nothing when the run holds a free name with a file of its
+    // own).
+    FileStamp replaceAgreed;
     FileStamp outputBefore;
+    // The run's output name, held while the run writes it (see HeldNames):
+    // the file made there for it, or the file from before once the tool
+    // has begun to write it, is the run's own, and unfinished until the
+    // run has written it whole.
+    HeldNames heldNames;
+    FileStamp outputOwn;
     // A slider release that came while a synchronous run waited.
     bool previewPending = false;
     // A key went down on the position slider since its last release.

@@ -186,6 +186,7 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
     }
 
     const wxString extension = OutputExtension(conversion);
+    replaceAgreed = FileStamp();
     outputFile = GetCombinedFileName(wxEmptyString, extension);
     if (outputFile.empty())
         return;
@@ -210,12 +211,22 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
     const int v = sliderVolume->GetValue();
     filler.Default("<%volume=", (v >= -1 && v <= 1) ? wxString() : wxString::Format("%d", v + 7), DVDTemplate::RAW);
 
-    // A link at the output name is a name taken, never a way to another
-    // file: the user agreed to replace what stands there, so the link
-    // itself goes, and the tool makes a file of its own in its place. So
-    // does this name of a file that has other names too: the tool writes
-    // into the file that stands at its output's name, and every other name
-    // would hold what it writes.
+    // What stands at the output name is replaced only as the user agreed
+    // to replace it: what was put there, or changed, since the user was
+    // asked is not. A link there is a name taken, never a way to another
+    // file, and goes before the run; so does this name of a file that has
+    // other names too: the tool writes into the file that stands at its
+    // output's name, and every other name would hold what it writes. A
+    // plain file of its own stays until the tool begins to write it (a run
+    // that fails or is stopped before that leaves it as it was); from then
+    // on it is the run's own (see HoldOutputWritten). Anything else (a
+    // folder, say) is left to the tool.
+    const FileStamp standing = FileStamp::Of(outputFile);
+    if (standing.present && !(replaceAgreed.present && standing == replaceAgreed)) {
+        ShowProblem(wxString::Format(_("%s is not made: the name is taken."), outputFile));
+        outputFile.clear();
+        return;
+    }
     if (TakenNames::NeverWrittenInto(outputFile)) {
         wxLogNull quiet;
         if (!wxRemoveFile(outputFile) || FileStamp::Of(outputFile).present) {
@@ -225,7 +236,23 @@ void frmDVD::OnButtonDvdConvertClick(wxCommandEvent& event)
             return;
         }
     }
-    outputBefore = FileStamp::Of(outputFile);
+    // A free name is held for the run with an empty file of its own, as
+    // the batch holds its outputs' names: a run cut off by a kill or a
+    // power cut leaves an unfinished file that the next start removes,
+    // never one that looks finished. A name that another program took
+    // meanwhile is not written.
+    outputOwn = FileStamp();
+    if (!FileStamp::Of(outputFile).present) {
+        const HeldNames::Hold hold = heldNames.Take(outputFile);
+        if (hold == HeldNames::Hold::TAKEN) {
+            ShowProblem(wxString::Format(_("%s is not made: the name is taken."), outputFile));
+            outputFile.clear();
+            return;
+        }
+        if (hold == HeldNames::Hold::HELD)
+            outputOwn = FileStamp::Of(outputFile);
+    }
+    outputBefore = heldNames.Holds(outputFile) ? FileStamp() : FileStamp::Of(outputFile);
 
     DVDConvertParam param;
     param.command = filler.Fill(conversion);
@@ -280,10 +307,12 @@ wxString frmDVD::GetCombinedFileName(wxString message, wxString extension)
     // The template appends the extension: a chosen name that ends with it
     // keeps it once, any other name gets it.
     const wxString written = (!extension.empty() && chosen.EndsWith(extension)) ? chosen : chosen + extension;
+    const FileStamp asked = FileStamp::Of(written);
     if (wxFileName::Exists(written, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) &&
         !Prompts::AskYesNo(wxString::Format(_("The file %s already exists. Replace it?"), written), _("Message"),
                            wxYES_NO | wxICON_QUESTION, this))
         return wxString();
+    replaceAgreed = asked;
     return written;
 }
 
@@ -296,9 +325,17 @@ void frmDVD::OnDVDConvertStart(wxCommandEvent& event)
 
 void frmDVD::OnDVDConvertTimer(wxTimerEvent& event)
 {
+    if (dvdConverter->IsRunning())
+        HoldOutputWritten();
     const wxString text = dvdConverter->GetConvertProgress(runSeconds);
     if (!text.empty())
         ShowStatus(text);
+}
+
+void frmDVD::HoldOutputWritten()
+{
+    if (!outputFile.empty() && outputBefore.present)
+        heldNames.Adopt(outputFile, outputBefore);
 }
 
 void frmDVD::OnDVDConvertComplete(wxCommandEvent& event)
@@ -315,6 +352,9 @@ void frmDVD::OnDVDConvertComplete(wxCommandEvent& event)
 
 void frmDVD::FinishConversion(long exitStatus)
 {
+    // What the tool wrote over a file from before since the last tick is
+    // the run's own, and unfinished, until the end is judged.
+    HoldOutputWritten();
     // The output check and the post-processing run their tools to the end.
     // An end that comes while another synchronous run waits (handled from
     // inside that wait) is handled once that run is over, like an end
@@ -350,6 +390,9 @@ void frmDVD::FinishConversion(long exitStatus)
         ShowStatus(DiskFull() ? _("mencoder process failed: the disk is full.") : problem);
         RemoveRunOutput();
     } else {
+        // The file is finished: it is put on the disk before the name is
+        // let go.
+        heldNames.Forget(outputFile);
         ShowStatus(_("mencoder process completed."));
         const int format = comboboxFormat->GetSelection();
         const wxString post = format < 0 ? wxString() : TrimmedRight(transCoding->GetValueString(format, "Command1"));
@@ -414,10 +457,21 @@ void frmDVD::RemoveRunOutput()
     if (outputFile.empty())
         return;
     const FileStamp now = FileStamp::Of(outputFile);
-    if (!now.regular || (outputBefore.present && now == outputBefore))
-        return;
     wxLogNull quiet;
-    wxRemoveFile(outputFile);
+    if (!outputBefore.present && heldNames.Holds(outputFile)) {
+        // The file made for the run, which its tool wrote into; the name
+        // is let go once it is gone.
+        if (now.regular && now.device == outputOwn.device && now.inode == outputOwn.inode)
+            wxRemoveFile(outputFile);
+        heldNames.Forget(outputFile);
+        return;
+    }
+    // A file from before goes once the run has changed it (it is held from
+    // the moment its tool began to write it); one the run left as it was
+    // stays.
+    if (now.regular && !(outputBefore.present && now == outputBefore))
+        wxRemoveFile(outputFile);
+    heldNames.Forget(outputFile);
 }
 
 bool frmDVD::DiskFull() const

@@ -37,8 +37,8 @@ bool HoldsFocus(wxGrid* grid)
 void KeysChooseRows(wxGrid* grid, std::function<void(int row)> choose)
 {
     // A key is down in the grid: the cursor's next move is the key's. The
-    // grid moves its cursor while it handles the key, between its press
-    // and its release.
+    // grid moves its cursor while it handles the key's press, before that
+    // press's handling is over.
     const auto keyDown = std::make_shared<bool>(false);
     grid->Bind(wxEVT_KEY_DOWN, [grid, choose, keyDown](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
@@ -51,6 +51,10 @@ void KeysChooseRows(wxGrid* grid, std::function<void(int row)> choose)
         }
         *keyDown = true;
         event.Skip();
+        // Once the press is handled, no move is the key's any more: a key
+        // whose release goes elsewhere (Tab, which moves the focus on)
+        // leaves nothing behind for a later click.
+        grid->CallAfter([keyDown] { *keyDown = false; });
     });
     grid->Bind(wxEVT_KEY_UP, [keyDown](wxKeyEvent& event) {
         *keyDown = false;

@@ -76,6 +76,28 @@ HeldNames::Hold HeldNames::Take(const wxString& path)
     return Hold::HELD;
 }
 
+bool HeldNames::Adopt(const wxString& path, const FileStamp& before)
+{
+    if (path.empty() || !before.regular)
+        return false;
+    if (Holds(path))
+        return true;
+    const FileStamp now = FileStamp::Of(path);
+    if (!now.regular || now.device != before.device || now.inode != before.inode || now == before)
+        return false;
+    // Noted only while the file at the name is still that one. What the
+    // holder last left there is the file as it stood before, as for a held
+    // file that the tool has written into since: Release leaves it, and
+    // whoever ended the tool judges what it wrote.
+    Leftovers::Unfinished(Bytes(path), now.device, now.inode);
+    Held held;
+    held.path = path;
+    held.stamp = before;
+    held.made = false;
+    m_held.push_back(held);
+    return true;
+}
+
 std::vector<HeldNames::Held>::iterator HeldNames::Find(const wxString& path)
 {
     for (auto it = m_held.begin(); it != m_held.end(); ++it) {
@@ -122,7 +144,7 @@ void HeldNames::Forget(const wxString& path)
     const auto it = Find(path);
     if (it == m_held.end())
         return;
-    if ((it->mode & kOwnersToWrite) != kOwnersToWrite)
+    if (it->made && (it->mode & kOwnersToWrite) != kOwnersToWrite)
         SetModeOf(path, it->stamp, it->mode);
     Leftovers::Finished(Bytes(path));
     m_held.erase(it);

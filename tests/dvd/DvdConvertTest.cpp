@@ -413,6 +413,11 @@ TEST_F(DvdConvertTest, ClosingTheWindowDuringARunIsAStop)
     EXPECT_TRUE(RecordedArgs("post").empty());
 }
 
+// What the run wrote at the output name goes when it ends: into the file
+// it held at a free name, or over a file from before that the user agreed
+// to replace. A file from before that the tool has not begun to write
+// stays as it was, and so does a file that another program put there
+// meanwhile.
 TEST_F(DvdConvertTest, AnEndedRunTakesBackWhatItWroteAndNothingElse)
 {
     // The encoder says it has started, writes its output or not, then
@@ -423,14 +428,17 @@ TEST_F(DvdConvertTest, AnEndedRunTakesBackWhatItWroteAndNothingElse)
         const char* end;   // "stop", "close" (the window) or "program" (the main window goes)
         bool writes;
         bool fileBefore;   // the user agreed to replace a file of the name
+        bool theirs;       // another program puts its own file there while the run waits
         const char* left;  // what stays under the name, nullptr for nothing
     } cases[] = {
-        {"stopped", "stop", true, false, nullptr},
-        {"stopped before writing over a file", "stop", false, true, "old\n"},
-        {"window closed", "close", true, false, nullptr},
-        {"program closed", "program", true, false, nullptr},
-        {"program closed after writing over a file", "program", true, true, nullptr},
-        {"program closed before writing over a file", "program", false, true, "old\n"},
+        {"stopped", "stop", true, false, false, nullptr},
+        {"stopped before writing over a file", "stop", false, true, false, "old\n"},
+        {"stopped after another program put its file there", "stop", true, false, true, "theirs\n"},
+        {"window closed", "close", true, false, false, nullptr},
+        {"program closed", "program", true, false, false, nullptr},
+        {"program closed after writing over a file", "program", true, true, false, nullptr},
+        {"program closed before writing over a file", "program", false, true, false, "old\n"},
+        {"program closed after another program put its file there", "program", true, false, true, "theirs\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,6 +449,10 @@ TEST_F(DvdConvertTest, AnEndedRunTakesBackWhatItWroteAndNothingElse)
         const wxString out = Out("ended.avi");
         ASSERT_NO_FATAL_FAILURE(StartRunOver(out, c.fileBefore));
         ASSERT_TRUE(WaitFor([this] { return wxFileExists(env.Work() + "/started"); }));
+        if (c.theirs) {
+            ASSERT_TRUE(WriteFileBytes(out + ".theirs", "theirs\n"));
+            ASSERT_TRUE(wxRenameFile(out + ".theirs", out));
+        }
         const std::string end = c.end;
         if (end == "stop")
             Click(frmDVD::ID_BITMAPBUTTON_STOP);
@@ -557,6 +569,63 @@ TEST_F(DvdConvertTest, ALinkAtTheOutputNameIsReplacedNeverWrittenThrough)
         // What the link pointed at, or the file's other name, is as it was.
         EXPECT_EQ(ReadFileBytes(theirs), "theirs\n");
         EXPECT_FALSE(wxFileName::Exists(nowhere, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
+        delete window;
+        window = nullptr;
+    }
+}
+
+// What stands at the output name is replaced only as the user was asked
+// about it: a file that another program wrote into while the question was
+// open, or a link that it put there meanwhile, stays as that program left
+// it, and nothing runs.
+TEST_F(DvdConvertTest, OnlyWhatTheQuestionWasAboutIsReplaced)
+{
+    WriteRecordingTool("enc", kWritesOutput);
+    const wxString theirs = env.Work() + "/theirs.avi";
+    // Answers the question once the other program has done its part.
+    struct ChangingPrompts : ScriptedPrompts {
+        std::function<void()> meanwhile;
+        int Message(const wxString& message, const wxString& caption, long style, wxWindow* parent) override
+        {
+            meanwhile();
+            return ScriptedPrompts::Message(message, caption, style, parent);
+        }
+    };
+    const struct {
+        const char* name;
+        bool link;  // the other program puts a link there; else it writes into the file
+    } cases[] = {
+        {"written into", false},
+        {"a link put there", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString out = Out("asked.avi");
+        wxRemoveFile(out);
+        wxRemoveFile(env.Work() + "/enc.args");
+        ASSERT_TRUE(WriteFileBytes(out, "old\n"));
+        ASSERT_TRUE(WriteFileBytes(theirs, "theirs\n"));
+        ChangingPrompts changing;
+        changing.meanwhile = [&] {
+            if (c.link) {
+                ASSERT_TRUE(wxRemoveFile(out));
+                ASSERT_EQ(symlink(theirs.utf8_str(), out.utf8_str()), 0);
+            } else {
+                ASSERT_TRUE(WriteFileBytes(out, "old\nmore\n"));
+            }
+        };
+        BuildOpened();
+        changing.AnswerPath(out);
+        changing.AnswerButton(wxYES);
+        Click(frmDVD::ID_BITMAPBUTTON_CONVERT);
+        HandlePendingEvents();
+        ASSERT_EQ(changing.Calls().size(), 2u);
+        EXPECT_EQ(window->labelStatus->GetLabel(), out + " is not made: the name is taken.");
+        EXPECT_TRUE(RecordedArgs("enc").empty());
+        EXPECT_FALSE(window->dvdConverter->IsRunning());
+        EXPECT_EQ(FileStamp::Of(out).link, c.link);
+        EXPECT_EQ(ReadFileBytes(out), c.link ? "theirs\n" : "old\nmore\n");
+        EXPECT_EQ(ReadFileBytes(theirs), "theirs\n");
         delete window;
         window = nullptr;
     }

@@ -3,8 +3,9 @@
 // goes round all its controls in the order of the layout, through the title
 // and the chapter grids and out of them again, both ways. In the grids the
 // keys choose a title or a chapter as a click does; the position slider
-// takes a snapshot when it moves, not when the focus comes back to it; and
-// Convert and Stop hand the focus on to each other.
+// takes a snapshot when it moves, not when the focus comes back to it;
+// Convert and Stop hand the focus on to each other; and a click after Tab
+// has left a grid chooses its row once.
 #include "DvdWindowSupport.h"
 
 #include "CommandLine.h"
@@ -317,5 +318,59 @@ TEST_F(DvdKeyboardTest, ConvertAndStopHandTheFocusOnToEachOther)
         ASSERT_TRUE(WaitUntil([&] { return convert->IsEnabled() && !window->dvdConverter->IsRunning(); }));
         HandlePendingEvents();
         EXPECT_EQ(Focused(), convert) << NameOf(Focused());
+    }
+}
+
+// Tab moves the focus out of a grid, and its release goes to the next
+// control: a click on another row then chooses that row once, as a click
+// does. A title is read once, a chapter's snapshot taken once.
+TEST_F(DvdKeyboardTest, AClickAfterTabLeftAGridChoosesItsRowOnce)
+{
+    const wxString runs = env.Work() + "/runs";
+    WriteTool("mplayer", "ss=\nfor a; do case \"$a\" in dvd://*) title=${a#dvd://} ;; -identify) identify=1 ;; esac\n"
+                         "  [ \"$prev\" = -ss ] && ss=$a; prev=$a; done\n"
+                         "if [ -z \"$identify\" ]; then\n"
+                         "  [ -n \"$ss\" ] && echo \"snapshot $title $ss\" >> '" + runs.utf8_string() + "'\n"
+                         "  exit 0\n"
+                         "fi\n"
+                         "echo \"identify $title\" >> '" + runs.utf8_string() + "'\n"
+                         "printf 'ID_DVD_TITLES=3\\nID_DVD_TITLE_1_LENGTH=300\\nID_DVD_TITLE_2_LENGTH=200\\n"
+                         "ID_DVD_TITLE_3_LENGTH=100\\nID_DVD_TITLE_3_CHAPTERS=3\\n"
+                         "CHAPTERS: 00:00:00.000,00:00:30.000,00:01:00.000,\\n'\n");
+    Build(kFormats);
+    OpenFolder("/dvd");
+    ShowChapterGroup();
+    ASSERT_EQ(window->gridTitle->GetNumberRows(), 3);
+    ASSERT_TRUE(WaitUntilOnScreen(window)) << ScreenState(window);
+    ASSERT_TRUE(TakeKeyboard(window)) << "the DVD window never got the keyboard";
+    const std::vector<wxWindow*> controls = ControlsInLayoutOrder(window);
+
+    const struct {
+        const char* name;
+        wxGrid* grid;
+        int row;
+        const char* run;  // what the click runs
+    } cases[] = {
+        {"title", window->gridTitle, 2, "identify 3\n"},
+        {"chapter", window->gridChapter, 2, "snapshot 3 00:01:00.000\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.grid->GetNumberRows(), c.row);
+        ASSERT_TRUE(Focus(c.grid));
+        ASSERT_NE(PressAndFollowFocus(window, WXK_TAB, wxMOD_NONE, controls), c.grid);
+        HandlePendingEvents();
+        const std::string before = ReadFileBytes(runs);
+
+        const wxRect cell = c.grid->CellToRect(c.row, 0);
+        const wxPoint centre =
+            c.grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(cell.width / 2, cell.height / 2);
+        wxUIActionSimulator user;
+        user.MouseMove(c.grid->GetGridWindow()->ClientToScreen(centre));
+        user.MouseClick();
+        ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(runs).size() > before.size(); })) << ReadFileBytes(runs);
+        HandlePendingEvents();
+        EXPECT_EQ(ReadFileBytes(runs).substr(before.size()), c.run);
+        EXPECT_EQ(c.grid == window->gridTitle ? window->selectedTitle : window->selectedChapter, c.row);
     }
 }

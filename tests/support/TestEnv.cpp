@@ -129,6 +129,22 @@ bool IsLink(const wxString& path)
     return lstat(path.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+namespace {
+
+// A path as a record of unfinished files writes it: its bytes in hex.
+std::string RecordHex(const std::string& path)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : path) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+}  // namespace
+
 std::string LeftoverRecordLines(const std::string& path, long long birthShift)
 {
     struct statx st;
@@ -137,12 +153,7 @@ std::string LeftoverRecordLines(const std::string& path, long long birthShift)
     const auto nanoseconds = [](const struct statx_timestamp& t) {
         return static_cast<unsigned long long>(t.tv_sec) * 1000000000ULL + t.tv_nsec;
     };
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : path) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
+    const std::string hex = RecordHex(path);
     const unsigned long long birth =
         (st.stx_mask & STATX_BTIME) ? nanoseconds(st.stx_btime) + static_cast<unsigned long long>(birthShift) : 0;
     const std::string id = std::to_string(makedev(st.stx_dev_major, st.stx_dev_minor)) + " " +
@@ -150,6 +161,31 @@ std::string LeftoverRecordLines(const std::string& path, long long birthShift)
     return "+ " + id + hex + "\n= " + id + std::to_string(st.stx_size) + " " +
            std::to_string(nanoseconds(st.stx_mtime)) + " " + std::to_string(nanoseconds(st.stx_ctime)) + " " + hex +
            "\n";
+}
+
+bool NotedUnfinished(const wxString& folder, const wxString& path)
+{
+    const std::string name = " " + RecordHex(std::string(path.fn_str()));
+    for (const wxString& record : FilesBelow(folder)) {
+        if (!wxFileName(record).GetFullName().StartsWith("unfinished-"))
+            continue;
+        // "+" notes the file, "-" lets it go; "=" says how it was left.
+        bool noted = false;
+        const std::string lines = ReadFileBytes(record);
+        for (size_t from = 0; from < lines.size();) {
+            size_t end = lines.find('\n', from);
+            if (end == std::string::npos)
+                end = lines.size();
+            const std::string line = lines.substr(from, end - from);
+            if (line.size() > name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0 &&
+                (line[0] == '+' || line[0] == '-'))
+                noted = line[0] == '+';
+            from = end + 1;
+        }
+        if (noted)
+            return true;
+    }
+    return false;
 }
 
 size_t LockedEntries(const wxString& folder, const wxString& prefix)

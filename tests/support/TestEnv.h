@@ -62,6 +62,11 @@ bool IsLink(const wxString& path);
 // file system keeps one) shifted by birthShift nanoseconds.
 std::string LeftoverRecordLines(const std::string& path, long long birthShift = 0);
 
+// Whether a record of unfinished files in the folder (a data folder of
+// copies of the program) names the file at path, an absolute path, as
+// unfinished now: a line notes it, and no later line lets it go.
+bool NotedUnfinished(const wxString& folder, const wxString& path);
+
 // How many entries of the folder whose name begins with prefix are locked
 // (flock) by some process: by the copies of the program that run (their
 // records "unfinished-", their places "copy-"), and by the guardians of

@@ -9,9 +9,14 @@
 // its own place in the temporary folder goes at the next start.
 //
 // The killed copy is a second process of this test program that runs the
-// case DISABLED_CopyKilledMidBatch in the same home and working folder,
+// case DISABLED_CopyKilledMidBatch (or, for the DVD window's conversion,
+// DISABLED_CopyKilledMidDvdConversion) in the same home and working folder,
 // with the same tools; the one killed while it saves is the program itself.
 #include "BatchSupport.h"
+
+#include "frmdvd.h"
+
+#include <wx/combobox.h>
 
 #include <wx/stdpaths.h>
 
@@ -35,9 +40,12 @@ namespace {
 // that is killed.
 const char kCopyOf[] = "QF_LEFTOVERS_COPY_OF";
 const char kCopyInputs[] = "QF_LEFTOVERS_COPY_INPUTS";
-// Its profile, and whether it makes a sheet of each row.
+// Its profile, whether it makes a sheet of each row, and its overlap rule.
 const char kCopyProfile[] = "QF_LEFTOVERS_COPY_PROFILE";
 const char kCopySheet[] = "QF_LEFTOVERS_COPY_SHEET";
+const char kCopyRule[] = "QF_LEFTOVERS_COPY_RULE";
+// The disc whose title the copy's DVD window converts.
+const char kCopyDisc[] = "QF_LEFTOVERS_COPY_DISC";
 
 // What must come before any other preloaded library: in a build with
 // AddressSanitizer its runtime, which this test program has loaded too
@@ -125,7 +133,12 @@ protected:
     void TearDown() override
     {
         BatchTest::TearDown();
-        // The killed copy's own test folder.
+        RemoveCopyRoot();
+    }
+
+    // The killed copy's own test folder.
+    void RemoveCopyRoot()
+    {
         const wxString root = wxString(ReadFileBytes(copyRoot)).Trim();
         if (root.StartsWith("/tmp/qftest."))
             wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
@@ -134,10 +147,11 @@ protected:
     wxString Out(const char* name) const { return out + "/" + name; }
 
     // Starts another copy that converts the inputs (names in "in") under the
-    // skip rule with the profile, joined into "all" when there are several,
-    // with a sheet of each row when asked. What it says goes into said.
+    // overlap rule (the skip rule unless told) with the profile, joined into
+    // "all" when there are several, with a sheet of each row when asked.
+    // What it says goes into said.
     std::unique_ptr<ProgramProcess> StartACopy(const std::vector<const char*>& inputs, int profile = SINGLE,
-                                               bool sheet = false)
+                                               bool sheet = false, int rule = 0)
     {
         wxString names;
         for (const char* input : inputs)
@@ -146,6 +160,7 @@ protected:
         env.SetEnv(kCopyInputs, names);
         env.SetEnv(kCopyProfile, wxString::Format("%d", profile));
         env.SetEnv(kCopySheet, sheet ? "1" : "0");
+        env.SetEnv(kCopyRule, wxString::Format("%d", rule));
         RemoveIfThere(env.Root() + "/copy-place");
         return std::make_unique<ProgramProcess>(wxStandardPaths::Get().GetExecutablePath(),
                                                 SecondCopyArguments("LeftoversTest.DISABLED_CopyKilledMidBatch"), said);
@@ -194,6 +209,24 @@ protected:
         EXPECT_GT(SizeOf(Out("a.mp4")), 0);
         for (const char* name : held)
             EXPECT_EQ(SizeOf(Out(name)), 0) << name;
+    }
+
+    // A DVD-Video folder of one title of a minute, a clip of 3 s made with
+    // ffmpeg and authored twenty times over with dvdauthor; empty when
+    // either is missing.
+    wxString MinuteDisc()
+    {
+        const wxString clip = env.Root() + "/disc.mpg", disc = env.Root() + "/disc";
+        wxString title;
+        for (int k = 0; k < 20; ++k)
+            title << " " << CommandLine::QuotePath(clip);
+        env.SetEnv("VIDEO_FORMAT", "PAL");
+        const bool made = RunToItsEnd("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=720x576:rate=25:duration=3 "
+                                      "-f lavfi -i sine=frequency=440:duration=3 -target pal-dvd " +
+                                      CommandLine::QuotePath(clip)) == 0 &&
+                          RunToItsEnd("dvdauthor -o " + CommandLine::QuotePath(disc) + " -t" + title) == 0 &&
+                          RunToItsEnd("dvdauthor -o " + CommandLine::QuotePath(disc) + " -T") == 0;
+        return made && wxFileExists(disc + "/VIDEO_TS/VTS_01_1.VOB") ? disc : wxString();
     }
 
     wxString DataFolder() const { return env.Home() + "/.Quillfern.dir"; }
@@ -483,6 +516,44 @@ TEST_F(LeftoversTest, NoToolOutlivesTheProgram)
     }
 }
 
+// A copy killed while its step writes over a file from before under the
+// overwrite rule (a file of one name, which the tool writes into) leaves
+// what the tool had written there: the file was the copy's own from the
+// moment its tool began to write it, noted as unfinished, and the next
+// start removes it.
+TEST_F(LeftoversTest, WhatAKilledCopyWroteOverAFileFromBeforeGoesAtTheNextStart)
+{
+    Open(SINGLE);
+    Clip("a.avi");
+    const wxString output = Out("a.mp4");
+    ASSERT_TRUE(WriteFileBytes(output, "older"));
+    ASSERT_TRUE(WriteFileBytes(slow, ""));
+    RemoveIfThere(toolPid);
+    const std::unique_ptr<ProgramProcess> copy = StartACopy({"a.avi"}, SINGLE, false, 2);
+    ASSERT_TRUE(copy->Started());
+    ASSERT_TRUE(PumpUntil([&] {
+        return (wxFileExists(toolPid) && NumberIn(toolPid) > 0 && ReadFileBytes(output) != "older" &&
+                NotedUnfinished(DataFolder(), output)) ||
+               copy->Ended();
+    })) << ReadFileBytes(said);
+    ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
+
+    const size_t locked = LockedRecords();
+    copy->Kill();
+    const long tool = NumberIn(toolPid);
+    kill(-tool, SIGKILL);
+    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(tool); }));
+    EXPECT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
+    ASSERT_TRUE(wxRemoveFile(slow));
+    EXPECT_GT(SizeOf(output), static_cast<long long>(strlen("older")));
+
+    Destroy();
+    Open(SINGLE);
+    EXPECT_EQ(Removed(1).utf8_string(), Status().utf8_string());
+    EXPECT_FALSE(Exists(output));
+    EXPECT_TRUE(Records().empty());
+}
+
 // A copy killed while its sheet tool takes the frames of a row leaves them
 // in its own place in the temporary folder, never in the system's
 // temporary folder: the place goes, with the frames, at the next start.
@@ -641,15 +712,88 @@ TEST_F(LeftoversTest, WhatTheSheetToolAndTheJoinerLeftGoesAtTheNextStartAndWhatT
     }
 }
 
+// A copy killed while its DVD window converts a title with the real
+// mencoder leaves what mencoder had written at the name the user chose, a
+// free one or one whose file the user agreed to replace (the copy's own
+// once mencoder has begun to write it, and noted as unfinished): the next
+// start removes it. What the user wrote there after the kill stays.
+TEST_F(LeftoversTest, WhatAKilledCopysDvdConversionLeftGoesAtTheNextStart)
+{
+    const wxString disc = MinuteDisc();
+    if (disc.empty())
+        GTEST_SKIP() << "dvdauthor or ffmpeg is missing";
+    // The real mencoder, whose progress nobody reads: once the pipe is
+    // full it waits, in the middle of the title, until it is killed. It is
+    // the tool itself, and ends with the copy as a tool does.
+    const std::string progress = (env.Root() + "/progress").utf8_string();
+    UseTool("mencoder", "echo $$ > '" + toolPid.utf8_string() + "'\nrm -f '" + progress + "'\nmkfifo '" + progress +
+                            "'\nsleep 600 < '" + progress + "' &\nexec '" +
+                            (RunDir() + "/cores/mencoder").utf8_string() + "' \"$@\" > '" + progress + "'\n");
+    const wxString output = Out("dvd.avi");
+    const struct {
+        const char* name;
+        bool fileBefore;  // a file of the name, which the user agrees to replace
+        bool userWrites;  // the user writes there after the kill
+    } cases[] = {
+        {"a free name", false, false},
+        {"a file replaced", true, false},
+        {"the user wrote there after the kill", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveIfThere(output);
+        RemoveIfThere(toolPid);
+        if (c.fileBefore) {
+            ASSERT_TRUE(WriteFileBytes(output, "old\n"));
+        }
+        env.SetEnv(kCopyOf, env.Root());
+        env.SetEnv(kCopyDisc, disc);
+        ProgramProcess copy(wxStandardPaths::Get().GetExecutablePath(),
+                            SecondCopyArguments("LeftoversTest.DISABLED_CopyKilledMidDvdConversion"), said);
+        ASSERT_TRUE(copy.Started());
+        ASSERT_TRUE(PumpUntil([&] {
+            return (wxFileExists(toolPid) && NumberIn(toolPid) > 0 && SizeOf(output) > 0 &&
+                    ReadFileBytes(output) != "old\n" && NotedUnfinished(DataFolder(), output)) ||
+                   copy.Ended();
+        })) << ReadFileBytes(said);
+        ASSERT_FALSE(copy.Ended()) << ReadFileBytes(said);
+
+        const size_t locked = LockedRecords();
+        copy.Kill();
+        const long tool = NumberIn(toolPid);
+        kill(-tool, SIGKILL);
+        EXPECT_TRUE(PumpUntil([&] { return ProcessGone(tool); }));
+        EXPECT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
+        RemoveCopyRoot();
+        EXPECT_GT(SizeOf(output), 0);
+        if (c.userWrites) {
+            ASSERT_EQ(0, RunToItsEnd("sh -c " + CommandLine::Quote("echo mine > \"$0\"") + " " +
+                                     CommandLine::QuotePath(output)));
+        }
+
+        Open(SINGLE);
+        if (c.userWrites) {
+            EXPECT_EQ("", Status().utf8_string());
+            EXPECT_EQ("mine\n", ReadFileBytes(output));
+        } else {
+            EXPECT_EQ(Removed(1).utf8_string(), Status().utf8_string());
+            EXPECT_FALSE(Exists(output));
+        }
+        EXPECT_TRUE(Records().empty());
+        Destroy();
+    }
+}
+
 // The copy that is killed: run only by the cases above, as a process of its
 // own.
 TEST_F(LeftoversTest, DISABLED_CopyKilledMidBatch)
 {
-    wxString first, inputs, profile, sheet;
+    wxString first, inputs, profile, sheet, rule;
     ASSERT_TRUE(wxGetEnv(kCopyOf, &first));
     ASSERT_TRUE(wxGetEnv(kCopyInputs, &inputs));
     ASSERT_TRUE(wxGetEnv(kCopyProfile, &profile));
     ASSERT_TRUE(wxGetEnv(kCopySheet, &sheet));
+    ASSERT_TRUE(wxGetEnv(kCopyRule, &rule));
     // Its own test folder, for the first copy to remove: this one never
     // ends by itself.
     ASSERT_TRUE(WriteFileBytes(first + "/copy-root", env.Root().utf8_string()));
@@ -658,7 +802,9 @@ TEST_F(LeftoversTest, DISABLED_CopyKilledMidBatch)
     profile.ToLong(&profileIndex);
     Open(static_cast<int>(profileIndex));
     ASSERT_TRUE(WriteFileBytes(first + "/copy-place", OwnTempDir().utf8_string()));
-    frame->configParam->fileNameParam->SetOverlapRule(0);
+    long ruleIndex = 0;
+    rule.ToLong(&ruleIndex);
+    frame->configParam->fileNameParam->SetOverlapRule(static_cast<int>(ruleIndex));
     const wxArrayString names = wxSplit(inputs, ' ');
     for (const wxString& name : names)
         AddRow(in + "/" + name);
@@ -666,6 +812,36 @@ TEST_F(LeftoversTest, DISABLED_CopyKilledMidBatch)
     frame->digestPhotoCheck->SetValue(sheet == "1");
     prompts.AnswerText("all");
     ClickConvert();
+    // Until it is killed.
+    Pump(5 * kWaitBoundMs);
+}
+
+// The copy killed in the middle of a DVD conversion: its DVD window opens
+// the disc and converts its title with the first of the shipped formats.
+TEST_F(LeftoversTest, DISABLED_CopyKilledMidDvdConversion)
+{
+    wxString first, disc;
+    ASSERT_TRUE(wxGetEnv(kCopyOf, &first));
+    ASSERT_TRUE(wxGetEnv(kCopyDisc, &disc));
+    ASSERT_TRUE(WriteFileBytes(first + "/copy-root", env.Root().utf8_string()));
+    ASSERT_NO_FATAL_FAILURE(ShareTheFoldersOf(first));
+    Open(SINGLE);
+    frmDVD* dvd = frame->dvdWindow;
+    dvd->BuildControls();
+    dvd->Show();
+    dvd->textDvdFolder->SetValue(disc);
+    wxCommandEvent openFolder(wxEVT_BUTTON, frmDVD::ID_BUTTON_OPEN_FOLDER);
+    openFolder.SetEventObject(dvd);
+    dvd->GetEventHandler()->ProcessEvent(openFolder);
+    ASSERT_TRUE(PumpUntilHandled(dvd));
+    ASSERT_EQ(1, dvd->gridTitle->GetNumberRows());
+    dvd->comboboxFormat->SetSelection(0);
+    prompts.AnswerPath(out + "/dvd.avi");
+    if (wxFileExists(out + "/dvd.avi"))
+        prompts.AnswerButton(wxYES);
+    wxCommandEvent convert(wxEVT_BUTTON, frmDVD::ID_BITMAPBUTTON_CONVERT);
+    convert.SetEventObject(dvd);
+    dvd->GetEventHandler()->ProcessEvent(convert);
     // Until it is killed.
     Pump(5 * kWaitBoundMs);
 }

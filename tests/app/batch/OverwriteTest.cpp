@@ -1,7 +1,8 @@
 // Under the overwrite rule a step writes over a file from before the batch:
 // what the tool did to that file decides. A file it changed or replaced and
 // then failed on is the tool's and goes; a file it left as it was stays,
-// and a step that left it so is no success, whatever its exit code.
+// and a step that left it so is no success, whatever its exit code. A file
+// that the tool wrote into is unfinished only until its step is over.
 #include "BatchSupport.h"
 
 #include <csignal>
@@ -22,6 +23,8 @@ protected:
         times.actime = times.modtime = time(nullptr) - 3600;
         ASSERT_EQ(0, utime(path.fn_str(), &times));
     }
+
+    wxString DataFolder() const { return env.Home() + "/.Quillfern.dir"; }
 };
 
 TEST_F(OverwriteTest, WhatTheToolDidToTheFileFromBeforeDecides)
@@ -62,6 +65,7 @@ TEST_F(OverwriteTest, WhatTheToolDidToTheFileFromBeforeDecides)
         SCOPED_TRACE(c.input);
         ExpectRow(static_cast<int>(k), c.input, c.cell, c.left);
         EXPECT_FALSE(Exists(out + "/" + wxFileName(c.input).GetName() + ".mp4.new"));
+        EXPECT_FALSE(NotedUnfinished(DataFolder(), out + "/" + wxFileName(c.input).GetName() + ".mp4"));
     }
     ExpectInputsUntouched(inputs);
     EXPECT_EQ("Failed: ffmpeg (killed.avi): tool was ended by signal 9 (" + std::string(strsignal(SIGKILL)) + "); "
@@ -89,6 +93,7 @@ TEST_F(OverwriteTest, ASecondPassThatFailsTakesBackWhatTheFirstWroteOverAnOldFil
     EXPECT_FALSE(Exists(out + "/p2fail.mp4"));
     EXPECT_EQ(wxString("Complete"), Cell(1));
     EXPECT_EQ("pass2", ReadFileBytes(out + "/good.mp4"));
+    EXPECT_FALSE(NotedUnfinished(DataFolder(), out + "/good.mp4"));
 }
 
 }  // namespace
