@@ -926,10 +926,11 @@ StepStart ClaimHeldName(frmMain& w)
 // writing it (for a second pass, its first pass made it). Only such a file
 // is ever removed again, and only while it is still the file that stood
 // there when the step began (the tools write into it); a file from before
-// is never touched. A link at
-// the name, or a file from before that has other names too, gives the name
-// up where the overlap rule says so; CANNOT_RUN when one stands there that
-// the step must not write through.
+// is removed only once the step's tool has written into it (it is the
+// batch's then, see HoldWrittenFileFromBefore). A link at the name, or a
+// file from before that has other names too, gives the name up where the
+// overlap rule says so; CANNOT_RUN when one stands there that the step
+// must not write through.
 StepStart BeginStep(frmMain& w)
 {
     const int step = w.currentStep;
