@@ -335,14 +335,30 @@ void End(Record& record)
     record.files.clear();
 }
 
+// Dates the record a little ahead (see KeepCurrent): the tools go on
+// writing between two datings, and what they write until the next one
+// (late by a busy moment) is the copy's still.
+void DateAhead(int fd)
+{
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec += kRecordAheadSeconds;
+    futimens(fd, times);
+}
+
 // Appends a line to the record, and puts it on the disk; a line that
-// cannot be written whole ends the record.
+// cannot be written whole ends the record. The write dates the record now:
+// it is dated ahead again, as a tool may be writing the file just noted.
 void Append(Record& record, const std::string& line)
 {
-    if (!PrivateFiles::WriteAll(record.fd, line))
+    if (!PrivateFiles::WriteAll(record.fd, line)) {
         End(record);
-    else
-        fdatasync(record.fd);
+        return;
+    }
+    fdatasync(record.fd);
+    DateAhead(record.fd);
 }
 
 // Puts the file that stands at path now, a plain file, and its name on the
@@ -577,17 +593,8 @@ void KeepCurrent()
 {
     const KeepErrno keep;
     const Record& record = TheRecord();
-    if (record.fd < 0)
-        return;
-    // Dated a little ahead: the tools go on writing between two calls, and
-    // what they write until the next call (late by a busy moment) is the
-    // copy's still.
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    clock_gettime(CLOCK_REALTIME, &times[1]);
-    times[1].tv_sec += kRecordAheadSeconds;
-    futimens(record.fd, times);
+    if (record.fd >= 0)
+        DateAhead(record.fd);
 }
 
 void NoteHowLeft(int fd)

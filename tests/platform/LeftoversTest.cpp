@@ -75,7 +75,9 @@ bool WaitUntilFilesChangeAfter(const std::string& folder, long long moment)
 
 // Another copy: a process of its own that takes its steps, each a path:
 // "+" makes the file, notes it as unfinished and writes into it, keeping
-// its record current as a copy does while its tool writes, "0" makes
+// its record current as a copy does while its tool writes, "*" makes the
+// file, notes it and writes into it a moment later (a tool that writes
+// before the next dating of the record), "0" makes
 // it empty and notes it (a held name), "-" notes it as finished again;
 // then it runs until it is killed. A guarded copy has its guardian, as the
 // program has; one without stands for a copy whose guardian ended with it
@@ -106,14 +108,15 @@ public:
                 Leftovers::Unfinished(path, fd);
                 // The tool writes on after the record was dated, as a
                 // moment passes.
-                if (step == '+') {
+                if (step == '+' || step == '*') {
                     const long long dated = RealTimeNow();
-                    Leftovers::KeepCurrent();
+                    if (step == '+')
+                        Leftovers::KeepCurrent();
                     const size_t slash = path.rfind('/');
                     if (!WaitUntilFilesChangeAfter(path.substr(0, slash), dated))
                         _exit(2);
                 }
-                if (step == '+' && write(fd, "partial", 7) != 7)
+                if ((step == '+' || step == '*') && write(fd, "partial", 7) != 7)
                     _exit(2);
                 close(fd);
             }
@@ -406,6 +409,25 @@ TEST_F(LeftoversTest, WhatNoGuardianNotedGoesOnlyWhenNothingCanHaveChangedItSinc
     EXPECT_EQ(ReadFileBytes(b), "theirs");
     EXPECT_EQ(ReadFileBytes(c), "a good clip");
     EXPECT_TRUE(Exists(d));
+    EXPECT_TRUE(Records().empty());
+}
+
+// A file noted while its tool writes (the tool writes on before the copy's
+// next dating of its record) is the copy's from the moment it is noted:
+// without a guardian's note, it goes after a restart all the same.
+TEST_F(LeftoversTest, AFileNotedWhileItsToolWritesIsTheCopysFromItsNote)
+{
+    const std::string e = out + "e.mp4";
+    OtherCopy copy(folder, {{'*', e}}, false);
+    ASSERT_TRUE(copy.Ready());
+    ASSERT_NO_FATAL_FAILURE(KillAndWait(copy));
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_GT(DatedAt(Records()[0]), ChangedAt(e));
+    ASSERT_TRUE(WaitUntilFilesChangeAfter(out, std::max(ChangedAt(e), ChangedAt(Records()[0]))));
+    Leftovers::SetBootTimeForTesting(RealTimeNow());
+
+    EXPECT_EQ(Leftovers::RemoveLeftByEndedCopies(), 1);
+    EXPECT_FALSE(Exists(e));
     EXPECT_TRUE(Records().empty());
 }
 
