@@ -456,6 +456,8 @@ void frmDVD::RemoveRunOutput()
 {
     if (outputFile.empty())
         return;
+    // What the tool wrote into a file from before until now is the run's.
+    HoldOutputWritten();
     const FileStamp now = FileStamp::Of(outputFile);
     wxLogNull quiet;
     if (!outputBefore.present && heldNames.Holds(outputFile)) {
@@ -468,8 +470,10 @@ void frmDVD::RemoveRunOutput()
     }
     // A file from before goes once the run has changed it (it is held from
     // the moment its tool began to write it); one the run left as it was
-    // stays.
-    if (now.regular && !(outputBefore.present && now == outputBefore))
+    // stays, and so does another file put in its place (the tool writes
+    // into the file that stands there, and never makes a new one).
+    if (now.regular && outputBefore.present && now.device == outputBefore.device &&
+        now.inode == outputBefore.inode && !(now == outputBefore))
         wxRemoveFile(outputFile);
     heldNames.Forget(outputFile);
 }

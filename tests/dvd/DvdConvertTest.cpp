@@ -434,11 +434,15 @@ TEST_F(DvdConvertTest, AnEndedRunTakesBackWhatItWroteAndNothingElse)
         {"stopped", "stop", true, false, false, nullptr},
         {"stopped before writing over a file", "stop", false, true, false, "old\n"},
         {"stopped after another program put its file there", "stop", true, false, true, "theirs\n"},
+        {"stopped after another program put its file in place of one replaced", "stop", true, true, true,
+         "theirs\n"},
         {"window closed", "close", true, false, false, nullptr},
         {"program closed", "program", true, false, false, nullptr},
         {"program closed after writing over a file", "program", true, true, false, nullptr},
         {"program closed before writing over a file", "program", false, true, false, "old\n"},
         {"program closed after another program put its file there", "program", true, false, true, "theirs\n"},
+        {"program closed after another program put its file in place of one replaced", "program", true, true, true,
+         "theirs\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
