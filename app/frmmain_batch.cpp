@@ -1265,9 +1265,10 @@ void StartStep(frmMain& w, bool writeHistory = false)
     ConvertParam param;
     param.command = command;
     param.index = w.currentStep;
-    // These tools say which file they make, as they make it.
+    // These tools say which file they make, as they make it; mencoder's
+    // join says how far it has come as it writes into a file from before.
     const wxString& name = w.stepNames[w.currentStep];
-    param.watchOutput = name == "Glim" || name == "mp4box";
+    param.watchOutput = name == "Glim" || name == "mp4box" || (name == "mencoder" && w.productBefore.present);
     w.converter->Execute(&param);
 }
 
@@ -1863,6 +1864,15 @@ void frmMain::OnFFMpegConvertMessage(wxCommandEvent& event)
         return;
     stepProducts.SetCount(stepNames.size());
     productIsNew.SetCount(stepNames.size(), 0);
+    if (stepNames[currentStep] == "mencoder") {
+        // The join runs without ticks: its progress tells when it has begun
+        // to write the file from before. Once that is held, what it says is
+        // not read again, and no further message comes.
+        HoldWrittenFileFromBefore(*this);
+        if (!heldNames.Holds(stepProducts[currentStep]))
+            converter->GetRunOutput();
+        return;
+    }
     NoteToolsFile(*this, converter->GetRunOutput());
 }
 

@@ -554,6 +554,53 @@ TEST_F(LeftoversTest, WhatAKilledCopyWroteOverAFileFromBeforeGoesAtTheNextStart)
     EXPECT_TRUE(Records().empty());
 }
 
+// The same for the join of DivX parts, which mencoder writes into the
+// joined file from before under the overwrite rule: the join runs without
+// ticks, and what mencoder says of its progress tells that it writes.
+TEST_F(LeftoversTest, WhatAKilledCopysJoinWroteOverAFileFromBeforeGoesAtTheNextStart)
+{
+    Open(DIVX);
+    Clip("b.avi");
+    Clip("c.avi");
+    const wxString output = Out("all.avi");
+    ASSERT_TRUE(WriteFileBytes(output, "older"));
+    const wxString hold = env.Root() + "/join-hold";
+    ASSERT_TRUE(WriteFileBytes(hold, ""));
+    RemoveIfThere(toolPid);
+    // mencoder writes the first bytes of the joined file, says how far it
+    // has come, and waits.
+    UseTool("mencoder", "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                        "echo $$ > '" + toolPid.utf8_string() + "'\n"
+                        "printf 'RIFF partial' > \"$out\"\n"
+                        "printf 'Pos:   1.0s     25f (50%%)  0.00fps Trem:   0min   0mb\\r'\n" +
+                        ShellWaitWhile("[ -e '" + hold.utf8_string() + "' ]") + "exit 1\n");
+    const std::unique_ptr<ProgramProcess> copy = StartACopy({"b.avi", "c.avi"}, DIVX, false, 2);
+    ASSERT_TRUE(copy->Started());
+    ASSERT_TRUE(PumpUntil([&] {
+        return (wxFileExists(toolPid) && LineWritten(toolPid) && ReadFileBytes(output) != "older" &&
+                NotedUnfinished(DataFolder(), output)) ||
+               copy->Ended();
+    })) << ReadFileBytes(said);
+    ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
+
+    const size_t locked = LockedRecords();
+    copy->Kill();
+    const long tool = NumberIn(toolPid);
+    kill(-tool, SIGKILL);
+    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(tool); }));
+    EXPECT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
+    ASSERT_TRUE(wxRemoveFile(hold));
+    EXPECT_EQ("RIFF partial", ReadFileBytes(output));
+
+    Destroy();
+    Open(DIVX);
+    EXPECT_EQ(Removed(1).utf8_string(), Status().utf8_string());
+    EXPECT_FALSE(Exists(output));
+    EXPECT_GT(SizeOf(Out("b.avi")), 0);
+    EXPECT_GT(SizeOf(Out("c.avi")), 0);
+    EXPECT_TRUE(Records().empty());
+}
+
 // A copy killed while its sheet tool takes the frames of a row leaves them
 // in its own place in the temporary folder, never in the system's
 // temporary folder: the place goes, with the frames, at the next start.
