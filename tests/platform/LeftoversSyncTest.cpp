@@ -47,17 +47,6 @@ void Note(int fd)
     g_synced.push_back(synced);
 }
 
-std::string Hex(const std::string& path)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : path) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
-
 }  // namespace
 
 // Every call of this program that puts a file on the disk comes here
@@ -99,7 +88,7 @@ TEST_F(LeftoversSyncTest, AFinishedFileIsOnTheDiskBeforeTheLineThatLetsItGo)
                 if (end == std::string::npos)
                     break;
                 const std::string line = s.held.substr(at, end - at);
-                const std::string name = " " + Hex(path);
+                const std::string name = " " + RecordHex(path);
                 if (line[0] == change && line.size() > name.size() &&
                     line.compare(line.size() - name.size(), std::string::npos, name) == 0)
                     return true;

@@ -129,9 +129,6 @@ bool IsLink(const wxString& path)
     return lstat(path.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-namespace {
-
-// A path as a record of unfinished files writes it: its bytes in hex.
 std::string RecordHex(const std::string& path)
 {
     static const char digits[] = "0123456789abcdef";
@@ -142,8 +139,6 @@ std::string RecordHex(const std::string& path)
     }
     return hex;
 }
-
-}  // namespace
 
 std::string LeftoverRecordLines(const std::string& path, long long birthShift)
 {

@@ -56,6 +56,9 @@ int ModeOf(const wxString& path);
 // Whether a symbolic link stands at path.
 bool IsLink(const wxString& path);
 
+// A path as a record of unfinished files writes it: its bytes in hex.
+std::string RecordHex(const std::string& path);
+
 // The lines of a record of unfinished files (see Leftovers) that a copy of
 // the program and its guardian write for the file at path as it stands now:
 // that it is unfinished, and how its copy left it. Its birth time (where the

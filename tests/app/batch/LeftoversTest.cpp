@@ -198,17 +198,24 @@ protected:
         EXPECT_TRUE(PumpUntil(writing));
         ASSERT_TRUE(wxRemoveFile(Out("z.mp4")));
 
+        KillWithItsTool(copy);
+        ASSERT_TRUE(wxRemoveFile(slow));
+        EXPECT_GT(SizeOf(Out("a.mp4")), 0);
+        for (const char* name : held)
+            EXPECT_EQ(SizeOf(Out(name)), 0) << name;
+    }
+
+    // Kills the copy and its tool (whose process id is in toolPid) with
+    // SIGKILL, and waits until the copy's guardian has noted how they left
+    // its files.
+    void KillWithItsTool(ProgramProcess& copy)
+    {
         const size_t locked = LockedRecords();
         copy.Kill();
         const long tool = NumberIn(toolPid);
         kill(-tool, SIGKILL);
         EXPECT_TRUE(PumpUntil([&] { return ProcessGone(tool); }));
-        // The copy's guardian has noted how the copy left its files.
         EXPECT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
-        ASSERT_TRUE(wxRemoveFile(slow));
-        EXPECT_GT(SizeOf(Out("a.mp4")), 0);
-        for (const char* name : held)
-            EXPECT_EQ(SizeOf(Out(name)), 0) << name;
     }
 
     // A DVD-Video folder of one title of a minute, a clip of 3 s made with
@@ -538,12 +545,7 @@ TEST_F(LeftoversTest, WhatAKilledCopyWroteOverAFileFromBeforeGoesAtTheNextStart)
     })) << ReadFileBytes(said);
     ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
 
-    const size_t locked = LockedRecords();
-    copy->Kill();
-    const long tool = NumberIn(toolPid);
-    kill(-tool, SIGKILL);
-    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(tool); }));
-    EXPECT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
+    KillWithItsTool(*copy);
     ASSERT_TRUE(wxRemoveFile(slow));
     EXPECT_GT(SizeOf(output), static_cast<long long>(strlen("older")));
 
@@ -583,12 +585,7 @@ TEST_F(LeftoversTest, WhatAKilledCopysJoinWroteOverAFileFromBeforeGoesAtTheNextS
     })) << ReadFileBytes(said);
     ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
 
-    const size_t locked = LockedRecords();
-    copy->Kill();
-    const long tool = NumberIn(toolPid);
-    kill(-tool, SIGKILL);
-    EXPECT_TRUE(PumpUntil([&] { return ProcessGone(tool); }));
-    EXPECT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
+    KillWithItsTool(*copy);
     ASSERT_TRUE(wxRemoveFile(hold));
     EXPECT_EQ("RIFF partial", ReadFileBytes(output));
 
@@ -805,12 +802,7 @@ TEST_F(LeftoversTest, WhatAKilledCopysDvdConversionLeftGoesAtTheNextStart)
         })) << ReadFileBytes(said);
         ASSERT_FALSE(copy.Ended()) << ReadFileBytes(said);
 
-        const size_t locked = LockedRecords();
-        copy.Kill();
-        const long tool = NumberIn(toolPid);
-        kill(-tool, SIGKILL);
-        EXPECT_TRUE(PumpUntil([&] { return ProcessGone(tool); }));
-        EXPECT_TRUE(PumpUntil([&] { return LockedRecords() < locked; }));
+        KillWithItsTool(copy);
         RemoveCopyRoot();
         EXPECT_GT(SizeOf(output), 0);
         if (c.userWrites) {

@@ -71,6 +71,16 @@ Measured Measure(const wxImage& image)
     return {image.GetSize(), BrightExtent(image, kGreyLevel), BrightExtent(image)};
 }
 
+// The first picture of a converted file (written as picture), measured;
+// its pixels must be square.
+Measured SquarePixelsOf(const wxString& output, const wxString& picture)
+{
+    EXPECT_EQ("1:1", ProbeValues(output, "-select_streams v:0 -show_entries stream=sample_aspect_ratio")
+                         .Trim()
+                         .utf8_string());
+    return Measure(FirstFrame(output, picture));
+}
+
 void ExpectNear(const wxRect& expected, const wxRect& actual, int slack, const char* what)
 {
     EXPECT_NEAR(expected.x, actual.x, slack) << what;
@@ -98,10 +108,7 @@ TEST_F(PixelShapeTest, TheAspectFixGivesThePictureAsItIsShownInSquarePixels)
             SCOPED_TRACE(name.utf8_string());
             ASSERT_EQ(wxString("Complete"), Cell(static_cast<int>(k))) << Status().utf8_string();
             const wxString output = out + "/" + name + ".mp4";
-            EXPECT_EQ("1:1", ProbeValues(output, "-select_streams v:0 -show_entries stream=sample_aspect_ratio")
-                                 .Trim()
-                                 .utf8_string());
-            const Measured converted = Measure(FirstFrame(output, env.Root() + "/converted.png"));
+            const Measured converted = SquarePixelsOf(output, env.Root() + "/converted.png");
             ASSERT_GT(converted.picture.width, 0);
             // The picture fitted inside the profile's size.
             const wxSize fitted = shown[k] > 1.5 ? wxSize(480, int(480 / shown[k] + 0.5))
@@ -148,10 +155,7 @@ TEST_F(PixelShapeTest, AQuarterTurnOfTheSettingsKeepsThePixelsSquare)
             ASSERT_TRUE(WaitBatch());
             ASSERT_EQ(wxString("Complete"), Cell(0)) << Status().utf8_string();
             const wxString output = out + "/" + name + ".mp4";
-            EXPECT_EQ("1:1", ProbeValues(output, "-select_streams v:0 -show_entries stream=sample_aspect_ratio")
-                                 .Trim()
-                                 .utf8_string());
-            const Measured converted = Measure(FirstFrame(output, env.Root() + "/converted.png"));
+            const Measured converted = SquarePixelsOf(output, env.Root() + "/converted.png");
             ASSERT_GT(converted.picture.width, 0);
             if (method == 0) {
                 // The profile's frame turned, the picture in its middle.
