@@ -6,6 +6,7 @@
 #include "BatchSupport.h"
 
 #include <wx/evtloop.h>
+#include <wx/timer.h>
 
 #include <chrono>
 
@@ -120,6 +121,16 @@ TEST_F(JoinStopTest, AJoinerThatEndsWhileALoopWithinTheWaitRunsEndsTheJoin)
         ASSERT_TRUE(WriteFileBytes(go, ""));
         inner.Run();
     });
+    // A wait that does not end with its joiner is said by an assertion as
+    // the joiner ends: the test has failed then, and the loops it would go
+    // on waiting in are ended, so that it ends too.
+    wxTimer unstick;
+    unstick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxEventLoopBase* active = wxEventLoopBase::GetActive();
+        if (HasFailure() && frame->converter->IsRunning() && active && active->IsRunning())
+            active->Exit();
+    });
+    unstick.Start(20);
     ClickConvert();
     ASSERT_TRUE(WaitBatch()) << "the join's wait did not end";
     ASSERT_TRUE(within.done) << "the joiner never started";

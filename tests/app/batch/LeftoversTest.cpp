@@ -256,21 +256,6 @@ protected:
                                 count);
     }
 
-    // Whether a record of a running copy names the file as unfinished, as
-    // it stands now: a line "+ <device> <inode> <birth> <path in hex>".
-    bool RecordsName(const wxString& path) const
-    {
-        const std::string made = LeftoverRecordLines(std::string(path.fn_str()));
-        const std::string added = made.substr(0, made.find('\n') + 1);
-        if (added.empty())
-            return false;
-        for (const wxString& record : Records()) {
-            if (ReadFileBytes(record).find(added) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
     // Ends the copy with SIGKILL, and waits until its guardian has noted
     // how it left its files (the guardian holds the copy's place until
     // then).
@@ -696,7 +681,7 @@ TEST_F(LeftoversTest, WhatTheSheetToolAndTheJoinerLeftGoesAtTheNextStartAndWhatT
         ASSERT_TRUE(PumpUntil([&] { return (wxFileExists(waiting) && SizeOf(sheet) == 1000) || copy->Ended(); }))
             << ReadFileBytes(said);
         ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
-        EXPECT_TRUE(PumpUntil([&] { return RecordsName(sheet); }));
+        EXPECT_TRUE(PumpUntil([&] { return NotedUnfinished(DataFolder(), sheet); }));
         ASSERT_NO_FATAL_FAILURE(KillAndWaitForItsGuardian(*copy));
         ASSERT_TRUE(wxRemoveFile(sheetHold));
         EXPECT_EQ(1000, SizeOf(sheet));
@@ -719,7 +704,7 @@ TEST_F(LeftoversTest, WhatTheSheetToolAndTheJoinerLeftGoesAtTheNextStartAndWhatT
         ASSERT_FALSE(copy->Ended()) << ReadFileBytes(said);
         const wxString partial = wxString::FromUTF8(JoinersFiles().at(0));
         EXPECT_GT(SizeOf(partial), 0);
-        EXPECT_TRUE(PumpUntil([&] { return RecordsName(partial); }));
+        EXPECT_TRUE(PumpUntil([&] { return NotedUnfinished(DataFolder(), partial); }));
         ASSERT_NO_FATAL_FAILURE(KillAndWaitForItsGuardian(*copy));
         ASSERT_TRUE(wxRemoveFile(joinHold));
         EXPECT_GT(SizeOf(partial), 0);
